@@ -1,0 +1,102 @@
+// The application shell: start-up and shutdown, the hardware configuration,
+// the video mode, the per-frame event pump and the input snapshot.
+#pragma once
+
+#include <SDL/SDL.h>
+#include <stdint.h>
+
+// ---------------------------------------------------------------- [hardware configuration]
+
+#define HWCONFIG_VERSION 1
+
+// Seven int32 fields, in file order after the version.
+struct HwConfig {
+    int32_t width;      // screen width in pixels
+    int32_t height;     // screen height in pixels
+    int32_t depth;      // colour depth in bits per pixel
+    int32_t fullscreen; // 1 = full screen, 0 = window
+    int32_t use_opengl; // 1 = OpenGL, 0 = software rasteriser
+    int32_t sound;      // 1 = open the audio device and load the sounds
+    int32_t joystick;   // 1 = initialise the joystick subsystem, open joystick 0
+};
+
+extern HwConfig g_hwconfig; // read once at start-up, never written back
+
+// The video mode in use; copied from g_hwconfig at start-up (after any fallback
+// when the configured mode could not be set).
+struct VideoMode {
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t fullscreen;
+    int32_t use_opengl;
+};
+
+extern VideoMode g_video;
+extern SDL_Surface *g_screen_surface; // software path: the surface soft_present copies into
+extern SDL_Joystick *g_joystick;      // joystick 0, or null when absent or disabled
+
+// Defaults, then the file "hwconfig.cfg" read over them when its version is 1.
+void load_hwconfig();
+// Same, from a named file (tests and tools).
+void load_hwconfig_from(const char *path);
+
+// Checks a configured mode; a size or depth that cannot be drawn falls back to
+// 640 x 480 x 16. Returns 1 when something was changed.
+int sanitize_video_mode(VideoMode *mode);
+
+// The whole program: start-up, the main menu, shutdown. Returns the exit code.
+int run_game();
+
+// ---------------------------------------------------------------- [window flags]
+
+extern int32_t g_app_active;     // 0 while the window has lost focus: each pump sleeps 50 ms
+extern int32_t g_quit_requested; // 1 once the window was closed; never cleared
+extern int32_t g_paused;         // pause of a running game; raised on focus loss
+
+// ---------------------------------------------------------------- [input snapshot]
+
+#define KEY_COUNT 323      // SDL 1.2 key codes 0..322
+#define JOY_DEADZONE 8000  // an axis counts as pushed only strictly beyond this
+#define JOY_AXES 7
+#define JOY_BUTTONS 32
+
+struct MouseState {
+    int32_t x, y;        // logical 640 x 480 position
+    int32_t left_down;   // held now, 0/1
+    int32_t right_down;  // held now, 0/1
+    int32_t left_click;  // released in this frame, 0/1
+    int32_t right_click; // released in this frame, 0/1
+};
+
+struct JoyState {
+    int32_t axes[JOY_AXES];       // raw axis values -32768..32767; only 0 and 1 sampled
+    int32_t buttons[JOY_BUTTONS]; // 0/1; only 0..3 sampled
+};
+
+extern uint8_t g_keys[KEY_COUNT];      // 1 while the key is down
+extern uint8_t g_prev_keys[KEY_COUNT]; // the previous frame's g_keys
+extern MouseState g_mouse;
+extern MouseState g_prev_mouse;
+extern JoyState g_joy;
+extern JoyState g_prev_joy; // kept, not consulted by anyone
+
+extern uint8_t g_key_char[KEY_COUNT];     // the character a key types, or 0
+extern char g_key_name[KEY_COUNT][16];    // the name a key is shown by, or ""
+
+void pump_events();
+void sample_keyboard();
+void sample_mouse();
+void sample_joystick();
+void init_key_tables();
+
+// Keypad and right-hand keys behave as their counterparts (only ever sets keys).
+void fold_keys(uint8_t keys[KEY_COUNT]);
+// Real window pixel to logical 640 x 480, truncating toward zero.
+void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y);
+
+// Newly pressed: down now and up in the previous frame.
+inline int key_pressed(int key)
+{
+    return key >= 0 && key < KEY_COUNT && g_keys[key] && !g_prev_keys[key];
+}

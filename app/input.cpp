@@ -1,0 +1,141 @@
+// Frame services: the event pump with focus handling, and the keyboard, mouse
+// and joystick snapshots with their previous-frame copies; the key tables.
+#include "app/app.h"
+#include "render/render.h"
+
+#include <string.h>
+
+int32_t g_app_active;
+int32_t g_quit_requested;
+int32_t g_paused;
+
+uint8_t g_keys[KEY_COUNT];
+uint8_t g_prev_keys[KEY_COUNT];
+MouseState g_mouse;
+MouseState g_prev_mouse;
+JoyState g_joy;
+JoyState g_prev_joy;
+uint8_t g_key_char[KEY_COUNT];
+char g_key_name[KEY_COUNT][16];
+
+// The window came back: a new mode, and on the OpenGL path a new context that
+// needs every filled texture slot again.
+static void restore_video_mode()
+{
+    if (g_video.use_opengl) {
+        SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
+                         SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
+        for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
+            if (g_texture_slots[slot].width) upload_texture(slot);
+    } else {
+        SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
+                                          g_video.fullscreen ? SDL_FULLSCREEN : 0);
+        if (s) g_screen_surface = s; // a failed mode keeps the old surface usable
+    }
+    g_app_active = 1;
+}
+
+void pump_events()
+{
+    if (!g_app_active) SDL_Delay(50);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_ACTIVEEVENT) {
+            if (e.active.gain == 1 && (e.active.state & SDL_APPACTIVE))
+                restore_video_mode();
+            else if (e.active.gain == 0 && (e.active.state & SDL_APPINPUTFOCUS)) {
+                g_app_active = 0;
+                g_paused = 1;
+            }
+        } else if (e.type == SDL_QUIT) {
+            g_quit_requested = 1;
+        }
+    }
+}
+
+void fold_keys(uint8_t keys[KEY_COUNT])
+{
+    static const int pairs[][2] = {
+        {SDLK_KP_ENTER, SDLK_RETURN}, {SDLK_RCTRL, SDLK_LCTRL}, {SDLK_RSHIFT, SDLK_LSHIFT},
+        {SDLK_KP4, SDLK_LEFT},        {SDLK_KP6, SDLK_RIGHT},   {SDLK_KP8, SDLK_UP},
+        {SDLK_KP2, SDLK_DOWN},
+    };
+    for (const auto &p : pairs)
+        if (keys[p[0]]) keys[p[1]] = 1;
+}
+
+void sample_keyboard()
+{
+    memcpy(g_prev_keys, g_keys, KEY_COUNT);
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8 *state = SDL_GetKeyState(&count);
+    memset(g_keys, 0, KEY_COUNT);
+    if (state) memcpy(g_keys, state, count < KEY_COUNT ? (size_t)count : KEY_COUNT);
+    fold_keys(g_keys);
+}
+
+void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y)
+{
+    *x = g_video.width > 0 ? real_x * 640 / g_video.width : 0;
+    *y = g_video.height > 0 ? real_y * 480 / g_video.height : 0;
+}
+
+void sample_mouse()
+{
+    g_prev_mouse = g_mouse;
+    int mx = 0, my = 0;
+    Uint8 buttons = SDL_GetMouseState(&mx, &my);
+    scale_mouse_position(mx, my, &g_mouse.x, &g_mouse.y);
+    g_mouse.left_down = (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
+    g_mouse.right_down = (buttons & 4) ? 1 : 0;
+    g_mouse.left_click = !g_mouse.left_down && g_prev_mouse.left_down;
+    g_mouse.right_click = !g_mouse.right_down && g_prev_mouse.right_down;
+}
+
+void sample_joystick()
+{
+    if (!g_hwconfig.joystick) return;
+    g_prev_joy = g_joy;
+    SDL_JoystickUpdate();
+    if (!g_joystick) return;
+    for (int a = 0; a < 2; a++) g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
+    for (int b = 0; b < 4; b++) g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
+}
+
+static void name_key(int key, const char *name)
+{
+    strncpy(g_key_name[key], name, sizeof g_key_name[key] - 1);
+}
+
+void init_key_tables()
+{
+    memset(g_key_char, 0, sizeof g_key_char);
+    memset(g_key_name, 0, sizeof g_key_name);
+    static const int typed[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN,
+                                SDLK_SPACE, '-', '=', '[', ']', ';', '\'', '`', '\\', ',', '.', '/'};
+    for (int k : typed) g_key_char[k] = (uint8_t)k;
+    for (int k = 'a'; k <= 'z'; k++) {
+        g_key_char[k] = (uint8_t)k;
+        char n[2] = {(char)(k - 'a' + 'A'), 0};
+        name_key(k, n);
+    }
+    for (int k = '0'; k <= '9'; k++) {
+        g_key_char[k] = (uint8_t)k;
+        char n[2] = {(char)k, 0};
+        name_key(k, n);
+    }
+    static const struct {
+        int key;
+        const char *name;
+    } names[] = {
+        {SDLK_LEFT, "Left"},    {SDLK_RIGHT, "Right"},      {SDLK_UP, "Up"},
+        {SDLK_DOWN, "Down"},    {SDLK_SPACE, "Space"},      {SDLK_RETURN, "Enter"},
+        {SDLK_KP5, "Center"},   {SDLK_LCTRL, "Ctrl"},       {SDLK_LALT, "Alt"},
+        {SDLK_LSHIFT, "Shift"}, {SDLK_COMMA, "Comma"},      {SDLK_PERIOD, "Period"},
+        {SDLK_KP7, "Home"},     {SDLK_KP9, "PgUp"},         {SDLK_KP1, "End"},
+        {SDLK_KP3, "PgDn"},     {SDLK_KP_PLUS, "Plus"},     {SDLK_KP_MINUS, "Minus"},
+        {SDLK_KP0, "Ins"},      {SDLK_KP_PERIOD, "Del"},
+    };
+    for (const auto &n : names) name_key(n.key, n.name);
+}

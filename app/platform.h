@@ -1,0 +1,11 @@
+// The few calls that differ between operating systems, kept in one place so
+// that the rest of the game builds unchanged on Linux and Windows.
+#pragma once
+
+// Shows a web address in the user's browser. On Linux this starts xdg-open
+// with the address as its single argument (never through a shell). Returns 1
+// when the browser could be started.
+int open_link(const char *address);
+
+// Changes the working directory; returns 0 on success.
+int platform_chdir(const char *path);

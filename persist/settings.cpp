@@ -1,0 +1,57 @@
+// The settings, bindings, colours and score tables, and their defaults.
+#include "persist/settings.h"
+
+#include <string.h>
+
+int32_t g_game_type;
+int32_t g_colour_count;
+int32_t g_auto_pause;
+int32_t g_level_delay;
+char g_player_name[NAME_SIZE];
+int32_t g_control_keys[CONTROL_COUNT];
+int32_t g_control_buttons[CONTROL_COUNT];
+uint32_t g_block_colours[BLOCK_COLOURS];
+HighScoreTable g_high_scores[SCORE_TABLES];
+
+const uint32_t g_default_block_colours[BLOCK_COLOURS] = {
+    0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0x00FFFFFFu, 0xFF00FFFFu,
+    0xFF8000FFu, 0xE0E0E0FFu, 0x000000FFu, 0x000000FFu, 0x000000FFu, 0x000000FFu,
+    0x000000FFu, 0x000000FFu, 0x000000FFu, 0x000000FFu,
+};
+
+const char *const g_control_names[CONTROL_COUNT] = {
+    "Move Left", "Move Right", "Move Up", "Move Down", "Rotate Left", "Rotate Right", "Drop",
+};
+
+static const int32_t default_keys[CONTROL_COUNT] = {276, 275, 273, 274, 97, 100, 32};
+static const int32_t default_buttons[CONTROL_COUNT] = {0, 0, 0, 0, 0, 1, 2};
+
+void default_settings()
+{
+    g_game_type = 0;
+    g_colour_count = 6;
+    g_auto_pause = 1;
+    g_level_delay = 1;
+    memset(g_player_name, 0, sizeof g_player_name);
+    strcpy(g_player_name, "Noname");
+    memcpy(g_control_keys, default_keys, sizeof g_control_keys);
+    memcpy(g_control_buttons, default_buttons, sizeof g_control_buttons);
+}
+
+void default_colours() { memcpy(g_block_colours, g_default_block_colours, sizeof g_block_colours); }
+
+void default_score_table(HighScoreTable *table)
+{
+    memset(table, 0, sizeof *table);
+    for (int j = 0; j < SCORE_ENTRIES; j++) {
+        strcpy(table->names[j], "Noname");
+        table->levels[j] = 1;
+        table->scores[j] = 50000 - 5000 * j;
+        table->bonuses[j] = 100;
+    }
+}
+
+void default_high_scores()
+{
+    for (int t = 0; t < SCORE_TABLES; t++) default_score_table(&g_high_scores[t]);
+}

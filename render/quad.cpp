@@ -1,0 +1,216 @@
+// The quad primitive on both paths, the texture slots, the per-frame view and
+// the software present step.
+#include "render/render.h"
+#include "app/app.h"
+
+#include <GL/gl.h>
+#include <stdlib.h>
+#include <string.h>
+
+TextureSlot g_texture_slots[TEXTURE_SLOTS];
+SoftView g_soft_view;
+
+uint32_t *alloc_texture(int slot, int width, int height)
+{
+    if (slot < 0 || slot >= TEXTURE_SLOTS || width <= 0 || height <= 0) return nullptr;
+    TextureSlot &t = g_texture_slots[slot];
+    free(t.pixels);
+    t.pixels = (uint32_t *)calloc((size_t)width * (size_t)height, 4);
+    if (!t.pixels) {
+        t.width = t.height = 0;
+        return nullptr;
+    }
+    t.width = width;
+    t.height = height;
+    return t.pixels;
+}
+
+void finish_texture(int slot)
+{
+    if (g_video.use_opengl)
+        upload_texture(slot);
+    else
+        pack_texture_565(slot);
+}
+
+void upload_texture(int slot)
+{
+    if (slot < 0 || slot >= TEXTURE_SLOTS) return;
+    const TextureSlot &t = g_texture_slots[slot];
+    glBindTexture(GL_TEXTURE_2D, t.gl_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.pixels);
+}
+
+void pack_texture_565(int slot)
+{
+    if (slot < 0 || slot >= TEXTURE_SLOTS) return;
+    TextureSlot &t = g_texture_slots[slot];
+    if (!t.pixels) return;
+    size_t count = (size_t)t.width * (size_t)t.height;
+    for (size_t i = 0; i < count; i++) {
+        uint32_t c = t.pixels[i];
+        uint32_t red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+        t.pixels[i] = (c & 0xFF000000u) | ((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3);
+    }
+}
+
+// Device coordinates far outside any screen are pinned, so that the 16.16
+// conversion in the rasteriser cannot overflow.
+static int32_t to_device(float f)
+{
+    if (!(f > -16384.0f)) return -16384; // also catches NaN
+    if (f > 16384.0f) return 16384;
+    return (int32_t)f;
+}
+
+static int32_t clamp_texel(int32_t c, int32_t size)
+{
+    int32_t hi = (size - 1) * 65536 + 32767;
+    if (c > hi) c = hi;
+    if (c < 32768) c = 32768;
+    return c;
+}
+
+static int32_t fixed_colour(float c)
+{
+    float f = c * 65536.0f * 255.0f;
+    if (!(f > -2147483520.0f)) return 0;
+    if (f > 2147483520.0f) return 2147483520;
+    return (int32_t)f;
+}
+
+static int32_t fixed_texel(float c, int32_t size)
+{
+    float f = c * 65536.0f * (float)size;
+    if (!(f > -2147483520.0f)) f = 0.0f;
+    if (f > 2147483520.0f) f = 2147483520.0f;
+    return clamp_texel((int32_t)f, size);
+}
+
+void draw_quad(const Quad &q, int32_t slot, int32_t mode)
+{
+    if (q.x[0] < -1.0f && q.x[1] < -1.0f && q.x[2] < -1.0f && q.x[3] < -1.0f) return;
+    if (q.x[0] > 1.0f && q.x[1] > 1.0f && q.x[2] > 1.0f && q.x[3] > 1.0f) return;
+    if (q.y[0] < -1.0f && q.y[1] < -1.0f && q.y[2] < -1.0f && q.y[3] < -1.0f) return;
+    if (q.y[0] > 1.0f && q.y[1] > 1.0f && q.y[2] > 1.0f && q.y[3] > 1.0f) return;
+    if (slot < 0 || slot >= TEXTURE_SLOTS) return;
+
+    if (g_video.use_opengl) {
+        glBindTexture(GL_TEXTURE_2D, g_texture_slots[slot].gl_name);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; i++) {
+            glColor4f(q.r[i], q.g[i], q.b[i], q.a[i]);
+            glTexCoord2f(q.u[i], q.v[i]);
+            glVertex3f(q.x[i], q.y[i], -1.0f);
+        }
+        glEnd();
+        return;
+    }
+
+    // An empty slot has nothing to sample: nothing is drawn.
+    const TextureSlot &t = g_texture_slots[slot];
+    if (t.width <= 0 || t.height <= 0 || !t.pixels) return;
+    int32_t v[32];
+    for (int i = 0; i < 4; i++) {
+        v[i] = to_device(g_soft_view.scale * q.x[i] + g_soft_view.centre_x);
+        v[4 + i] = to_device(-q.y[i] * g_soft_view.scale + g_soft_view.centre_y);
+        v[8 + i] = fixed_texel(q.u[i], t.width);
+        v[12 + i] = fixed_texel(q.v[i], t.height);
+        v[16 + i] = fixed_colour(q.r[i]);
+        v[20 + i] = fixed_colour(q.g[i]);
+        v[24 + i] = fixed_colour(q.b[i]);
+        v[28 + i] = fixed_colour(q.a[i]);
+    }
+    rasterize_quad(v, slot, mode);
+}
+
+void set_view(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    int32_t W = g_video.width, H = g_video.height;
+    if (g_video.use_opengl) {
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glViewport(0, 0, W, H);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-1.0, 1.0, -0.75, 0.75, 1.0, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        return;
+    }
+    int32_t half = w / 2;
+    g_soft_view.scale = (float)half * (float)W / 640.0f;
+    g_soft_view.centre_x = (float)(x + half) * (float)W / 640.0f;
+    g_soft_view.centre_y = (float)(y + h / 2) * (float)H / 480.0f;
+    g_soft_view.clip_left = x * W / 640;
+    g_soft_view.clip_top = y * H / 480;
+    g_soft_view.clip_right = (x + w) * W / 640;
+    g_soft_view.clip_bottom = (y + h) * H / 480;
+}
+
+// Copies one row of 5-6-5 pixels into a surface row of another layout.
+static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, const SDL_PixelFormat *f)
+{
+    for (int32_t i = 0; i < count; i++) {
+        uint16_t p = src[i];
+        uint8_t r = (uint8_t)(((p >> 11) & 0x1F) << 3), g = (uint8_t)(((p >> 5) & 0x3F) << 2),
+                b = (uint8_t)((p & 0x1F) << 3);
+        uint32_t c = SDL_MapRGB(const_cast<SDL_PixelFormat *>(f), r, g, b);
+        switch (f->BytesPerPixel) {
+        case 2: ((uint16_t *)dst)[i] = (uint16_t)c; break;
+        case 3: memcpy(dst + i * 3, &c, 3); break;
+        case 4: ((uint32_t *)dst)[i] = c; break;
+        default: return;
+        }
+    }
+}
+
+void soft_present()
+{
+    SDL_Surface *s = g_screen_surface;
+    if (!s || !g_frame_store) return;
+    int32_t W = g_video.width, H = g_video.height;
+    if (W > s->w) W = s->w;
+    if (H > s->h) H = s->h;
+    if (SDL_LockSurface(s) == 0) {
+        const SDL_PixelFormat *f = s->format;
+        int same = f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
+                   f->Bmask == 0x001F;
+        for (int32_t i = 0; i < H; i++) {
+            const uint16_t *src = g_frame_store + (size_t)i * g_video.width;
+            uint8_t *dst = (uint8_t *)s->pixels + (size_t)i * s->pitch;
+            if (same)
+                memcpy(dst, src, (size_t)W * 2);
+            else
+                convert_row(src, dst, W, f);
+        }
+        SDL_UnlockSurface(s);
+    }
+    SDL_Flip(s);
+}
+
+void clear_frame()
+{
+    if (g_video.use_opengl) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (g_frame_store) {
+        memset(g_frame_store, 0, (size_t)g_video.width * (size_t)g_video.height * 2);
+    }
+}
+
+void present_frame()
+{
+    if (g_video.use_opengl)
+        SDL_GL_SwapBuffers();
+    else
+        soft_present();
+}

@@ -1,0 +1,86 @@
+// The render back-end: texture slots, the one quad primitive with its OpenGL
+// and software paths, the per-frame view, and the software frame store.
+#pragma once
+
+#include <stdint.h>
+
+// ---------------------------------------------------------------- [texture slots]
+
+#define TEXTURE_SLOTS 512
+
+struct TextureSlot {
+    int32_t width;    // texels; 0 = slot unused
+    int32_t height;   // texels
+    uint32_t *pixels; // width x height texels, row 0 at the top; owned by the slot.
+                      // RGBA (R in bits 0-7 ... A in 24-31); on the software path
+                      // packed in place to alpha << 24 | 5-6-5 colour.
+    uint32_t gl_name; // OpenGL texture name made at start-up
+};
+
+extern TextureSlot g_texture_slots[TEXTURE_SLOTS];
+
+// Frees the slot's old texels and allocates width x height new ones (zeroed).
+// Returns the texel array, or null when the size is not positive.
+uint32_t *alloc_texture(int slot, int width, int height);
+// Finishes a freshly filled slot: upload on the OpenGL path, pack on the software path.
+void finish_texture(int slot);
+void upload_texture(int slot);
+void pack_texture_565(int slot);
+
+// ---------------------------------------------------------------- [quads]
+
+#define QUAD_TINT 1 // software path: texture alpha as coverage, colour from the corners
+#define QUAD_COPY 2 // software path: texel colours copied where alpha is non-zero
+
+// One quad, component-major: corners 0..3 clockwise on the screen. Positions
+// on the view plane (x -1..1 left to right, y 0.75..-0.75 top to bottom),
+// texture coordinates 0..1, colours and opacity 0..1.
+struct Quad {
+    float x[4], y[4];
+    float u[4], v[4];
+    float r[4], g[4], b[4], a[4];
+};
+
+void draw_quad(const Quad &q, int32_t slot, int32_t mode);
+
+// Logical pixel to view plane.
+inline float view_x(float px) { return (px - 320.0f) / 320.0f; }
+inline float view_y(float py) { return (240.0f - py) / 320.0f; }
+
+// ---------------------------------------------------------------- [view and present]
+
+struct SoftView {
+    float scale;         // device pixels per view-plane unit, both axes
+    float centre_x;      // device column of the view-plane origin
+    float centre_y;      // device row of the view-plane origin
+    int32_t clip_left;   // first writable column
+    int32_t clip_right;  // column after the last writable one
+    int32_t clip_top;    // first writable row
+    int32_t clip_bottom; // row after the last writable one
+};
+
+extern SoftView g_soft_view;
+
+// Once per frame, always (0, 0, 640, 480) by the screens.
+void set_view(int32_t x, int32_t y, int32_t w, int32_t h);
+// Software path: copies the frame store to the screen surface and flips.
+void soft_present();
+// Clear to black (both paths) and present (both paths): the frame pattern's ends.
+void clear_frame();
+void present_frame();
+
+// ---------------------------------------------------------------- [software frame store]
+
+// Both W x H 16-bit 5-6-5 pixels of the video mode, software path only;
+// the main menu owns them.
+extern uint16_t *g_frame_store;
+extern uint16_t *g_background_cache;
+
+// Allocates both buffers for the video mode (freeing earlier ones); on
+// failure the process ends with exit code 1.
+void alloc_frame_buffers();
+void free_frame_buffers();
+
+// The 32 integers: X0..3, Y0..3 (device pixels), U0..3, V0..3 (16.16 texels),
+// R, G, B, A 0..3 (16.16 on a 0..255 scale).
+void rasterize_quad(const int32_t v[32], int32_t slot, int32_t mode);

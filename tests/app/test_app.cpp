@@ -1,0 +1,129 @@
+// The hardware configuration file and the input snapshot's pure parts.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+void write_file(const char *path, const std::vector<int32_t> &words, size_t bytes)
+{
+    FILE *f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(words.data(), 1, bytes, f);
+    fclose(f);
+}
+
+TEST(HwConfig, MissingWrongVersionShortAndFullFiles)
+{
+    const char *path = "test_hwconfig.cfg";
+    remove(path);
+    load_hwconfig_from(path);
+    const HwConfig defaults = {640, 480, 16, 0, 1, 1, 1};
+    EXPECT_EQ(memcmp(&g_hwconfig, &defaults, sizeof defaults), 0);
+
+    write_file(path, {2, 800, 600, 32, 1, 0, 0, 0}, 32);
+    load_hwconfig_from(path);
+    EXPECT_EQ(memcmp(&g_hwconfig, &defaults, sizeof defaults), 0);
+
+    // Version 1, then width and half of height: only the bytes present count.
+    write_file(path, {1, 1024, 0x00000300}, 10);
+    load_hwconfig_from(path);
+    EXPECT_EQ(g_hwconfig.width, 1024);
+    EXPECT_EQ(g_hwconfig.height, (480 & ~0xFFFF) | 0x0300);
+    EXPECT_EQ(g_hwconfig.depth, 16);
+    EXPECT_EQ(g_hwconfig.use_opengl, 1);
+
+    write_file(path, {1, 800, 600, 32, 1, 0, 0, 0}, 32);
+    load_hwconfig_from(path);
+    const HwConfig full = {800, 600, 32, 1, 0, 0, 0};
+    EXPECT_EQ(memcmp(&g_hwconfig, &full, sizeof full), 0);
+    remove(path);
+}
+
+TEST(HwConfig, ModesThatCannotBeDrawnFallBack)
+{
+    struct {
+        VideoMode in;
+        bool changed;
+        int w, h, d;
+    } cases[] = {
+        {{640, 480, 16, 0, 1}, false, 640, 480, 16},
+        {{1024, 768, 32, 1, 0}, false, 1024, 768, 32},
+        {{0, 480, 16, 0, 0}, true, 640, 480, 16},
+        {{-640, -480, 16, 0, 0}, true, 640, 480, 16},
+        {{1000000, 480, 16, 0, 0}, true, 640, 480, 16},
+        {{800, 600, 8, 0, 0}, true, 800, 600, 16},
+        {{800, 600, -3, 0, 0}, true, 800, 600, 16},
+    };
+    for (auto &c : cases) {
+        VideoMode m = c.in;
+        EXPECT_EQ(sanitize_video_mode(&m) != 0, c.changed);
+        EXPECT_EQ(m.width, c.w);
+        EXPECT_EQ(m.height, c.h);
+        EXPECT_EQ(m.depth, c.d);
+        EXPECT_EQ(m.use_opengl, c.in.use_opengl);
+    }
+}
+
+TEST(Input, MouseScalesToTheLogicalScreen)
+{
+    g_video = {1024, 768, 16, 0, 1};
+    int32_t x, y;
+    scale_mouse_position(1023, 767, &x, &y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 479);
+    scale_mouse_position(512, 384, &x, &y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 240);
+}
+
+TEST(Input, KeypadFoldsIntoArrowsWithoutFalseEdges)
+{
+    uint8_t keys[KEY_COUNT] = {};
+    keys[SDLK_KP4] = 1;
+    fold_keys(keys);
+    EXPECT_EQ(keys[SDLK_LEFT], 1);
+    EXPECT_EQ(keys[SDLK_KP4], 1);
+
+    // Left already held, keypad 4 pressed as well: Left is not newly pressed.
+    memset(g_prev_keys, 0, KEY_COUNT);
+    memset(g_keys, 0, KEY_COUNT);
+    g_prev_keys[SDLK_LEFT] = 1;
+    g_keys[SDLK_LEFT] = 1;
+    g_keys[SDLK_KP4] = 1;
+    fold_keys(g_keys);
+    EXPECT_FALSE(key_pressed(SDLK_LEFT));
+
+    const int pairs[][2] = {{SDLK_KP_ENTER, SDLK_RETURN}, {SDLK_RCTRL, SDLK_LCTRL},
+                            {SDLK_RSHIFT, SDLK_LSHIFT},   {SDLK_KP6, SDLK_RIGHT},
+                            {SDLK_KP8, SDLK_UP},          {SDLK_KP2, SDLK_DOWN}};
+    for (auto &p : pairs) {
+        uint8_t k[KEY_COUNT] = {};
+        k[p[0]] = 1;
+        fold_keys(k);
+        EXPECT_EQ(k[p[1]], 1) << p[0];
+    }
+    uint8_t none[KEY_COUNT] = {};
+    none[SDLK_LEFT] = 1;
+    fold_keys(none);
+    EXPECT_EQ(none[SDLK_KP4], 0); // folding never runs backwards
+}
+
+TEST(Input, KeyTablesNameTheBindableKeys)
+{
+    init_key_tables();
+    EXPECT_STREQ(g_key_name['a'], "A");
+    EXPECT_STREQ(g_key_name['7'], "7");
+    EXPECT_STREQ(g_key_name[SDLK_RETURN], "Enter");
+    EXPECT_STREQ(g_key_name[SDLK_KP3], "PgDn");
+    EXPECT_STREQ(g_key_name[SDLK_RALT], "");
+    EXPECT_STREQ(g_key_name[SDLK_KP4], "");
+    EXPECT_EQ(g_key_char['q'], 'q');
+    EXPECT_EQ(g_key_char[SDLK_ESCAPE], 27);
+    EXPECT_EQ(g_key_char[SDLK_LEFT], 0);
+}
+
+} // namespace
