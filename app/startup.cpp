@@ -1,6 +1,7 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "app/sound.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -148,6 +149,8 @@ int run_game()
         g_joystick = SDL_JoystickOpen(0);
         SDL_JoystickEventState(SDL_IGNORE);
     }
+
+    if (g_hwconfig.sound) init_sound();
 
     init_key_tables();
 
