@@ -299,7 +299,8 @@ int validate_world()
         if (b.energy < 0 || b.energy >= ENERGY_CLEAR) return 0;
         if (b.look < LOOK_FRESH || b.look > LOOK_ENERGIZED) return 0;
         if (b.bolt_head < 0 || b.bolt_head > 3) return 0;
-        if (b.energy != 0 && (b.bolt_texture < 8 || b.bolt_texture > 11)) return 0;
+        // 0 until the first lightning of a block born energized.
+        if (b.bolt_texture != 0 && (b.bolt_texture < 8 || b.bolt_texture > 11)) return 0;
         if (!finite3(b.centre) || !finite3(b.axis_x) || !finite3(b.axis_y)) return 0;
     }
     for (int32_t k = 0; k < g_piece.count; k++) {

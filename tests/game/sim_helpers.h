@@ -12,9 +12,11 @@
 namespace sim_test
 {
 
-// An empty game world with the game's well, camera and counters.
+// An empty game world with the game's well, camera and counters, and the
+// default settings and bindings.
 inline void empty_world()
 {
+    default_settings();
     init_physics_tables();
     reset_game();
     memset(g_blocks, 0, sizeof g_blocks);
