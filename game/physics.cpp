@@ -256,10 +256,24 @@ static inline void apply_correction(int32_t k, const Vec4 &ca, const Vec4 &cb)
 }
 
 #if defined(__SSE2__)
+// Consecutive links mostly share their first particle (a body's links run
+// 0-1, 0-2, ... 0-7, 1-2, ...): its working velocity is held in a register
+// while they do. Its additions stay in link order.
+struct HeldVelocity {
+    int32_t index; // -1 when nothing is held
+    __m128 value;
+};
+
+static inline void release_held(HeldVelocity &h)
+{
+    if (h.index >= 0) _mm_store_ps(&s_working[h.index].x, h.value);
+    h.index = -1;
+}
+
 // Four links at once. Every lane does the same correctly rounded operations
 // as link_correction, and the corrections are added in link order, so the
 // result is the same to the last bit.
-static void solve_four(int32_t k)
+static void solve_four(int32_t k, HeldVelocity &held)
 {
     __m128 d[4];
     for (int i = 0; i < 4; i++) {
@@ -284,8 +298,14 @@ static void solve_four(int32_t k)
     for (int i = 0; i < 4; i++) {
         if (zero & (1 << i)) continue;
         const Link &l = g_links[k + i];
-        float *wa = &s_working[l.a].x, *wb = &s_working[l.b].x;
-        _mm_store_ps(wa, _mm_add_ps(_mm_load_ps(wa), ca[i]));
+        if (l.a != held.index) {
+            release_held(held);
+            held.index = l.a;
+            held.value = _mm_load_ps(&s_working[l.a].x);
+        }
+        held.value = _mm_add_ps(held.value, ca[i]);
+        // b never equals a (a link joins two particles), so it is never the held one.
+        float *wb = &s_working[l.b].x;
         _mm_store_ps(wb, _mm_sub_ps(_mm_load_ps(wb), cb[i]));
     }
 }
@@ -311,8 +331,10 @@ void solve_links()
         memcpy(s_snapshot, s_working, sizeof(Vec4) * (size_t)np);
         int32_t k = 0;
 #if defined(__SSE2__)
+        HeldVelocity held = {-1, _mm_setzero_ps()};
         for (; k + 4 <= nl; k += 4)
-            solve_four(k);
+            solve_four(k, held);
+        release_held(held);
 #endif
         for (; k < nl; k++) {
             Vec4 ca, cb;

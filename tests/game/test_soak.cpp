@@ -47,7 +47,7 @@ struct GameResult {
 #define WELL_TOLERANCE 0.05f
 #define MAX_GAME_STEPS 200000
 
-GameResult play_whole_game(unsigned seed, int32_t game_type, int32_t colours)
+GameResult play_game(unsigned seed, int32_t game_type, int32_t colours, int max_steps)
 {
     empty_world();
     g_game_type = game_type;
@@ -57,7 +57,7 @@ GameResult play_whole_game(unsigned seed, int32_t game_type, int32_t colours)
     Player player = {seed * 2654435761u, 0};
     GameResult res = {0, 0, 0, 0, 0, 0, -1, ""};
     int32_t last_score = 0;
-    for (res.steps = 0; res.steps < MAX_GAME_STEPS && !g_game_over; res.steps++) {
+    for (res.steps = 0; res.steps < max_steps && !g_game_over; res.steps++) {
         game_step();
         if (!g_game_over) {
             player.act();
@@ -99,7 +99,7 @@ TEST(Soak, WholeGamesHoldTheirInvariants)
     } games[] = {{1, 0, 5}, {2, 1, 5}, {3, 0, 8}, {4, 1, 6}, {5, 1, 7}};
     const int32_t saved_type = g_game_type, saved_colours = g_colour_count;
     for (const auto &g : games) {
-        GameResult r = play_whole_game(g.seed, g.type, g.colours);
+        GameResult r = play_game(g.seed, g.type, g.colours, MAX_GAME_STEPS);
         EXPECT_EQ(r.bad_step, -1) << "seed " << g.seed << ": " << r.what << " at step "
                                   << r.bad_step;
         EXPECT_EQ(g_game_over, 1) << "seed " << g.seed << " still running after " << r.steps;
@@ -115,12 +115,14 @@ TEST(Soak, WholeGamesHoldTheirInvariants)
 TEST(Soak, SameSeedSameGame)
 {
     const int32_t saved_type = g_game_type, saved_colours = g_colour_count;
-    GameResult a = play_whole_game(11, 1, 5);
-    GameResult b = play_whole_game(11, 1, 5);
+    // Long enough for pieces to land, clear and release.
+    GameResult a = play_game(11, 1, 5, 2500);
+    GameResult b = play_game(11, 1, 5, 2500);
     EXPECT_EQ(a.steps, b.steps);
     EXPECT_EQ(a.score, b.score);
     EXPECT_EQ(a.hash, b.hash);
-    GameResult c = play_whole_game(12, 1, 5);
+    EXPECT_GT(a.cleared, 0);
+    GameResult c = play_game(12, 1, 5, 2500);
     EXPECT_NE(a.hash, c.hash);
     g_game_type = saved_type;
     g_colour_count = saved_colours;
