@@ -165,7 +165,7 @@ static double block_brightness(const BlockLook &b, double x, double y)
         v += 0.10 * gauss(dx + 12.0, dy + 12.0, 4.0);
     } else if (b.look == 1) {
         // Matte and battered: dents, cracks from the impact, scuffed face.
-        v = mix(0.80, 0.70, clamp01(y / BLOCK_TEXTURE));
+        v = mix(0.86, 0.76, clamp01(y / BLOCK_TEXTURE));
         v += 0.06 * fbm2(x / 9.0, y / 9.0, 3, 0.5, 77u);
         v += 0.70 * diffuse;
         double crack_dark = 0.0;

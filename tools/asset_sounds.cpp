@@ -81,6 +81,12 @@ static double attack(double t, double length)
     return t < length ? t / length : 1.0;
 }
 
+// A smooth limiter: about x for small x, approaching +-1.
+static double soft_clip(double x)
+{
+    return x / (1.0 + fabs(x));
+}
+
 // ---------------------------------------------------------------- [lightning]
 
 // Crackling discharge: noise bursts fired at random, thick at first and
@@ -150,6 +156,13 @@ static void make_lightning(std::vector<uint8_t> *out)
         rumble += ra * ((2.0 * rng_unit(&rng) - 1.0) - rumble);
         s[i] += 1.6 * rumble * attack(t, 0.01) * det_exp(-t / 0.22);
     }
+    // Saturated a little, like an overdriven arc: the crackles' spikes are
+    // rounded off so the whole burst sounds fuller at the same peak.
+    double peak = 0.0;
+    for (double v : s)
+        if (fabs(v) > peak) peak = fabs(v);
+    for (double &v : s)
+        v = soft_clip(3.0 * v / peak);
     finish(s, -6.0, 60.0, out);
 }
 
@@ -205,7 +218,7 @@ static void make_levelup(std::vector<uint8_t> *out)
             double vibrato = 1.0 + 0.004 * det_sin(2.0 * PI * 5.5 * t) * smoothstep(0.12, 0.3, t);
             phase += 2.0 * PI * n.hz * vibrato / FS;
             if (phase > 2.0 * PI) phase -= 2.0 * PI;
-            double env = attack(t, 0.012) * (0.75 + 0.25 * det_exp(-t / 0.06));
+            double env = smoothstep(0.0, 0.015, t) * (0.75 + 0.25 * det_exp(-t / 0.06));
             double release = smoothstep(length, length - 0.04, t);
             if (length > 0.5)
                 env *= det_exp(-t / 0.9) * release;
