@@ -132,7 +132,7 @@ static void draw_title_sky(Picture *sky, Picture *aurora_mask)
     for (int32_t y = 180; y <= HORIZON; y++) {
         for (int32_t x = 0; x < sky->width; x++) {
             double d = (HORIZON - y) / 70.0;
-            double across = 0.7 + 0.3 * det_cos((x - 320.0) / 640.0 * PI);
+            double across = 0.7 + 0.3 * det_cos((x - 320.0) / 640.0 * ASSET_PI);
             add_colour(pixel_at(sky, x, y), haze, 0.35 * det_exp(-d * d) * across);
         }
     }
@@ -241,7 +241,7 @@ void make_game_backdrop(std::vector<uint8_t> *out)
         for (int32_t x = 0; x < p.width; x++) {
             double *q = pixel_at(&p, x, y);
             double d = (y + 0.5 - FLOOR_HORIZON) / 34.0;
-            double across = 0.6 + 0.4 * det_cos((x - 320.0) / 640.0 * PI);
+            double across = 0.6 + 0.4 * det_cos((x - 320.0) / 640.0 * ASSET_PI);
             add_colour(q, glow, 0.26 * det_exp(-d * d) * across);
             double below = y + 0.5 - FLOOR_HORIZON;
             if (below <= 1.0) continue;

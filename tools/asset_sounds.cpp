@@ -18,7 +18,7 @@ static double seconds(size_t i)
 // One-pole low-pass coefficient for a cut-off in hertz.
 static double lowpass_coefficient(double hz)
 {
-    return 1.0 - det_exp(-2.0 * PI * hz / FS);
+    return 1.0 - det_exp(-2.0 * ASSET_PI * hz / FS);
 }
 
 // State-variable filter (topology-preserving form): band-pass and low-pass
@@ -29,7 +29,7 @@ struct Svf {
 
 static void svf_step(Svf *f, double in, double hz, double damping, double *low, double *band)
 {
-    double w = PI * hz / FS;
+    double w = ASSET_PI * hz / FS;
     double g = det_sin(w) / det_cos(w);
     double a1 = 1.0 / (1.0 + g * (g + damping));
     double a2 = g * a1, a3 = g * a2;
@@ -130,8 +130,8 @@ static void make_lightning(std::vector<uint8_t> *out)
             hz = 95.0 * (0.9 + 0.2 * rng_unit(&rng));
         }
         flicker += fl * (target - flicker);
-        phase += 2.0 * PI * hz / FS;
-        if (phase > 2.0 * PI) phase -= 2.0 * PI;
+        phase += 2.0 * ASSET_PI * hz / FS;
+        if (phase > 2.0 * ASSET_PI) phase -= 2.0 * ASSET_PI;
         double raw = harmonics(phase, hz, 0.02, 0, 6000.0);
         double lp, bp;
         svf_step(&svf, raw, 2600.0 * det_exp(-t / 0.5) + 700.0, 0.6, &lp, &bp);
@@ -145,7 +145,7 @@ static void make_lightning(std::vector<uint8_t> *out)
         double t = seconds(i);
         if (t > 0.25) break;
         double f = 150.0 + 2850.0 * det_exp(-t / 0.035);
-        phase += 2.0 * PI * f / FS;
+        phase += 2.0 * ASSET_PI * f / FS;
         s[i] += 0.45 * det_sin(phase) * attack(t, 0.002) * det_exp(-t / 0.05);
     }
 
@@ -178,9 +178,9 @@ static void make_points(std::vector<uint8_t> *out)
     for (size_t i = 0; i < s.size(); i++) {
         double t = seconds(i);
         double env = attack(t, 0.0015);
-        double v = det_sin(2.0 * PI * HZ * t) * det_exp(-t / 0.032);
-        v += 0.30 * det_sin(2.0 * PI * 2.0 * HZ * t) * det_exp(-t / 0.020);
-        v += 0.18 * det_sin(2.0 * PI * 2.76 * HZ * t) * det_exp(-t / 0.010);
+        double v = det_sin(2.0 * ASSET_PI * HZ * t) * det_exp(-t / 0.032);
+        v += 0.30 * det_sin(2.0 * ASSET_PI * 2.0 * HZ * t) * det_exp(-t / 0.020);
+        v += 0.18 * det_sin(2.0 * ASSET_PI * 2.76 * HZ * t) * det_exp(-t / 0.010);
         v += 0.25 * (2.0 * rng_unit(&rng) - 1.0) * det_exp(-t / 0.0008);
         s[i] = v * env;
     }
@@ -215,9 +215,10 @@ static void make_levelup(std::vector<uint8_t> *out)
         size_t first = (size_t)(n.start * FS), last = (size_t)(n.end * FS);
         for (size_t i = first; i < last && i < s.size(); i++) {
             double t = seconds(i - first), length = n.end - n.start;
-            double vibrato = 1.0 + 0.004 * det_sin(2.0 * PI * 5.5 * t) * smoothstep(0.12, 0.3, t);
-            phase += 2.0 * PI * n.hz * vibrato / FS;
-            if (phase > 2.0 * PI) phase -= 2.0 * PI;
+            double vibrato =
+                1.0 + 0.004 * det_sin(2.0 * ASSET_PI * 5.5 * t) * smoothstep(0.12, 0.3, t);
+            phase += 2.0 * ASSET_PI * n.hz * vibrato / FS;
+            if (phase > 2.0 * ASSET_PI) phase -= 2.0 * ASSET_PI;
             double env = smoothstep(0.0, 0.015, t) * (0.75 + 0.25 * det_exp(-t / 0.06));
             double release = smoothstep(length, length - 0.04, t);
             if (length > 0.5)
@@ -238,18 +239,18 @@ static void make_levelup(std::vector<uint8_t> *out)
         for (size_t i = first; i < s.size(); i++) {
             double t = seconds(i - first);
             s[i] += 0.10 * det_exp(-k * 0.12) * attack(t, 0.002) * det_exp(-t / 0.07) *
-                    det_sin(2.0 * PI * hz * t);
+                    det_sin(2.0 * ASSET_PI * hz * t);
         }
     }
     // Room: three feedback echoes, a little of them mixed in.
-    static const size_t delays[3] = {1117, 1491, 1811};
-    static const double feedback = 0.45;
+    static const size_t ECHO_DELAYS[3] = {1117, 1491, 1811}; // samples, about 50 to 80 ms
+    static const double ECHO_FEEDBACK = 0.45;
     Signal wet(s.size(), 0.0);
     for (size_t d = 0; d < 3; d++) {
         Signal line(s.size(), 0.0);
         for (size_t i = 0; i < s.size(); i++) {
-            double back = i >= delays[d] ? line[i - delays[d]] : 0.0;
-            line[i] = s[i] + feedback * back;
+            double back = i >= ECHO_DELAYS[d] ? line[i - ECHO_DELAYS[d]] : 0.0;
+            line[i] = s[i] + ECHO_FEEDBACK * back;
             wet[i] += back;
         }
     }
@@ -273,7 +274,7 @@ static void make_warning(std::vector<uint8_t> *out)
             if (local >= 0.0 && local < 0.075)
                 env += smoothstep(0.0, 0.004, local) * smoothstep(0.075, 0.062, local);
         }
-        double phase = 2.0 * PI * HZ * t;
+        double phase = 2.0 * ASSET_PI * HZ * t;
         double v = det_sin(phase) + 0.22 * det_sin(3.0 * phase) + 0.08 * det_sin(5.0 * phase);
         s[i] = v * env;
     }
@@ -294,9 +295,9 @@ static void make_collide(std::vector<uint8_t> *out)
     for (size_t i = 0; i < s.size(); i++) {
         double t = seconds(i);
         double hz = 150.0 + 140.0 * det_exp(-t / 0.012);
-        phase += 2.0 * PI * hz / FS;
+        phase += 2.0 * ASSET_PI * hz / FS;
         double v = det_sin(phase) * attack(t, 0.0012) * det_exp(-t / 0.030);
-        v += 0.35 * det_sin(2.0 * PI * 540.0 * t) * attack(t, 0.0008) * det_exp(-t / 0.011);
+        v += 0.35 * det_sin(2.0 * ASSET_PI * 540.0 * t) * attack(t, 0.0008) * det_exp(-t / 0.011);
         click += ca * ((2.0 * rng_unit(&rng) - 1.0) - click);
         v += 0.9 * click * det_exp(-t / 0.0025);
         s[i] = v;

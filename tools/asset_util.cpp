@@ -6,8 +6,8 @@
 
 // ---------------------------------------------------------------- [maths]
 
-static const double TWO_PI = 2.0 * PI;
-static const double HALF_PI = 0.5 * PI;
+static const double TWO_PI = 2.0 * ASSET_PI;
+static const double HALF_PI = 0.5 * ASSET_PI;
 static const double LN2 = 0.69314718055994530942;
 static const double LOG2E = 1.44269504088896340736;
 
@@ -15,9 +15,9 @@ double det_sin(double x)
 {
     double r = x - floor(x / TWO_PI + 0.5) * TWO_PI; // -pi..pi
     if (r > HALF_PI)
-        r = PI - r;
+        r = ASSET_PI - r;
     else if (r < -HALF_PI)
-        r = -PI - r;
+        r = -ASSET_PI - r;
     // Taylor series; the 19th power term is below 1e-13 at pi/2.
     double r2 = r * r, term = r, sum = r;
     for (int n = 1; n <= 9; n++) {

@@ -62,7 +62,7 @@ double det_exp(double x);
 double det_log(double x);           // x > 0
 double det_pow(double x, double y); // x > 0; 0 for x <= 0
 
-#define PI 3.14159265358979323846
+#define ASSET_PI 3.14159265358979323846
 
 double clamp01(double x);
 double smoothstep(double e0, double e1, double x);
