@@ -13,10 +13,7 @@ int open_link(const char *address)
     return (INT_PTR)ShellExecuteA(NULL, "open", address, NULL, NULL, SW_SHOWNORMAL) > 32;
 }
 
-int platform_chdir(const char *path)
-{
-    return _chdir(path);
-}
+int platform_chdir(const char *path) { return _chdir(path); }
 
 int platform_sync_file(FILE *f)
 {
@@ -52,10 +49,7 @@ int open_link(const char *address)
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
 
-int platform_chdir(const char *path)
-{
-    return chdir(path);
-}
+int platform_chdir(const char *path) { return chdir(path); }
 
 int platform_sync_file(FILE *f)
 {
