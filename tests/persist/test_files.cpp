@@ -4,6 +4,7 @@
 #include "persist/settings.h"
 #include "app/app.h"
 
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -56,6 +57,17 @@ Bytes read_bytes(const char *path)
     return b;
 }
 
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// Removes a folder and everything in it.
+void remove_tree(const char *dir)
+{
+    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 bool exists(const char *path)
 {
     struct stat st;
@@ -78,8 +90,7 @@ struct SaveFiles : ::testing::Test {
     void TearDown() override
     {
         ASSERT_EQ(chdir(old_cwd), 0);
-        std::string cmd = std::string("rm -rf ") + dir;
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        remove_tree(dir);
     }
     static void scramble()
     {

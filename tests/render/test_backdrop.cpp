@@ -5,6 +5,7 @@
 #include "render/render.h"
 #include "app/app.h"
 
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -116,6 +117,17 @@ Bytes read_bytes(const char *path)
     return b;
 }
 
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// Removes a folder and everything in it.
+void remove_tree(const char *dir)
+{
+    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 bool exists(const char *path)
 {
     struct stat st;
@@ -147,8 +159,7 @@ struct Backdrop : ::testing::Test {
         free_frame_buffers();
         g_video = old_video;
         ASSERT_EQ(chdir(old_cwd), 0);
-        std::string cmd = std::string("rm -rf ") + dir;
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        remove_tree(dir);
     }
     static std::vector<uint32_t> texels(int slot)
     {
@@ -357,7 +368,10 @@ TEST_F(Backdrop, ScreenshotTakesTheFirstFreeNumber)
     char name[SCREENSHOT_NAME_SIZE];
     for (auto &c : cases) {
         SCOPED_TRACE(c.expect);
-        ASSERT_EQ(system("rm -f scsht*.bmp"), 0);
+        for (int n = 0; n < 1000; n++) {
+            snprintf(name, sizeof name, "scsht%03d.bmp", n);
+            remove(name);
+        }
         for (int n : c.present) {
             snprintf(name, sizeof name, "scsht%03d.bmp", n);
             write_bytes(name, Bytes{1});
