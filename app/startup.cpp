@@ -1,6 +1,7 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "render/backdrop.h"
 #include "render/render.h"
 #include "screens/screens.h"
 
@@ -148,6 +149,9 @@ int run_game()
         g_joystick = SDL_JoystickOpen(0);
         SDL_JoystickEventState(SDL_IGNORE);
     }
+
+    load_title_backdrop(TITLE_BACKDROP_SLOT);
+    load_game_backdrop(GAME_BACKDROP_SLOT);
 
     init_key_tables();
 
