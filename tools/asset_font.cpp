@@ -10,12 +10,12 @@
 #include <stdio.h>
 #include <string.h>
 
-static const int GLYPH_PIXELS = 15;    // em size of the rendered font, texels
+static const int GLYPH_PIXELS = 14;    // em size of the rendered font, texels
 static const int BASELINE = 12;        // cell row just below the baseline
 static const int MAX_GLYPH_WIDTH = 15; // wider glyphs are narrowed to fit a cell
 // Glyphs are drawn in square cells, so the letters are widened to fill them
 // better than the font's own proportions would.
-static const double WIDEN = 1.3;
+static const double WIDEN = 1.38;
 static const int SOLID_CODE = 127;
 
 // Copies one rendered glyph into its cell, centred on its advance width.
