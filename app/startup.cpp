@@ -2,6 +2,7 @@
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
 #include "render/render.h"
+#include "render/text.h"
 #include "screens/screens.h"
 
 #include <GL/gl.h>
@@ -148,6 +149,8 @@ int run_game()
         g_joystick = SDL_JoystickOpen(0);
         SDL_JoystickEventState(SDL_IGNORE);
     }
+
+    load_font();
 
     init_key_tables();
 
