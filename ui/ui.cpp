@@ -358,6 +358,10 @@ int read_typed_key(int32_t value_type)
         if (m == 3 && g_edit_cursor < len) g_edit_cursor++;
         if (!shift) g_edit_anchor = g_edit_cursor;
     }
+    if (g_edit_cursor > len) g_edit_cursor = len;
+    if (g_edit_cursor < 0) g_edit_cursor = 0;
+    if (g_edit_anchor > len) g_edit_anchor = len;
+    if (g_edit_anchor < 0) g_edit_anchor = 0;
     edit_rebuild_selection();
     return typed;
 }
@@ -392,14 +396,15 @@ int edit_delete_selection()
 
 void edit_rebuild_selection()
 {
+    // The ends are clamped for marking only: a press into a field is
+    // rebuilt against the text of an earlier edit, and must keep its columns
+    // for the edit that the release starts.
     int32_t len = edit_length();
-    if (g_edit_cursor > len) g_edit_cursor = len;
-    if (g_edit_cursor < 0) g_edit_cursor = 0;
-    if (g_edit_anchor > len) g_edit_anchor = len;
-    if (g_edit_anchor < 0) g_edit_anchor = 0;
-    memset(g_edit_selected, 0, sizeof g_edit_selected);
     int32_t from = g_edit_cursor < g_edit_anchor ? g_edit_cursor : g_edit_anchor;
     int32_t to = g_edit_cursor < g_edit_anchor ? g_edit_anchor : g_edit_cursor;
+    if (from < 0) from = 0;
+    if (to > len) to = len;
+    memset(g_edit_selected, 0, sizeof g_edit_selected);
     for (int32_t c = from; c < to; c++)
         g_edit_selected[c] = 1;
 }

@@ -104,5 +104,6 @@ int read_typed_key(int32_t value_type);
 void edit_insert_char(char c);
 // Removes the selected columns; returns 1 when anything was selected.
 int edit_delete_selection();
-// Clamps cursor and anchor to the text and marks the columns between them.
+// Marks the columns from the smaller to the larger of cursor and anchor
+// (the larger excluded), both taken within the text.
 void edit_rebuild_selection();
