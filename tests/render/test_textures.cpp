@@ -98,7 +98,8 @@ void write_tga(const char *path, const Tga &t)
         int y = (origin & 2) ? i : t.height - 1 - i;
         for (int j = 0; j < t.width; j++) {
             int x = (origin & 1) ? t.width - 1 - j : j;
-            uint32_t c = t.picture[y * t.width + x];
+            size_t i = (size_t)y * t.width + x; // texels past the picture are black
+            uint32_t c = i < t.picture.size() ? t.picture[i] : 0;
             b.push_back((uint8_t)(c >> 16));
             b.push_back((uint8_t)(c >> 8));
             b.push_back((uint8_t)c);
