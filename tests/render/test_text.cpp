@@ -7,6 +7,7 @@
 #include "render/text.h"
 #include "render/textures.h"
 
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +18,17 @@
 
 namespace
 {
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// Removes a folder and everything in it.
+void remove_tree(const char *dir)
+{
+    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 // The test font: each 16 x 16 cell is 4 x 4 blocks of 4 x 4 texels. The left
 // column of blocks is always opaque (so a glyph's left and top edges show);
@@ -83,8 +95,7 @@ struct Text : ::testing::Test {
     {
         free_frame_buffers();
         platform_chdir(old_dir);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        remove_tree(dir.c_str());
     }
 
     static bool lit(int x, int y) { return g_frame_store[y * 640 + x] != 0; }

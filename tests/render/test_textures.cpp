@@ -6,6 +6,7 @@
 #include "render/render.h"
 #include "render/textures.h"
 
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +18,17 @@
 
 namespace
 {
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// Removes a folder and everything in it.
+void remove_tree(const char *dir)
+{
+    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 // Runs each test in a fresh empty folder, with unpacked (OpenGL-path)
 // texels unless a test says otherwise; every slot a test fills is emptied.
@@ -43,8 +55,7 @@ struct TextureStore : ::testing::Test {
         }
         default_colours();
         platform_chdir(old_dir);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        remove_tree(dir.c_str());
     }
 
     static uint32_t texel(int slot, int x, int y)
