@@ -1,8 +1,10 @@
-// Operating-system calls: the browser launcher and the working directory.
+// Operating-system calls: the browser launcher, the working directory and
+// the durable replacement of a saved file.
 #include "app/platform.h"
 
 #ifdef _WIN32
 #include <direct.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -13,8 +15,22 @@ int open_link(const char *address)
 
 int platform_chdir(const char *path) { return _chdir(path); }
 
+int platform_sync_file(FILE *f)
+{
+    return _commit(_fileno(f));
+}
+
+// A plain rename fails on Windows when the target exists; MoveFileEx replaces
+// it without a moment in which neither file is there.
+int platform_replace_file(const char *from, const char *to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+
 #else
+#include <fcntl.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <signal.h>
@@ -34,4 +50,30 @@ int open_link(const char *address)
 }
 
 int platform_chdir(const char *path) { return chdir(path); }
+
+int platform_sync_file(FILE *f)
+{
+    return fsync(fileno(f));
+}
+
+int platform_replace_file(const char *from, const char *to)
+{
+    if (rename(from, to) != 0) return -1;
+    // The new directory entry reaches the disk only with the folder synced.
+    char folder[4096] = ".";
+    const char *slash = strrchr(to, '/');
+    if (slash) {
+        size_t len = (size_t)(slash - to);
+        if (len == 0) len = 1; // a file in the root folder
+        if (len >= sizeof folder) return 0;
+        memcpy(folder, to, len);
+        folder[len] = 0;
+    }
+    int fd = open(folder, O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
+}
 #endif

@@ -1,6 +1,7 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
 #include "screens/screens.h"
@@ -151,6 +152,8 @@ int run_game()
     }
 
     load_font();
+    load_title_backdrop(TITLE_BACKDROP_SLOT);
+    load_game_backdrop(GAME_BACKDROP_SLOT);
 
     init_key_tables();
 
