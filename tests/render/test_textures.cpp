@@ -44,6 +44,7 @@ struct TextureStore : ::testing::Test {
         dir = tmpl;
         ASSERT_EQ(platform_chdir(dir.c_str()), 0);
         g_video = {64, 48, 16, 0, 1};
+        default_colours();
     }
     void TearDown() override
     {
