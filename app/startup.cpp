@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "render/backdrop.h"
 #include "render/render.h"
+#include "render/text.h"
 #include "screens/screens.h"
 
 #include <GL/gl.h>
@@ -150,6 +151,7 @@ int run_game()
         SDL_JoystickEventState(SDL_IGNORE);
     }
 
+    load_font();
     load_title_backdrop(TITLE_BACKDROP_SLOT);
     load_game_backdrop(GAME_BACKDROP_SLOT);
 
