@@ -1,6 +1,7 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "app/sound.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -154,6 +155,7 @@ int run_game()
     load_font();
     load_title_backdrop(TITLE_BACKDROP_SLOT);
     load_game_backdrop(GAME_BACKDROP_SLOT);
+    if (g_hwconfig.sound) init_sound();
 
     init_key_tables();
 
