@@ -1,20 +1,36 @@
-// Operating-system calls: the browser launcher and the working directory.
+// Operating-system calls: the browser launcher, the working directory and
+// the durable replacement of a saved file.
 #include "app/platform.h"
 
 #ifdef _WIN32
 #include <direct.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
 int open_link(const char *address)
 {
-    return (INT_PTR)ShellExecuteA(NULL, "open", address, NULL, NULL, SW_SHOWNORMAL) > 32;
+    return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
 }
 
 int platform_chdir(const char *path) { return _chdir(path); }
 
+int platform_sync_file(FILE *f)
+{
+    return _commit(_fileno(f));
+}
+
+// A plain rename fails on Windows when the target exists; MoveFileEx replaces
+// it without a moment in which neither file is there.
+int platform_replace_file(const char *from, const char *to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+
 #else
+#include <fcntl.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <signal.h>
@@ -29,9 +45,47 @@ int open_link(const char *address)
     char *argv[] = {prog, const_cast<char *>(address), nullptr};
     // Do not leave zombies behind: the child is not waited for.
     signal(SIGCHLD, SIG_IGN);
+    // An ignored SIGCHLD would be inherited, and the opener (a shell script)
+    // could then no longer wait for the programs it runs: it starts with the
+    // default instead.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
+    int ok = posix_spawnp(&pid, prog, nullptr, &attr, argv, environ) == 0;
+    posix_spawnattr_destroy(&attr);
+    return ok;
 }
 
 int platform_chdir(const char *path) { return chdir(path); }
+
+int platform_sync_file(FILE *f)
+{
+    return fsync(fileno(f));
+}
+
+int platform_replace_file(const char *from, const char *to)
+{
+    if (rename(from, to) != 0) return -1;
+    // The new directory entry reaches the disk only with the folder synced.
+    char folder[4096] = ".";
+    const char *slash = strrchr(to, '/');
+    if (slash) {
+        size_t len = (size_t)(slash - to);
+        if (len == 0) len = 1; // a file in the root folder
+        if (len >= sizeof folder) return 0;
+        memcpy(folder, to, len);
+        folder[len] = 0;
+    }
+    int fd = open(folder, O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
+}
 #endif

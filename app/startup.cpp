@@ -2,7 +2,9 @@
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
 #include "app/sound.h"
+#include "render/backdrop.h"
 #include "render/render.h"
+#include "render/text.h"
 #include "screens/screens.h"
 
 #include <GL/gl.h>
@@ -150,6 +152,9 @@ int run_game()
         SDL_JoystickEventState(SDL_IGNORE);
     }
 
+    load_font();
+    load_title_backdrop(TITLE_BACKDROP_SLOT);
+    load_game_backdrop(GAME_BACKDROP_SLOT);
     if (g_hwconfig.sound) init_sound();
 
     init_key_tables();

@@ -1,0 +1,217 @@
+// The colour, score and settings files: little-endian layouts packed byte by
+// byte, values that cannot be used replaced by their defaults, and saves that
+// never leave a half-written file behind.
+#include "persist/files.h"
+#include "persist/settings.h"
+#include "app/app.h"
+#include "app/platform.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#define TEMP_SUFFIX ".tmp"
+#define PATH_LIMIT 4096
+
+// Offsets in "quambrel.cnt" version 4; version 3 has every field after the
+// game type 16 bytes earlier.
+#define CNT_GAME_TYPE 4
+#define CNT_COLOUR_COUNT 20
+#define CNT_AUTO_PAUSE 36
+#define CNT_LEVEL_DELAY 52
+#define CNT_NAME 68
+#define CNT_KEYS 84
+#define CNT_BUTTONS 112
+#define CNT_OLD_SHIFT 16
+
+// Offsets within one 280-byte score table.
+#define TABLE_NAMES 0
+#define TABLE_LEVELS 160
+#define TABLE_SCORES 200
+#define TABLE_BONUSES 240
+
+#define JOY_BUTTONS_USED 4 // buttons 0..3 are sampled
+
+// One buffer serves every file; the score file is the largest.
+static uint8_t file_bytes[SCORE_FILE_SIZE];
+static char temp_path[PATH_LIMIT];
+
+static uint32_t get_u32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static int32_t get_i32(const uint8_t *p)
+{
+    return (int32_t)get_u32(p);
+}
+
+static void put_u32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+// Reads at most size bytes of path into file_bytes; returns how many were
+// read, or -1 when the file does not open.
+static long read_file(const char *path, size_t size)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f) return -1;
+    size_t n = fread(file_bytes, 1, size, f);
+    fclose(f);
+    return (long)n;
+}
+
+// A 16-byte name field that holds no terminator is cut at its last byte.
+static void terminate_name(char name[NAME_SIZE])
+{
+    if (!memchr(name, 0, NAME_SIZE)) name[NAME_SIZE - 1] = 0;
+}
+
+// Copies an int32 field when all four of its bytes were read and it lies in
+// lo..hi; otherwise the field keeps its default.
+static void take_int(int32_t *field, long offset, long read, int32_t lo, int32_t hi)
+{
+    if (offset + 4 > read) return;
+    int32_t v = get_i32(file_bytes + offset);
+    if (v >= lo && v <= hi) *field = v;
+}
+
+static void take_name(char name[NAME_SIZE], long offset, long read)
+{
+    if (offset + NAME_SIZE > read) return;
+    memcpy(name, file_bytes + offset, NAME_SIZE);
+    terminate_name(name);
+}
+
+int replace_file(const char *path, const uint8_t *bytes, size_t size)
+{
+    int len = snprintf(temp_path, sizeof temp_path, "%s" TEMP_SUFFIX, path);
+    if (len < 0 || len >= (int)sizeof temp_path) return 0;
+    FILE *f = fopen(temp_path, "wb");
+    if (!f) return 0;
+    int ok = fwrite(bytes, 1, size, f) == size;
+    ok = ok && fflush(f) == 0 && platform_sync_file(f) == 0;
+    if (fclose(f) != 0) ok = 0;
+    if (ok && platform_replace_file(temp_path, path) == 0) return 1;
+    remove(temp_path);
+    return 0;
+}
+
+// ---------------------------------------------------------------- [colours]
+
+void load_colours()
+{
+    long n = read_file(COLOUR_FILE, COLOUR_FILE_SIZE);
+    if (n == COLOUR_FILE_SIZE && get_i32(file_bytes) == COLOUR_FILE_VERSION) {
+        for (int i = 0; i < BLOCK_COLOURS; i++)
+            g_block_colours[i] = get_u32(file_bytes + 4 + 4 * i);
+    } else {
+        default_colours();
+    }
+}
+
+int save_colours()
+{
+    memset(file_bytes, 0, COLOUR_FILE_SIZE);
+    put_u32(file_bytes, COLOUR_FILE_VERSION);
+    for (int i = 0; i < BLOCK_COLOURS; i++)
+        put_u32(file_bytes + 4 + 4 * i, g_block_colours[i]);
+    return replace_file(COLOUR_FILE, file_bytes, COLOUR_FILE_SIZE);
+}
+
+// ---------------------------------------------------------------- [scores]
+
+void load_scores()
+{
+    // Whatever a short file does not hold keeps the default.
+    default_high_scores();
+    long n = read_file(SCORE_FILE, SCORE_FILE_SIZE);
+    if (n < 4 || get_i32(file_bytes) != SCORE_FILE_VERSION) return;
+    for (int t = 0; t < SCORE_TABLES; t++) {
+        HighScoreTable &table = g_high_scores[t];
+        long base = 4 + SCORE_TABLE_SIZE * t;
+        for (int j = 0; j < SCORE_ENTRIES; j++) {
+            take_name(table.names[j], base + TABLE_NAMES + NAME_SIZE * j, n);
+            take_int(&table.levels[j], base + TABLE_LEVELS + 4 * j, n, INT32_MIN, INT32_MAX);
+            take_int(&table.scores[j], base + TABLE_SCORES + 4 * j, n, INT32_MIN, INT32_MAX);
+            take_int(&table.bonuses[j], base + TABLE_BONUSES + 4 * j, n, INT32_MIN, INT32_MAX);
+        }
+    }
+}
+
+int save_scores()
+{
+    memset(file_bytes, 0, SCORE_FILE_SIZE);
+    put_u32(file_bytes, SCORE_FILE_VERSION);
+    for (int t = 0; t < SCORE_TABLES; t++) {
+        const HighScoreTable &table = g_high_scores[t];
+        uint8_t *base = file_bytes + 4 + SCORE_TABLE_SIZE * t;
+        for (int j = 0; j < SCORE_ENTRIES; j++) {
+            memcpy(base + TABLE_NAMES + NAME_SIZE * j, table.names[j], NAME_SIZE);
+            put_u32(base + TABLE_LEVELS + 4 * j, (uint32_t)table.levels[j]);
+            put_u32(base + TABLE_SCORES + 4 * j, (uint32_t)table.scores[j]);
+            put_u32(base + TABLE_BONUSES + 4 * j, (uint32_t)table.bonuses[j]);
+        }
+    }
+    return replace_file(SCORE_FILE, file_bytes, SCORE_FILE_SIZE);
+}
+
+int mark_first_game()
+{
+    FILE *f = fopen(SCORE_FILE, "rb");
+    if (f) {
+        fclose(f);
+        return 1;
+    }
+    const uint8_t marker = 1;
+    replace_file(SCORE_FILE, &marker, 1);
+    return 0;
+}
+
+// ---------------------------------------------------------------- [settings]
+
+void load_settings()
+{
+    // The settings index tables, divide and pick keys: each value read is
+    // taken only inside its range, and anything else keeps the default.
+    default_settings();
+    long n = read_file(SETTINGS_FILE, SETTINGS_FILE_SIZE);
+    if (n < 4) return;
+    int32_t version = get_i32(file_bytes);
+    long shift;
+    if (version == SETTINGS_FILE_VERSION) {
+        shift = 0;
+        take_int(&g_game_type, CNT_GAME_TYPE, n, 0, 1);
+    } else if (version == SETTINGS_FILE_VERSION_OLD) {
+        shift = CNT_OLD_SHIFT; // no game-type slot: Normal
+    } else {
+        return;
+    }
+    take_int(&g_colour_count, CNT_COLOUR_COUNT - shift, n, 5, 8);
+    take_int(&g_auto_pause, CNT_AUTO_PAUSE - shift, n, 0, 1);
+    take_int(&g_level_delay, CNT_LEVEL_DELAY - shift, n, 0, 1);
+    take_name(g_player_name, CNT_NAME - shift, n);
+    for (int i = 0; i < CONTROL_COUNT; i++) {
+        take_int(&g_control_keys[i], CNT_KEYS - shift + 4 * i, n, 0, KEY_COUNT - 1);
+        take_int(&g_control_buttons[i], CNT_BUTTONS - shift + 4 * i, n, 0, JOY_BUTTONS_USED - 1);
+    }
+}
+
+int save_settings()
+{
+    memset(file_bytes, 0, SETTINGS_FILE_SIZE);
+    put_u32(file_bytes, SETTINGS_FILE_VERSION);
+    put_u32(file_bytes + CNT_GAME_TYPE, (uint32_t)g_game_type);
+    put_u32(file_bytes + CNT_COLOUR_COUNT, (uint32_t)g_colour_count);
+    put_u32(file_bytes + CNT_AUTO_PAUSE, (uint32_t)g_auto_pause);
+    put_u32(file_bytes + CNT_LEVEL_DELAY, (uint32_t)g_level_delay);
+    memcpy(file_bytes + CNT_NAME, g_player_name, NAME_SIZE);
+    for (int i = 0; i < CONTROL_COUNT; i++) {
+        put_u32(file_bytes + CNT_KEYS + 4 * i, (uint32_t)g_control_keys[i]);
+        put_u32(file_bytes + CNT_BUTTONS + 4 * i, (uint32_t)g_control_buttons[i]);
+    }
+    return replace_file(SETTINGS_FILE, file_bytes, SETTINGS_FILE_SIZE);
+}

@@ -1,0 +1,48 @@
+// The three files that keep the player's colours, high scores and settings
+// in the working directory, and the first-game marker.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define COLOUR_FILE "quambrel.clr"
+#define SCORE_FILE "quambrel.scr"
+#define SETTINGS_FILE "quambrel.cnt"
+
+#define COLOUR_FILE_VERSION 1
+#define SCORE_FILE_VERSION 4
+#define SETTINGS_FILE_VERSION 4     // the only version written
+#define SETTINGS_FILE_VERSION_OLD 3 // still read: no game-type slot
+
+// Whole file sizes in bytes, version included.
+#define COLOUR_FILE_SIZE 68
+#define SCORE_TABLE_SIZE 280 // names, levels, scores, bonuses column by column
+#define SCORE_FILE_SIZE 2244
+#define SETTINGS_FILE_SIZE 140
+#define SETTINGS_FILE_SIZE_OLD 124
+#define SETTINGS_SLOT_SIZE 16 // a 4-byte value, then 12 bytes zero when written
+
+// Loaders: a missing file, another version or values that cannot be used
+// leave the defaults in force; a file that ends early keeps what it held and
+// defaults for the rest. Names always end up terminated within NAME_SIZE.
+void load_scores();
+void load_settings();
+void load_colours();
+
+// Savers: the whole file is written under a temporary name beside it and
+// renamed over the old one only after a complete write, so a failed save
+// leaves the previous file as it was. Return 1 when the file was replaced;
+// the game itself ignores the result.
+int save_colours();
+int save_settings();
+int save_scores();
+
+// Run at the start of every game. Returns 1 when the score file existed
+// already (not the first game); otherwise creates it holding the one byte 1
+// and returns 0.
+int mark_first_game();
+
+// Writes size bytes to path through a temporary file in the same folder,
+// flushed to disk and renamed over path. Returns 1 on success; on failure
+// path is unchanged and the temporary file removed.
+int replace_file(const char *path, const uint8_t *bytes, size_t size);

@@ -1,0 +1,167 @@
+# The end-to-end harness: runs the real game under a private Xvfb, in a fresh
+# temporary working folder, with SDL audio on its dummy driver. Source it from
+# a tests/e2e/test_*.sh script; ctest passes QUAMBREL_RUN_DIR and
+# QUAMBREL_BUILD_DIR (defaults: build/run and build beside the sources).
+#
+#   e2e_begin [opengl|software]   fresh folder (+ hwconfig.cfg), start Xvfb
+#   e2e_start                     start the game, wait for its window
+#   e2e_press KEY [SECONDS]       hold a key long enough for a frame to see it
+#   e2e_click X Y                 left click at logical 640 x 480 position
+#   e2e_shot NAME                 screenshot of the window into $E2E_WORK/NAME.png
+#   e2e_pixel NAME X Y            "r g b" of one pixel of a screenshot
+#   e2e_count_colour NAME R G B TOLERANCE   pixels near a colour
+#   e2e_close                     ask the window to close (the close button)
+#   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
+#   e2e_fail MESSAGE              report and end the test with failure
+# Set E2E_KEEP=1 to keep the working folder for a look afterwards.
+
+set -u
+E2E_SRC_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+E2E_BUILD="${QUAMBREL_BUILD_DIR:-$E2E_SRC_DIR/build}"
+E2E_RUN="${QUAMBREL_RUN_DIR:-$E2E_BUILD/run}"
+E2E_BIN="${E2E_BIN:-$E2E_RUN/quambrel}"
+E2E_CONVERT=/usr/bin/convert # the real ImageMagick, whatever else is on PATH
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_WID=""
+E2E_STATUS=""
+E2E_PATH_KIND=opengl
+
+e2e_fail()
+{
+    echo "FAIL: $*" >&2
+    if [ -n "${E2E_WORK:-}" ] && [ -f "$E2E_WORK/stderr.txt" ]; then
+        echo "--- game stderr:" >&2
+        tail -20 "$E2E_WORK/stderr.txt" >&2
+    fi
+    exit 1
+}
+
+e2e_cleanup()
+{
+    [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    if [ -n "${E2E_WORK:-}" ] && [ "${E2E_KEEP:-0}" != 1 ]; then rm -rf "$E2E_WORK"; fi
+    if [ "${E2E_KEEP:-0}" = 1 ] && [ -n "${E2E_WORK:-}" ]; then echo "kept $E2E_WORK" >&2; fi
+}
+
+# Starts a private X server on the first free display number.
+e2e_xvfb()
+{
+    local fifo="$E2E_WORK/.display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$E2E_WORK/xvfb.log" &
+    E2E_XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        if [ -s "$fifo" ]; then break; fi
+        sleep 0.1
+    done
+    [ -s "$fifo" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$fifo")"
+}
+
+e2e_begin()
+{
+    E2E_PATH_KIND="${1:-opengl}"
+    [ -x "$E2E_BIN" ] || e2e_fail "no game binary at $E2E_BIN"
+    E2E_WORK="$(mktemp -d /tmp/quambrel-e2e.XXXXXX)"
+    trap e2e_cleanup EXIT
+    # The run-time files, not the binary: the game runs from its own folder.
+    (cd "$E2E_RUN" && find . -mindepth 1 -maxdepth 1 ! -name quambrel ! -name hwconfig.cfg \
+        ! -name 'quambrel.clr' ! -name 'quambrel.scr' ! -name 'quambrel.cnt' ! -name 'scsht*' \
+        -exec cp -r {} "$E2E_WORK/" \;)
+    if [ "$E2E_PATH_KIND" = software ]; then
+        "$E2E_BUILD/tools/mkhwconfig" --opengl 0 --out "$E2E_WORK/hwconfig.cfg" >/dev/null ||
+            e2e_fail "mkhwconfig"
+    fi
+    e2e_xvfb
+    export SDL_AUDIODRIVER=dummy
+    export LIBGL_ALWAYS_SOFTWARE=1
+}
+
+e2e_start()
+{
+    (cd "$E2E_WORK" && exec "$E2E_BIN" >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
+    E2E_GAME_PID=$!
+    local i
+    E2E_WID=""
+    for i in $(seq 150); do
+        E2E_WID="$(xdotool search --name '^Quambrel$' 2>/dev/null | head -1)"
+        if [ -n "$E2E_WID" ]; then break; fi
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+    done
+    [ -n "$E2E_WID" ] || e2e_fail "no window titled Quambrel"
+    # No window manager: give the window the keyboard focus ourselves.
+    sleep 0.5
+    xdotool windowfocus "$E2E_WID" 2>/dev/null
+    sleep 0.5
+}
+
+e2e_press()
+{
+    xdotool keydown "$1"
+    sleep "${2:-0.2}"
+    xdotool keyup "$1"
+    sleep 0.15
+}
+
+# Logical 640 x 480 coordinates; the window is 640 x 480 at the screen origin.
+e2e_click()
+{
+    xdotool mousemove --window "$E2E_WID" "$1" "$2"
+    sleep 0.15
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.15
+}
+
+e2e_shot()
+{
+    xwd -id "$E2E_WID" -silent >"$E2E_WORK/$1.xwd" || e2e_fail "xwd"
+    "$E2E_CONVERT" "xwd:$E2E_WORK/$1.xwd" "$E2E_WORK/$1.png" || e2e_fail "convert"
+    rm -f "$E2E_WORK/$1.xwd"
+}
+
+e2e_pixel()
+{
+    "$E2E_CONVERT" "$E2E_WORK/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Number of pixels within TOLERANCE (0-255, per channel) of the colour R G B.
+e2e_count_colour()
+{
+    local name=$1 r=$2 g=$3 b=$4 tol=$5
+    "$E2E_CONVERT" "$E2E_WORK/$name.png" -depth 8 rgb:- |
+        od -An -v -tu1 -w3 |
+        awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
+            function d(a, c) { return a > c ? a - c : c - a }
+            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+            END { print n + 0 }'
+}
+
+e2e_close()
+{
+    "$E2E_BUILD/tests/xclose" "$E2E_WID" || e2e_fail "xclose"
+}
+
+e2e_wait_exit()
+{
+    local limit="${1:-15}" i
+    for i in $(seq $((limit * 10))); do
+        if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then break; fi
+        sleep 0.1
+    done
+    if kill -0 "$E2E_GAME_PID" 2>/dev/null; then e2e_fail "the game did not end within ${limit}s"; fi
+    wait "$E2E_GAME_PID"
+    E2E_STATUS=$?
+    E2E_GAME_PID=""
+}
+
+e2e_stop_xvfb()
+{
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+}

@@ -1,0 +1,24 @@
+# The window opens on both render paths, shows a picture, and the game ends
+# with exit code 0 both on Escape and when the window is closed.
+source "$(dirname "$0")/lib.sh"
+
+for path in opengl software; do
+    e2e_begin "$path"
+    e2e_start
+    sleep 1
+    e2e_shot first
+    lit=$(( 640 * 480 - $(e2e_count_colour first 0 0 0 8) ))
+    [ "$lit" -gt 2000 ] || e2e_fail "$path: the window shows almost nothing ($lit lit pixels)"
+    e2e_press Escape
+    e2e_wait_exit 20
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: Escape ended the game with status $E2E_STATUS"
+
+    e2e_start
+    e2e_close
+    e2e_wait_exit 20
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: closing the window ended the game with status $E2E_STATUS"
+    e2e_stop_xvfb
+    e2e_cleanup
+    trap - EXIT
+    echo "ok: $path"
+done
