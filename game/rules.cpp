@@ -1,10 +1,8 @@
 // The rules that turn contact into points: touching and energizing, counting
 // energy up and clearing, bonus, levels and combos, the floating texts, and
 // the fixed order of one game step.
-#include "app/app.h"
 #include "app/sound.h"
 #include "game/game.h"
-#include "persist/settings.h"
 
 #include <math.h>
 #include <stdio.h>
