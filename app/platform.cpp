@@ -10,7 +10,7 @@
 
 int open_link(const char *address)
 {
-    return (INT_PTR)ShellExecuteA(NULL, "open", address, NULL, NULL, SW_SHOWNORMAL) > 32;
+    return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
 }
 
 int platform_chdir(const char *path) { return _chdir(path); }
@@ -45,8 +45,20 @@ int open_link(const char *address)
     char *argv[] = {prog, const_cast<char *>(address), nullptr};
     // Do not leave zombies behind: the child is not waited for.
     signal(SIGCHLD, SIG_IGN);
+    // An ignored SIGCHLD would be inherited, and the opener (a shell script)
+    // could then no longer wait for the programs it runs: it starts with the
+    // default instead.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
+    int ok = posix_spawnp(&pid, prog, nullptr, &attr, argv, environ) == 0;
+    posix_spawnattr_destroy(&attr);
+    return ok;
 }
 
 int platform_chdir(const char *path) { return chdir(path); }

@@ -27,6 +27,7 @@ int load_sound(SoundSample *sample, const char *path)
     Uint32 len = 0;
     if (!SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, &spec, &buf, &len)) return 0;
 
+    // Our own copy in every case, so every bank entry is freed the same way.
     SDL_AudioCVT cvt;
     int need =
         SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, 1, AUDIO_RATE);
@@ -34,28 +35,27 @@ int load_sound(SoundSample *sample, const char *path)
         SDL_FreeWAV(buf);
         return 0;
     }
-    if (need == 0) {
-        sample->data = buf;
-        sample->length = len & ~1u;
-    } else {
-        // The converter works in place and may need len * len_mult bytes.
-        size_t room = (size_t)len * (size_t)(cvt.len_mult > 0 ? cvt.len_mult : 1);
-        Uint8 *conv = (Uint8 *)malloc(room > 0 ? room : 1);
-        if (!conv) {
-            SDL_FreeWAV(buf);
-            return 0;
-        }
-        memcpy(conv, buf, len);
+    // The converter works in place and may need len * len_mult bytes.
+    size_t room = (size_t)len * (size_t)(need > 0 && cvt.len_mult > 1 ? cvt.len_mult : 1);
+    Uint8 *data = (Uint8 *)malloc(room > 0 ? room : 1);
+    if (!data) {
         SDL_FreeWAV(buf);
-        cvt.buf = conv;
+        return 0;
+    }
+    memcpy(data, buf, len);
+    SDL_FreeWAV(buf);
+    uint32_t length = len;
+    if (need > 0) {
+        cvt.buf = data;
         cvt.len = (int)len;
         if (SDL_ConvertAudio(&cvt) != 0 || cvt.len_cvt < 0) {
-            free(conv);
+            free(data);
             return 0;
         }
-        sample->data = conv;
-        sample->length = (uint32_t)cvt.len_cvt & ~1u;
+        length = (uint32_t)cvt.len_cvt;
     }
+    sample->data = data;
+    sample->length = length & ~1u; // whole 16-bit samples
     sample->loaded = 1;
     return 1;
 }

@@ -21,7 +21,8 @@
 
 struct SoundSample {
     int32_t loaded;  // 1 when the file was read (and converted)
-    uint8_t *data;   // 16-bit signed little-endian mono samples at AUDIO_RATE
+    uint8_t *data;   // 16-bit signed little-endian mono samples at AUDIO_RATE; from malloc,
+                     // kept until the process ends
     uint32_t length; // bytes, a whole number of samples
 };
 

@@ -4,6 +4,9 @@
 #include "game/game.h"
 
 #include <assert.h>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include <math.h>
 #include <string.h>
 
@@ -105,12 +108,16 @@ void remove_block(int32_t a)
     renumber_block(last, a);
 }
 
+static void prepare_edges();
+static void contacts_of(int32_t ai);
+
 void update_block_frames()
 {
     for (int32_t i = 0; i < g_block_count; i++)
         update_frame(g_blocks[i]);
+    prepare_edges();
     for (int32_t i = 0; i < g_block_count; i++)
-        block_contacts(i);
+        contacts_of(i);
 }
 
 void rebuild_controlled()
@@ -122,22 +129,71 @@ void rebuild_controlled()
     }
 }
 
-// Bounding box of a body's particles in x and y.
-struct Box {
-    float x0, y0, x1, y1;
+// Edges of every body, worked out once per contact pass (positions do not
+// change during it, only velocities) with the arithmetic segment_hits_edge
+// uses: edge e runs from ring particle e to the next. Groups of four, padded
+// with edges of zero normal, which no path ever crosses.
+#define EDGE_GROUP 4
+struct BodyEdges {
+    int32_t count;                          // ring points, then padded to the group
+    alignas(16) float qx[MAX_SHAPE_POINTS]; // edge start
+    alignas(16) float qy[MAX_SHAPE_POINTS];
+    alignas(16) float nx[MAX_SHAPE_POINTS]; // (q.y - r.y, r.x - q.x)
+    alignas(16) float ny[MAX_SHAPE_POINTS];
+    Vec3 unit[MAX_SHAPE_POINTS];                      // unit normal, not yet turned to a side
+    int32_t q[MAX_SHAPE_POINTS], r[MAX_SHAPE_POINTS]; // particle indices
 };
+static BodyEdges s_edges[MAX_BLOCKS];
 
-static Box body_box(const Block &b)
+static void prepare_edges()
 {
-    Box box = {b.centre.x, b.centre.y, b.centre.x, b.centre.y};
-    for (int32_t k = 0; k < b.particle_count; k++) {
-        const Vec3 &p = g_particles[b.particles[k]].pos;
-        box.x0 = fminf(box.x0, p.x);
-        box.y0 = fminf(box.y0, p.y);
-        box.x1 = fmaxf(box.x1, p.x);
-        box.y1 = fmaxf(box.y1, p.y);
+    for (int32_t b = 0; b < g_block_count; b++) {
+        const Block &bl = g_blocks[b];
+        BodyEdges &E = s_edges[b];
+        const int32_t n = bl.particle_count;
+        E.count = (n + EDGE_GROUP - 1) / EDGE_GROUP * EDGE_GROUP;
+        for (int32_t e = 0; e < E.count; e++) {
+            if (e >= n) {
+                E.qx[e] = E.qy[e] = E.nx[e] = E.ny[e] = 0.0f;
+                continue;
+            }
+            E.q[e] = bl.particles[e];
+            E.r[e] = bl.particles[e + 1 < n ? e + 1 : 0];
+            const Vec3 &q = g_particles[E.q[e]].pos, &r = g_particles[E.r[e]].pos;
+            E.qx[e] = q.x;
+            E.qy[e] = q.y;
+            E.nx[e] = q.y - r.y;
+            E.ny[e] = r.x - q.x;
+            edge_unit_normal(&E.unit[e], q, r, 0.0f);
+        }
     }
-    return box;
+}
+
+// Bit e set for each edge whose line does not have both p and the centre
+// (sides sa) strictly on one side: the candidates for a crossing.
+static uint32_t crossing_candidates(const BodyEdges &E, const float *sa, const Vec3 &p)
+{
+    uint32_t mask = 0;
+#if defined(__SSE2__)
+    const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), zero = _mm_setzero_ps();
+    for (int32_t g = 0; g < E.count; g += EDGE_GROUP) {
+        const __m128 sb =
+            _mm_add_ps(_mm_mul_ps(_mm_load_ps(E.nx + g), _mm_sub_ps(px, _mm_load_ps(E.qx + g))),
+                       _mm_mul_ps(_mm_load_ps(E.ny + g), _mm_sub_ps(py, _mm_load_ps(E.qy + g))));
+        const __m128 s = _mm_load_ps(sa + g);
+        const __m128 apart =
+            _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(s, zero), _mm_cmpgt_ps(sb, zero)),
+                                _mm_and_ps(_mm_cmplt_ps(s, zero), _mm_cmplt_ps(sb, zero))),
+                      _mm_and_ps(_mm_cmpeq_ps(s, zero), _mm_cmpeq_ps(sb, zero)));
+        mask |= (uint32_t)(~_mm_movemask_ps(apart) & 0xF) << g;
+    }
+#else
+    for (int32_t e = 0; e < E.count; e++) {
+        const float sb = E.nx[e] * (p.x - E.qx[e]) + E.ny[e] * (p.y - E.qy[e]);
+        if (!ends_apart(sa[e], sb)) mask |= 1u << e;
+    }
+#endif
+    return mask;
 }
 
 // The spokes of a (centre to ring particle) against the edges of r: a ring
@@ -146,15 +202,25 @@ static void contact_response(int32_t ai, int32_t ri)
 {
     const Block &a = g_blocks[ai];
     Block &r = g_blocks[ri];
+    const BodyEdges &E = s_edges[ri];
     const Vec3 centre = a.centre;
+    alignas(16) float sa[MAX_SHAPE_POINTS];
+    for (int32_t e = 0; e < E.count; e++)
+        sa[e] = E.nx[e] * (centre.x - E.qx[e]) + E.ny[e] * (centre.y - E.qy[e]);
     for (int32_t c = 0; c < a.particle_count; c++) {
         Particle &P = g_particles[a.particles[c]];
-        for (int32_t e = 0; e < r.particle_count; e++) {
-            Particle &Q = g_particles[r.particles[e]];
-            Particle &R = g_particles[r.particles[e + 1 < r.particle_count ? e + 1 : 0]];
-            Vec3 hit, n;
+        for (uint32_t mask = crossing_candidates(E, sa, P.pos); mask; mask &= mask - 1) {
+            const int32_t e = __builtin_ctz(mask);
+            Particle &Q = g_particles[E.q[e]];
+            Particle &R = g_particles[E.r[e]];
+            Vec3 n = E.unit[e];
+            if (sa[e] < 0.0f) {
+                n.x = -n.x;
+                n.y = -n.y;
+            }
+            Vec3 hit;
             float t;
-            if (!segment_hits_edge(&hit, &n, &t, centre, P.pos, Q.pos, R.pos)) continue;
+            if (!edge_crossing(&hit, &n, &t, centre, P.pos, Q.pos, R.pos, n)) continue;
             Vec3 d;
             vec_sub(&d, hit, Q.pos);
             float dq = vec_length(d);
@@ -186,15 +252,10 @@ static void contact_response(int32_t ai, int32_t ri)
     }
 }
 
-// A spoke of a lies within a's particle box (which holds its centre) and an
-// edge of r within r's, so boxes apart by more than rounding cannot meet.
-#define BOX_MARGIN 0.001f
-
-void block_contacts(int32_t ai)
+static void contacts_of(int32_t ai)
 {
     const Block &a = g_blocks[ai];
     begin_touch_tests(ai);
-    const Box abox = body_box(a);
     for (int32_t ri = 0; ri < g_block_count; ri++) {
         if (ri == ai) continue;
         const Block &r = g_blocks[ri];
@@ -205,11 +266,14 @@ void block_contacts(int32_t ai)
              fabsf(d.z) > CONTACT_REJECT))
             continue;
         touch_test(ai, ri);
-        const Box rbox = body_box(r);
-        if (abox.x1 + BOX_MARGIN < rbox.x0 || rbox.x1 + BOX_MARGIN < abox.x0 ||
-            abox.y1 + BOX_MARGIN < rbox.y0 || rbox.y1 + BOX_MARGIN < abox.y0)
-            continue;
         contact_response(ai, ri);
     }
     end_touch_tests(ai);
+}
+
+void block_contacts(int32_t ai)
+{
+    if (ai < 0 || ai >= g_block_count) return;
+    prepare_edges();
+    contacts_of(ai);
 }

@@ -5,6 +5,9 @@
 #include "game/game.h"
 
 #include <assert.h>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include <string.h>
 
 Particle g_particles[MAX_PARTICLES];
@@ -18,11 +21,17 @@ LinkType g_link_params;
 Vec3 g_well_corners[4] = {{4, 22, 0}, {16, 22, 0}, {16, 0, 0}, {4, 0, 0}};
 
 // Solver scratch, sized for the full tables so nothing is allocated per step.
-static Vec3 s_working[MAX_PARTICLES];
-static Vec3 s_snapshot[MAX_PARTICLES];
-static Vec3 s_base[MAX_LINKS]; // separation b - a at the start of the solve
-static float s_weight_a[MAX_LINKS];
-static float s_weight_b[MAX_LINKS];
+// Vectors are padded to four floats (the fourth stays 0) so a whole one moves
+// in one SSE register.
+struct alignas(16) Vec4 {
+    float x, y, z, w;
+};
+static Vec4 s_working[MAX_PARTICLES];
+static Vec4 s_snapshot[MAX_PARTICLES];
+static Vec4 s_base[MAX_LINKS]; // separation b - a at the start of the solve
+static float s_rest[MAX_LINKS];
+alignas(16) static float s_weight_a[MAX_LINKS];
+alignas(16) static float s_weight_b[MAX_LINKS];
 
 #define MIN_MASS 0.001f
 
@@ -216,37 +225,126 @@ void bounce_velocity(Vec3 *v, const Vec3 &n, float f)
     vec_add_scaled(v, vn, dir, lt);
 }
 
+// One link's correction of a pass, from the pass's snapshot: d is the
+// separation after the next move, u its direction, e the length error.
+// Returns 0 for a zero separation, which has no direction to correct along.
+static inline int link_correction(int32_t k, Vec4 *ca, Vec4 *cb)
+{
+    const Link &l = g_links[k];
+    const Vec4 &base = s_base[k], &sa = s_snapshot[l.a], &sb = s_snapshot[l.b];
+    Vec3 d = {(base.x + sb.x) - sa.x, (base.y + sb.y) - sa.y, (base.z + sb.z) - sa.z};
+    float len = vec_length(d);
+    if (len == 0.0f) return 0;
+    Vec3 u = {d.x / len, d.y / len, d.z / len};
+    float e = len - s_rest[k];
+    float ea = e * s_weight_a[k], eb = e * s_weight_b[k];
+    *ca = {ea * u.x, ea * u.y, ea * u.z, 0.0f};
+    *cb = {eb * u.x, eb * u.y, eb * u.z, 0.0f};
+    return 1;
+}
+
+static inline void apply_correction(int32_t k, const Vec4 &ca, const Vec4 &cb)
+{
+    Vec4 &wa = s_working[g_links[k].a];
+    Vec4 &wb = s_working[g_links[k].b];
+    wa.x = wa.x + ca.x;
+    wa.y = wa.y + ca.y;
+    wa.z = wa.z + ca.z;
+    wb.x = wb.x - cb.x;
+    wb.y = wb.y - cb.y;
+    wb.z = wb.z - cb.z;
+}
+
+#if defined(__SSE2__)
+// Consecutive links mostly share their first particle (a body's links run
+// 0-1, 0-2, ... 0-7, 1-2, ...): its working velocity is held in a register
+// while they do. Its additions stay in link order.
+struct HeldVelocity {
+    int32_t index; // -1 when nothing is held
+    __m128 value;
+};
+
+static inline void release_held(HeldVelocity &h)
+{
+    if (h.index >= 0) _mm_store_ps(&s_working[h.index].x, h.value);
+    h.index = -1;
+}
+
+// Four links at once. Every lane does the same correctly rounded operations
+// as link_correction, and the corrections are added in link order, so the
+// result is the same to the last bit.
+static void solve_four(int32_t k, HeldVelocity &held)
+{
+    __m128 d[4];
+    for (int i = 0; i < 4; i++) {
+        const Link &l = g_links[k + i];
+        __m128 base = _mm_load_ps(&s_base[k + i].x);
+        __m128 sb = _mm_load_ps(&s_snapshot[l.b].x);
+        __m128 sa = _mm_load_ps(&s_snapshot[l.a].x);
+        d[i] = _mm_sub_ps(_mm_add_ps(base, sb), sa);
+    }
+    _MM_TRANSPOSE4_PS(d[0], d[1], d[2], d[3]); // now x, y, z, 0 of the four links
+    __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], d[0]), _mm_mul_ps(d[1], d[1])),
+                                        _mm_mul_ps(d[2], d[2])));
+    const int zero = _mm_movemask_ps(_mm_cmpeq_ps(len, _mm_setzero_ps()));
+    __m128 e = _mm_sub_ps(len, _mm_loadu_ps(&s_rest[k]));
+    __m128 ea = _mm_mul_ps(e, _mm_load_ps(&s_weight_a[k]));
+    __m128 eb = _mm_mul_ps(e, _mm_load_ps(&s_weight_b[k]));
+    __m128 ux = _mm_div_ps(d[0], len), uy = _mm_div_ps(d[1], len), uz = _mm_div_ps(d[2], len);
+    __m128 ca[4] = {_mm_mul_ps(ea, ux), _mm_mul_ps(ea, uy), _mm_mul_ps(ea, uz), _mm_setzero_ps()};
+    __m128 cb[4] = {_mm_mul_ps(eb, ux), _mm_mul_ps(eb, uy), _mm_mul_ps(eb, uz), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(ca[0], ca[1], ca[2], ca[3]);
+    _MM_TRANSPOSE4_PS(cb[0], cb[1], cb[2], cb[3]);
+    for (int i = 0; i < 4; i++) {
+        if (zero & (1 << i)) continue;
+        const Link &l = g_links[k + i];
+        if (l.a != held.index) {
+            release_held(held);
+            held.index = l.a;
+            held.value = _mm_load_ps(&s_working[l.a].x);
+        }
+        held.value = _mm_add_ps(held.value, ca[i]);
+        // b never equals a (a link joins two particles), so it is never the held one.
+        float *wb = &s_working[l.b].x;
+        _mm_store_ps(wb, _mm_sub_ps(_mm_load_ps(wb), cb[i]));
+    }
+}
+#endif
+
 void solve_links()
 {
     const int32_t np = g_particle_count, nl = g_link_count;
-    for (int32_t i = 0; i < np; i++)
-        s_working[i] = g_particles[i].vel;
+    for (int32_t i = 0; i < np; i++) {
+        const Vec3 &v = g_particles[i].vel;
+        s_working[i] = {v.x, v.y, v.z, 0.0f};
+    }
     for (int32_t k = 0; k < nl; k++) {
         const Link &l = g_links[k];
         const Particle &pa = g_particles[l.a], &pb = g_particles[l.b];
-        vec_sub(&s_base[k], pb.pos, pa.pos);
+        s_base[k] = {pb.pos.x - pa.pos.x, pb.pos.y - pa.pos.y, pb.pos.z - pa.pos.z, 0.0f};
+        s_rest[k] = l.rest;
         float total = pa.mass + pb.mass;
         s_weight_a[k] = l.stiffness * pb.mass / total;
         s_weight_b[k] = l.stiffness * pa.mass / total;
     }
     for (int pass = 0; pass < SOLVER_PASSES; pass++) {
-        memcpy(s_snapshot, s_working, sizeof(Vec3) * (size_t)np);
-        for (int32_t k = 0; k < nl; k++) {
-            const Link &l = g_links[k];
-            Vec3 d;
-            vec_add(&d, s_base[k], s_snapshot[l.b]);
-            vec_sub(&d, d, s_snapshot[l.a]);
-            float len = vec_length(d);
-            // A zero predicted separation has no direction: nothing to correct.
-            if (len == 0.0f) continue;
-            Vec3 u = {d.x / len, d.y / len, d.z / len};
-            float e = len - l.rest;
-            vec_add_scaled(&s_working[l.a], s_working[l.a], u, e * s_weight_a[k]);
-            vec_add_scaled(&s_working[l.b], s_working[l.b], u, -(e * s_weight_b[k]));
+        memcpy(s_snapshot, s_working, sizeof(Vec4) * (size_t)np);
+        int32_t k = 0;
+#if defined(__SSE2__)
+        HeldVelocity held = {-1, _mm_setzero_ps()};
+        for (; k + 4 <= nl; k += 4)
+            solve_four(k, held);
+        release_held(held);
+#endif
+        for (; k < nl; k++) {
+            Vec4 ca, cb;
+            if (link_correction(k, &ca, &cb)) apply_correction(k, ca, cb);
         }
     }
-    for (int32_t i = 0; i < np; i++)
-        g_particles[i].vel = s_working[i];
+    for (int32_t i = 0; i < np; i++) {
+        const Vec4 &w = s_working[i];
+        g_particles[i].vel = vec3(w.x, w.y, w.z);
+    }
 }
 
 void update_link_strain()

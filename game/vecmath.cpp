@@ -13,79 +13,6 @@ Vec3 g_camera = {10.0f, 10.5f, 17.0f};
 // Turns smaller than this are not worth renormalising the rows for.
 #define MIN_TURN 0.003f
 
-float vec_dot(const Vec3 &a, const Vec3 &b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-void vec_cross(Vec3 *out, const Vec3 &a, const Vec3 &b)
-{
-    float x = a.y * b.z - a.z * b.y;
-    float y = a.z * b.x - a.x * b.z;
-    float z = a.x * b.y - a.y * b.x;
-    out->x = x;
-    out->y = y;
-    out->z = z;
-}
-
-float vec_length(const Vec3 &v)
-{
-    return sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-void vec_normalize(Vec3 *out, const Vec3 &v)
-{
-    float l = vec_length(v);
-    if (l == 0.0f) {
-        vec_zero(out);
-        return;
-    }
-    float k = 1.0f / l;
-    out->x = k * v.x;
-    out->y = k * v.y;
-    out->z = k * v.z;
-}
-
-void vec_copy(Vec3 *dst, const Vec3 &src)
-{
-    *dst = src;
-}
-
-void vec_sub(Vec3 *out, const Vec3 &a, const Vec3 &b)
-{
-    out->x = a.x - b.x;
-    out->y = a.y - b.y;
-    out->z = a.z - b.z;
-}
-
-void vec_add(Vec3 *out, const Vec3 &a, const Vec3 &b)
-{
-    out->x = a.x + b.x;
-    out->y = a.y + b.y;
-    out->z = a.z + b.z;
-}
-
-void vec_scale(Vec3 *out, const Vec3 &a, float s)
-{
-    out->x = s * a.x;
-    out->y = s * a.y;
-    out->z = s * a.z;
-}
-
-void vec_add_scaled(Vec3 *out, const Vec3 &a, const Vec3 &b, float s)
-{
-    out->x = a.x + s * b.x;
-    out->y = a.y + s * b.y;
-    out->z = a.z + s * b.z;
-}
-
-void vec_zero(Vec3 *v)
-{
-    v->x = 0.0f;
-    v->y = 0.0f;
-    v->z = 0.0f;
-}
-
 void mat3_identity(Mat3 *m)
 {
     m->x_axis = VEC_X;
@@ -140,20 +67,19 @@ static inline float dot2(float ax, float ay, float bx, float by)
     return ax * bx + ay * by;
 }
 
-int segment_hits_edge(Vec3 *hit, Vec3 *normal, float *t, const Vec3 &a, const Vec3 &b,
-                      const Vec3 &q, const Vec3 &r)
+void edge_unit_normal(Vec3 *n, const Vec3 &q, const Vec3 &r, float sa)
 {
-    Vec3 n = {q.y - r.y, r.x - q.x, 0.0f};
-    float sa = dot2(n.x, n.y, a.x - q.x, a.y - q.y);
-    float sb = dot2(n.x, n.y, b.x - q.x, b.y - q.y);
-    if ((sa > 0.0f && sb > 0.0f) || (sa < 0.0f && sb < 0.0f)) return 0;
-    // Both ends on the edge's line (or a degenerate edge): no crossing.
-    if (sa == 0.0f && sb == 0.0f) return 0;
-    vec_normalize(&n, n);
+    Vec3 m = {q.y - r.y, r.x - q.x, 0.0f};
+    vec_normalize(n, m);
     if (sa < 0.0f) {
-        n.x = -n.x;
-        n.y = -n.y;
+        n->x = -n->x;
+        n->y = -n->y;
     }
+}
+
+int edge_crossing(Vec3 *hit, Vec3 *normal, float *t, const Vec3 &a, const Vec3 &b, const Vec3 &q,
+                  const Vec3 &r, const Vec3 &n)
+{
     float dx = b.x - a.x, dy = b.y - a.y;
     float den = dot2(n.x, n.y, dx, dy);
     if (den == 0.0f) return 0;
@@ -165,6 +91,17 @@ int segment_hits_edge(Vec3 *hit, Vec3 *normal, float *t, const Vec3 &a, const Ve
     *hit = h;
     *normal = n;
     return 1;
+}
+
+int segment_hits_edge(Vec3 *hit, Vec3 *normal, float *t, const Vec3 &a, const Vec3 &b,
+                      const Vec3 &q, const Vec3 &r)
+{
+    const float nx = q.y - r.y, ny = r.x - q.x;
+    const float sa = edge_side(nx, ny, q, a), sb = edge_side(nx, ny, q, b);
+    if (ends_apart(sa, sb)) return 0;
+    Vec3 n;
+    edge_unit_normal(&n, q, r, sa);
+    return edge_crossing(hit, normal, t, a, b, q, r, n);
 }
 
 void project_point(float *u, float *v, const Vec3 &p)

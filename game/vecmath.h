@@ -2,6 +2,7 @@
 // uses, and the perspective projection through the camera to the screen.
 #pragma once
 
+#include <math.h>
 #include <stdint.h>
 
 // World units: the play plane is z = 0, x to the right, y up; a normal block
@@ -31,16 +32,71 @@ extern Vec3 g_camera;
 
 // Outputs come first. Every operation but vec_cross may write over one of
 // its inputs; vec_cross needs an output distinct from both.
-float vec_dot(const Vec3 &a, const Vec3 &b);
-void vec_cross(Vec3 *out, const Vec3 &a, const Vec3 &b);
-float vec_length(const Vec3 &v);
-void vec_normalize(Vec3 *out, const Vec3 &v); // zero stays zero
-void vec_copy(Vec3 *dst, const Vec3 &src);
-void vec_sub(Vec3 *out, const Vec3 &a, const Vec3 &b);
-void vec_add(Vec3 *out, const Vec3 &a, const Vec3 &b);
-void vec_scale(Vec3 *out, const Vec3 &a, float s);
-void vec_add_scaled(Vec3 *out, const Vec3 &a, const Vec3 &b, float s); // a + s * b
-void vec_zero(Vec3 *v);
+inline void vec_zero(Vec3 *v)
+{
+    v->x = 0.0f;
+    v->y = 0.0f;
+    v->z = 0.0f;
+}
+inline float vec_dot(const Vec3 &a, const Vec3 &b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline void vec_cross(Vec3 *out, const Vec3 &a, const Vec3 &b)
+{
+    float x = a.y * b.z - a.z * b.y;
+    float y = a.z * b.x - a.x * b.z;
+    float z = a.x * b.y - a.y * b.x;
+    out->x = x;
+    out->y = y;
+    out->z = z;
+}
+inline float vec_length(const Vec3 &v)
+{
+    return sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+// Unit length; a zero vector stays zero.
+inline void vec_normalize(Vec3 *out, const Vec3 &v)
+{
+    float l = vec_length(v);
+    if (l == 0.0f) {
+        vec_zero(out);
+        return;
+    }
+    float k = 1.0f / l;
+    out->x = k * v.x;
+    out->y = k * v.y;
+    out->z = k * v.z;
+}
+inline void vec_copy(Vec3 *dst, const Vec3 &src)
+{
+    *dst = src;
+}
+inline void vec_sub(Vec3 *out, const Vec3 &a, const Vec3 &b)
+{
+    out->x = a.x - b.x;
+    out->y = a.y - b.y;
+    out->z = a.z - b.z;
+}
+inline void vec_add(Vec3 *out, const Vec3 &a, const Vec3 &b)
+{
+    out->x = a.x + b.x;
+    out->y = a.y + b.y;
+    out->z = a.z + b.z;
+}
+inline void vec_scale(Vec3 *out, const Vec3 &a, float s)
+{
+    out->x = s * a.x;
+    out->y = s * a.y;
+    out->z = s * a.z;
+}
+// out = a + s * b.
+inline void vec_add_scaled(Vec3 *out, const Vec3 &a, const Vec3 &b, float s)
+{
+    out->x = a.x + s * b.x;
+    out->y = a.y + s * b.y;
+    out->z = a.z + s * b.z;
+}
 inline Vec3 vec3(float x, float y, float z)
 {
     Vec3 v = {x, y, z};
@@ -60,6 +116,26 @@ void mat3_quarter_turns(Mat3 *m, int32_t turns);
 // crossing of the edge's line beyond its ends.
 int segment_hits_edge(Vec3 *hit, Vec3 *normal, float *t, const Vec3 &a, const Vec3 &b,
                       const Vec3 &q, const Vec3 &r);
+
+// The steps of segment_hits_edge, for callers that test many paths against
+// the same edges and want the same results to the last bit. The edge's
+// normal (nx, ny) is (q.y - r.y, r.x - q.x).
+// Which side of the edge's line p lies on (by sign).
+inline float edge_side(float nx, float ny, const Vec3 &q, const Vec3 &p)
+{
+    return nx * (p.x - q.x) + ny * (p.y - q.y);
+}
+// 1 when the ends' sides rule a crossing out: both strictly on one side, or
+// both on the line.
+inline int ends_apart(float sa, float sb)
+{
+    return (sa > 0.0f && sb > 0.0f) || (sa < 0.0f && sb < 0.0f) || (sa == 0.0f && sb == 0.0f);
+}
+// The unit edge normal turned towards the side sa of the path's start.
+void edge_unit_normal(Vec3 *n, const Vec3 &q, const Vec3 &r, float sa);
+// The rest of the test, given that unit normal.
+int edge_crossing(Vec3 *hit, Vec3 *normal, float *t, const Vec3 &a, const Vec3 &b, const Vec3 &q,
+                  const Vec3 &r, const Vec3 &n);
 
 // World point to view-plane (u -1..1 left to right, v 0.75..-0.75 top to bottom).
 void project_point(float *u, float *v, const Vec3 &p);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <vector>
 
 namespace
 {
@@ -139,6 +140,72 @@ TEST(Physics, SolverSkipsAZeroSeparation)
     }
     EXPECT_EQ(g_particles[b].vel.x, 0.0f);
     EXPECT_EQ(g_particles[b].vel.y, 0.0f);
+}
+
+// The solver exactly as the game's rules state it, one link at a time.
+void plain_solve(Particle *ps, int32_t np, const Link *links, int32_t nl)
+{
+    std::vector<Vec3> working(np), snapshot(np), base(nl);
+    std::vector<float> wa(nl), wb(nl);
+    for (int32_t i = 0; i < np; i++)
+        working[i] = ps[i].vel;
+    for (int32_t k = 0; k < nl; k++) {
+        const Link &l = links[k];
+        vec_sub(&base[k], ps[l.b].pos, ps[l.a].pos);
+        wa[k] = l.stiffness * ps[l.b].mass / (ps[l.a].mass + ps[l.b].mass);
+        wb[k] = l.stiffness * ps[l.a].mass / (ps[l.a].mass + ps[l.b].mass);
+    }
+    for (int pass = 0; pass < 8; pass++) {
+        snapshot = working;
+        for (int32_t k = 0; k < nl; k++) {
+            const Link &l = links[k];
+            Vec3 d;
+            vec_add(&d, base[k], snapshot[l.b]);
+            vec_sub(&d, d, snapshot[l.a]);
+            float len = vec_length(d);
+            if (len == 0.0f) continue;
+            Vec3 u = {d.x / len, d.y / len, d.z / len};
+            float e = len - l.rest;
+            vec_add_scaled(&working[l.a], working[l.a], u, e * wa[k]);
+            vec_add_scaled(&working[l.b], working[l.b], u, -(e * wb[k]));
+        }
+    }
+    for (int32_t i = 0; i < np; i++)
+        ps[i].vel = working[i];
+}
+
+TEST(Physics, SolverMatchesThePlainPassesBitForBit)
+{
+    empty_world();
+    g_next_kind = PIECE_ELL;
+    g_next_turns = 1;
+    spawn_piece(0, SPAWN_POINT);
+    place_block(6, 3, 1);
+    place_block(12, 1, 2, SHAPE_BIG);
+    uint32_t seed = 12345;
+    auto jitter = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return ((float)(seed >> 8) / 16777216.0f - 0.5f) * 0.2f;
+    };
+    for (int32_t i = 0; i < g_particle_count; i++) {
+        g_particles[i].pos.x += jitter();
+        g_particles[i].pos.y += jitter();
+        g_particles[i].vel = vec3(jitter(), jitter(), 0);
+    }
+    // Two particles at one predicted place, and a link count that is not a multiple of four.
+    int32_t p = add_particle(vec3(7, 7, 0), NULL, 0.2f, -1, LIFE_PERMANENT);
+    int32_t q = add_particle(vec3(7.5f, 7, 0), NULL, 0.3f, -1, LIFE_PERMANENT);
+    ASSERT_GE(add_link(p, q, -1), 0);
+    g_particles[q].pos = g_particles[p].pos;
+    if (g_link_count % 4 == 0) add_link(0, q, -1);
+    ASSERT_NE(g_link_count % 4, 0);
+
+    std::vector<Particle> copy(g_particles, g_particles + g_particle_count);
+    plain_solve(copy.data(), g_particle_count, g_links, g_link_count);
+    solve_links();
+    for (int32_t i = 0; i < g_particle_count; i++)
+        ASSERT_EQ(memcmp(&copy[i].vel, &g_particles[i].vel, sizeof(Vec3)), 0) << "particle " << i;
+    EXPECT_EQ(g_particles[q].vel.x, 0.0f);
 }
 
 TEST(Physics, TableRefusals)
