@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Configures and builds DIR with the given options (optimised as a release,
 # where gcc's checks see no false format warnings, but with assertions on),
-# then runs ctest there with the arguments after --.
+# then runs its tests with the ctest arguments after --.
 sanitized_run()
 {
     local dir="$ROOT/$1"
@@ -22,7 +22,12 @@ sanitized_run()
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g" \
         -DQUAMBREL_BENCH=OFF "${options[@]}" >/dev/null
     cmake --build "$dir" -j2
-    ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+    # The slowed game draws its first frames late: its end-to-end tests run
+    # alone, after the unit tests.
+    local status=0
+    ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e "$@" || status=1
+    ctest --test-dir "$dir" --output-on-failure -L e2e "$@" || status=1
+    return "$status"
 }
 
 sanitized_run build-asan -DQUAMBREL_SANITIZE=ON
