@@ -107,22 +107,26 @@ struct ScriptEntry {
 };
 
 // Applied in this order, to each block of the piece in turn.
+// clang-format off
 static const ScriptEntry SCRIPT[] = {
-    {250, 1000, SCRIPT_PUSH, 0.0f, 0.001f}, // a lift that cancels gravity
-    {250, 275, SCRIPT_PUSH, -0.002f, 0.0f}, // left
-    {275, 325, SCRIPT_PUSH, 0.002f, 0.0f},  // right
-    {325, 350, SCRIPT_PUSH, -0.002f, 0.0f}, // left
-    {500, 525, SCRIPT_PUSH, 0.0f, -0.002f}, // down
-    {525, 575, SCRIPT_PUSH, 0.0f, 0.002f},  // up
-    {575, 600, SCRIPT_PUSH, 0.0f, -0.002f}, // down
-    {750, 775, SCRIPT_TURN, -0.002f, 0.0f}, // counter-clockwise
-    {775, 825, SCRIPT_TURN, 0.002f, 0.0f},  // clockwise
-    {825, 850, SCRIPT_TURN, -0.002f, 0.0f},   {1190, 1250, SCRIPT_PUSH, 0.0f, 0.002f}, // up
-    {1250, 1430, SCRIPT_PUSH, 0.0f, 0.001f},                                           // lift
-    {1430, 1465, SCRIPT_PUSH, -0.002f, 0.0f}, // left, into the matching blocks
-    {1750, 1775, SCRIPT_PUSH, 0.0f, 0.002f},  // up
-    {1775, 1810, SCRIPT_TURN, -0.002f, 0.0f}, {1750, 1820, SCRIPT_PUSH, 0.002f, 0.0f}, // right
+    {250,  1000, SCRIPT_PUSH,  0.0f,    0.001f}, // a lift that cancels gravity
+    {250,  275,  SCRIPT_PUSH, -0.002f,  0.0f},   // left
+    {275,  325,  SCRIPT_PUSH,  0.002f,  0.0f},   // right
+    {325,  350,  SCRIPT_PUSH, -0.002f,  0.0f},   // left
+    {500,  525,  SCRIPT_PUSH,  0.0f,   -0.002f}, // down
+    {525,  575,  SCRIPT_PUSH,  0.0f,    0.002f}, // up
+    {575,  600,  SCRIPT_PUSH,  0.0f,   -0.002f}, // down
+    {750,  775,  SCRIPT_TURN, -0.002f,  0.0f},   // counter-clockwise
+    {775,  825,  SCRIPT_TURN,  0.002f,  0.0f},   // clockwise
+    {825,  850,  SCRIPT_TURN, -0.002f,  0.0f},   // counter-clockwise
+    {1190, 1250, SCRIPT_PUSH,  0.0f,    0.002f}, // up, after falling a while
+    {1250, 1430, SCRIPT_PUSH,  0.0f,    0.001f}, // lift
+    {1430, 1465, SCRIPT_PUSH, -0.002f,  0.0f},   // left, against the blocks of its colour
+    {1750, 1775, SCRIPT_PUSH,  0.0f,    0.002f}, // up
+    {1775, 1810, SCRIPT_TURN, -0.002f,  0.0f},   // counter-clockwise
+    {1750, 1820, SCRIPT_PUSH,  0.002f,  0.0f},   // right
 };
+// clang-format on
 
 void steer_tutorial_piece()
 {
@@ -178,143 +182,56 @@ void tutorial_step()
 
 // ---------------------------------------------------------------- [texts]
 
+// The arrows point at the spawn point, the bottom row, the score panel, the
+// feet of the bonus bar (x 24) and the drop bar (x 20), the drop bar's height
+// for timers of 450 (20 x 450 / 512) and 350, the preview box and the level bar.
+// clang-format off
 static const TutorialText TEXTS[] = {
-    {0,
-     15.0f,
-     3,
-     {"You control the", "piece that is", "outlined in green"},
-     {},
-     1,
-     {10.0f, 16.0f, 0.0f},
-     {10.0f, 18.99f, 0.0f}},
-    {250,
-     15.0f,
-     4,
-     {"You can move it", "left and right with", "the /s and", "/s keys"},
-     {CONTROL_MOVE_LEFT, CONTROL_MOVE_RIGHT},
-     0,
-     {},
-     {}},
-    {500,
-     15.0f,
-     3,
-     {"and up and down", "with the /s and", "/s keys"},
-     {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN},
-     0,
-     {},
-     {}},
-    {750,
-     15.0f,
-     3,
-     {"you can rotate the", "piece with the", "/s and /s keys"},
-     {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT},
-     0,
-     {},
-     {}},
-    {1000, 15.0f, 3, {"gravity will always", "pull all of the", "blocks downward"}, {}, 0, {}, {}},
-    {1250,
-     11.0f,
-     4,
-     {"Maneuver the piece", "so that 3 blocks", "with the same color", "are touching"},
-     {},
-     1,
-     {8.0f, 6.0f, 0.0f},
-     {7.0f, 2.0f, 0.0f}},
-    {1500, 11.0f, 2, {"they then become", "energized"}, {}, 0, {}, {}},
-    {1750,
-     11.0f,
-     4,
-     {"once energized the", "blocks can energize", "other blocks of the", "same color"},
-     {},
-     1,
-     {13.0f, 6.0f, 0.0f},
-     {15.0f, 2.0f, 0.0f}},
-    {2000,
-     11.0f,
-     5,
-     {"Each block cleared", "adds the bonus to", "your point total", "and adds time to",
-      "the bonus bar"},
-     {},
-     1,
-     {8.0f, 6.0f, 0.0f},
-     {4.0f, 6.0f, 0.0f}},
-    {2250,
-     11.0f,
-     6,
-     {"the bonus increases", "25 with each block", "cleared until the", "bonus bar drops to",
-      "zero. the bonus is", "then reset to 100"},
-     {},
-     1,
-     {20.0f, 1.0f, 0.0f},
-     {23.0f, 0.0f, 0.0f}},
-    {2700,
-     11.0f,
-     3,
-     {"you can move the", "piece until the", "drop bar reaches zero"},
-     {},
-     1,
-     {16.0f, 1.0f, 0.0f},
-     {19.0f, 0.0f, 0.0f}},
-    {3050,
-     11.0f,
-     3,
-     {"you can also drop", "the block early with", "the /s key"},
-     {CONTROL_DROP},
-     0,
-     {},
-     {}},
-    // The drop bar's height for a timer of 450: 20 x 450 / 512.
-    {3300,
-     11.0f,
-     4,
-     {"dropping early adds", "the remaining time", "for that piece to", "the next piece"},
-     {},
-     1,
-     {16.0f, 16.0f, 0.0f},
-     {19.0f, 17.578125f, 0.0f}},
-    {3600,
-     12.0f,
-     4,
-     {"this shows the", "next piece (you", "probably already", "guessed that)"},
-     {},
-     1,
-     {5.0f, 12.0f, 0.0f},
-     {3.0f, 14.0f, 0.0f}},
-    {3900,
-     4.5f,
-     3,
-     {"this bar shows", "your progress to", "the next level"},
-     {},
-     1,
-     {10.0f, 2.0f, 0.0f},
-     {10.0f, -1.0f, 0.0f}},
-    // ... and for a timer of 350: 20 x 350 / 512.
-    {4200,
-     12.0f,
-     5,
-     {"each level you", "ascend to will", "decrease the time", "you have to move", "your piece"},
-     {},
-     1,
-     {16.0f, 12.0f, 0.0f},
-     {19.0f, 13.671875f, 0.0f}},
-    {4500,
-     12.0f,
-     5,
-     {"this concludes the", "tutorial. use the", "knowledge you have", "gained here wisely",
-      "press any key to exit"},
-     {},
-     0,
-     {},
-     {}},
-    {10000,
-     12.0f,
-     3,
-     {"you're still here?", "go play the game", "press any key to exit"},
-     {},
-     0,
-     {},
-     {}},
+    {0, 15.0f, 3, {"You control the", "piece that is", "outlined in green"},
+     {}, 1, {10, 16, 0}, {10, 18.99f, 0}},
+    {250, 15.0f, 4, {"You can move it", "left and right with", "the /s and", "/s keys"},
+     {CONTROL_MOVE_LEFT, CONTROL_MOVE_RIGHT}, 0, {}, {}},
+    {500, 15.0f, 3, {"and up and down", "with the /s and", "/s keys"},
+     {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN}, 0, {}, {}},
+    {750, 15.0f, 3, {"you can rotate the", "piece with the", "/s and /s keys"},
+     {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, 0, {}, {}},
+    {1000, 15.0f, 3, {"gravity will always", "pull all of the", "blocks downward"},
+     {}, 0, {}, {}},
+    {1250, 11.0f, 4, {"Maneuver the piece", "so that 3 blocks", "with the same color",
+                      "are touching"},
+     {}, 1, {8, 6, 0}, {7, 2, 0}},
+    {1500, 11.0f, 2, {"they then become", "energized"},
+     {}, 0, {}, {}},
+    {1750, 11.0f, 4, {"once energized the", "blocks can energize", "other blocks of the",
+                      "same color"},
+     {}, 1, {13, 6, 0}, {15, 2, 0}},
+    {2000, 11.0f, 5, {"Each block cleared", "adds the bonus to", "your point total",
+                      "and adds time to", "the bonus bar"},
+     {}, 1, {8, 6, 0}, {4, 6, 0}},
+    {2250, 11.0f, 6, {"the bonus increases", "25 with each block", "cleared until the",
+                      "bonus bar drops to", "zero. the bonus is", "then reset to 100"},
+     {}, 1, {20, 1, 0}, {23, 0, 0}},
+    {2700, 11.0f, 3, {"you can move the", "piece until the", "drop bar reaches zero"},
+     {}, 1, {16, 1, 0}, {19, 0, 0}},
+    {3050, 11.0f, 3, {"you can also drop", "the block early with", "the /s key"},
+     {CONTROL_DROP}, 0, {}, {}},
+    {3300, 11.0f, 4, {"dropping early adds", "the remaining time", "for that piece to",
+                      "the next piece"},
+     {}, 1, {16, 16, 0}, {19, 17.578125f, 0}},
+    {3600, 12.0f, 4, {"this shows the", "next piece (you", "probably already", "guessed that)"},
+     {}, 1, {5, 12, 0}, {3, 14, 0}},
+    {3900, 4.5f, 3, {"this bar shows", "your progress to", "the next level"},
+     {}, 1, {10, 2, 0}, {10, -1, 0}},
+    {4200, 12.0f, 5, {"each level you", "ascend to will", "decrease the time",
+                      "you have to move", "your piece"},
+     {}, 1, {16, 12, 0}, {19, 13.671875f, 0}},
+    {4500, 12.0f, 5, {"this concludes the", "tutorial. use the", "knowledge you have",
+                      "gained here wisely", "press any key to exit"},
+     {}, 0, {}, {}},
+    {10000, 12.0f, 3, {"you're still here?", "go play the game", "press any key to exit"},
+     {}, 0, {}, {}},
 };
+// clang-format on
 
 #define TEXT_COUNT (int32_t)(sizeof TEXTS / sizeof TEXTS[0])
 
