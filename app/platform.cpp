@@ -10,7 +10,7 @@
 
 int open_link(const char *address)
 {
-    return (INT_PTR)ShellExecuteA(NULL, "open", address, NULL, NULL, SW_SHOWNORMAL) > 32;
+    return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
 }
 
 int platform_chdir(const char *path) { return _chdir(path); }

@@ -1,8 +1,10 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "app/sound.h"
 #include "render/backdrop.h"
 #include "render/render.h"
+#include "render/text.h"
 #include "screens/screens.h"
 
 #include <GL/gl.h>
@@ -150,8 +152,10 @@ int run_game()
         SDL_JoystickEventState(SDL_IGNORE);
     }
 
+    load_font();
     load_title_backdrop(TITLE_BACKDROP_SLOT);
     load_game_backdrop(GAME_BACKDROP_SLOT);
+    if (g_hwconfig.sound) init_sound();
 
     init_key_tables();
 

@@ -99,6 +99,9 @@ void draw_quad(const Quad &q, int32_t slot, int32_t mode)
     if (q.y[0] < -1.0f && q.y[1] < -1.0f && q.y[2] < -1.0f && q.y[3] < -1.0f) return;
     if (q.y[0] > 1.0f && q.y[1] > 1.0f && q.y[2] > 1.0f && q.y[3] > 1.0f) return;
     if (slot < 0 || slot >= TEXTURE_SLOTS) return;
+    // An empty slot has nothing to show: nothing is drawn, on either path.
+    const TextureSlot &t = g_texture_slots[slot];
+    if (t.width <= 0 || t.height <= 0 || !t.pixels) return;
 
     if (g_video.use_opengl) {
         glBindTexture(GL_TEXTURE_2D, g_texture_slots[slot].gl_name);
@@ -112,9 +115,6 @@ void draw_quad(const Quad &q, int32_t slot, int32_t mode)
         return;
     }
 
-    // An empty slot has nothing to sample: nothing is drawn.
-    const TextureSlot &t = g_texture_slots[slot];
-    if (t.width <= 0 || t.height <= 0 || !t.pixels) return;
     int32_t v[32];
     for (int i = 0; i < 4; i++) {
         v[i] = to_device(g_soft_view.scale * q.x[i] + g_soft_view.centre_x);

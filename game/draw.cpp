@@ -1,0 +1,298 @@
+// Drawing of a game in progress: every shape of the well is a quad in the
+// plane z = 0 projected through the camera; the score panel is plain text.
+#include "game/draw.h"
+#include "app/app.h"
+#include "game/game.h"
+#include "game/physics.h"
+#include "game/play.h"
+#include "persist/settings.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "render/textures.h"
+
+#include <assert.h>
+
+const Vec3 PREVIEW_POINT = {-1.0f, 15.0f, 0.0f};
+
+// Texture corner (0,0) at the first corner, then (1,0), (1,1), (0,1).
+static const float QUAD_U[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+static const float QUAD_V[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+// One quad through four world points (z taken as 0), all corners one colour.
+static void world_quad(const Vec3 p[4], int32_t slot, int32_t mode, float red, float green,
+                       float blue, float alpha)
+{
+    Quad q;
+    for (int i = 0; i < 4; i++) {
+        Vec3 flat = vec3(p[i].x, p[i].y, 0.0f);
+        project_point(&q.x[i], &q.y[i], flat);
+        q.u[i] = QUAD_U[i];
+        q.v[i] = QUAD_V[i];
+        q.r[i] = red;
+        q.g[i] = green;
+        q.b[i] = blue;
+        q.a[i] = alpha;
+    }
+    draw_quad(q, slot, mode);
+}
+
+void draw_segment(const Vec3 &a, const Vec3 &b, float w, int32_t slot, int32_t mode, float red,
+                  float green, float blue, float alpha)
+{
+    Vec3 dir, side;
+    vec_sub(&dir, b, a);
+    vec_cross(&side, VEC_Z, dir);
+    vec_normalize(&side, side); // the unit left normal of a -> b
+    Vec3 p[4];
+    vec_add_scaled(&p[0], a, side, w);
+    vec_add_scaled(&p[1], b, side, w);
+    vec_add_scaled(&p[2], b, side, -w);
+    vec_add_scaled(&p[3], a, side, -w);
+    world_quad(p, slot, mode, red, green, blue, alpha);
+}
+
+void draw_square(float x, float y, const Mat3 &m, int32_t slot, float h)
+{
+    static const float LX[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+    static const float LY[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    Vec3 centre = vec3(x, y, 0.0f);
+    Vec3 p[4];
+    for (int i = 0; i < 4; i++) {
+        vec_add_scaled(&p[i], centre, m.x_axis, LX[i] * h);
+        vec_add_scaled(&p[i], p[i], m.y_axis, LY[i] * h);
+    }
+    world_quad(p, slot, QUAD_COPY, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void draw_frame(const Vec3 c[4], float t, int32_t slot)
+{
+    Vec3 o[4];
+    o[0] = vec3(c[0].x - t, c[0].y + t, 0.0f);
+    o[1] = vec3(c[1].x + t, c[1].y + t, 0.0f);
+    o[2] = vec3(c[2].x + t, c[2].y - t, 0.0f);
+    o[3] = vec3(c[3].x - t, c[3].y - t, 0.0f);
+    for (int k = 0; k < 4; k++) { // top, right, bottom, left
+        int n = (k + 1) & 3;
+        Vec3 p[4] = {o[k], o[n], c[n], c[k]};
+        world_quad(p, slot, QUAD_COPY, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+// Inner corners of a frame, clockwise from top-left.
+static void frame_box(float left, float top, float right, float bottom, float t, int32_t slot)
+{
+    Vec3 c[4] = {vec3(left, top, 0), vec3(right, top, 0), vec3(right, bottom, 0),
+                 vec3(left, bottom, 0)};
+    draw_frame(c, t, slot);
+}
+
+void draw_scenery()
+{
+    Mat3 m;
+    mat3_identity(&m);
+    // 6 x 11 cells of 2 x 2 units tile the well (x 4..16, y 0..22).
+    for (int i = 0; i <= 10; i++)
+        for (int j = 2; j <= 7; j++)
+            draw_square((float)(2 * j + 1), (float)(2 * i + 1), m, PANEL_SLOT, 1.0f);
+    draw_frame(g_well_corners, WELL_FRAME_THICKNESS, GRADIENT_SLOT);
+    frame_box(-4.2f, 18.2f, 2.2f, 11.8f, PREVIEW_FRAME_THICKNESS, GRADIENT_SLOT);
+    frame_box(19.7f, 20.0f, 20.3f, 0.0f, BAR_FRAME_THICKNESS, GRADIENT_SLOT);
+    frame_box(23.7f, 15.0f, 24.3f, 0.0f, BAR_FRAME_THICKNESS, GRADIENT_SLOT);
+    frame_box(4.0f, -1.0f, 16.0f, -2.0f, BAR_FRAME_THICKNESS, GRADIENT_SLOT);
+}
+
+static float min1(float f)
+{
+    return f < 1.0f ? f : 1.0f;
+}
+
+void draw_bars()
+{
+    float d = (float)g_drop_timer, r = (float)g_drop_refill, b = (float)g_bonus_timer;
+    float n = (float)(g_cleared_count % LEVEL_BLOCKS);
+    float max = (float)DROP_TIMER_MAX;
+
+    // Green while full, yellow at half, red when nearly empty.
+    draw_segment(vec3(DROP_BAR_X, 0, 0), vec3(DROP_BAR_X, d * DROP_BAR_HEIGHT / max, 0),
+                 BAR_HALF_WIDTH, WHITE_SLOT, QUAD_TINT, min1((max - d) / 256.0f), min1(d / 256.0f),
+                 0.0f, 1.0f);
+    // How much the next release adds to the drop timer.
+    float refill_y = r * DROP_BAR_HEIGHT / max;
+    draw_segment(vec3(19.6f, refill_y, 0), vec3(20.4f, refill_y, 0), REFILL_MARK_HALF_WIDTH,
+                 WHITE_SLOT, QUAD_TINT, 0.5f, 0.5f, 0.5f, 1.0f);
+    draw_segment(vec3(BONUS_BAR_X, 0, 0),
+                 vec3(BONUS_BAR_X, b * BONUS_BAR_HEIGHT / (float)BONUS_TIMER_MAX, 0),
+                 BAR_HALF_WIDTH, WHITE_SLOT, QUAD_TINT, 0.0f, 0.75f, 0.0f, 1.0f);
+    // Full after 31 cleared blocks; the 32nd raises the level and starts it again.
+    draw_segment(vec3(4.0f, LEVEL_BAR_Y, 0),
+                 vec3(4.0f + n * LEVEL_BAR_LENGTH / (float)(LEVEL_BLOCKS - 1), LEVEL_BAR_Y, 0),
+                 LEVEL_BAR_HALF_WIDTH, WHITE_SLOT, QUAD_TINT, n / 48.0f, 0.0f, 1.0f, 1.0f);
+    float line_w = g_video.use_opengl ? DROP_LINE_HALF_WIDTH_GL : DROP_LINE_HALF_WIDTH_SOFT;
+    draw_segment(vec3(4.0f, DROP_LINE_Y, 0), vec3(16.0f, DROP_LINE_Y, 0), line_w, WHITE_SLOT,
+                 QUAD_TINT, g_drop_allowed ? 0.0f : 1.0f, g_drop_allowed ? 1.0f : 0.0f, 0.0f, 1.0f);
+}
+
+int32_t block_body_slot(int32_t colour, int32_t look)
+{
+    if (colour >= COLOUR_WILD) return colour;
+    return colour + BLOCK_PICTURE_STRIDE * look;
+}
+
+int outline_visible(int32_t d)
+{
+    if (d >= 128) return 1;
+    if (d >= 64) return d % 32 < 24;
+    return d % 16 < 8;
+}
+
+#define RING_POINTS 8 // every body, big or normal, is a ring of eight particles
+
+// Ring particle k of a block, k wrapping around the ring.
+static const Vec3 &ring_pos(const Block &b, int k)
+{
+    return g_particles[b.particles[k % RING_POINTS]].pos;
+}
+
+void draw_blocks()
+{
+    int show_outline = outline_visible(g_drop_timer);
+    for (int32_t i = 0; i < g_block_count; i++) {
+        const Block &b = g_blocks[i];
+        assert(b.particle_count == RING_POINTS);
+        Vec3 p[4];
+        for (int k = 0; k < 4; k++) {
+            // Corner k lies between ring particles 2k and 2k - 1: the bevel.
+            Vec3 m, d;
+            vec_add(&m, ring_pos(b, 2 * k), ring_pos(b, 2 * k + 7));
+            vec_scale(&m, m, 0.5f);
+            vec_sub(&d, m, b.centre);
+            vec_add_scaled(&p[k], b.centre, d, BODY_CORNER_SPREAD);
+        }
+        world_quad(p, block_body_slot(b.colour, b.look), QUAD_COPY, 1.0f, 1.0f, 1.0f, 1.0f);
+        if (g_controlled[i] && show_outline)
+            for (int k = 0; k < 8; k++)
+                draw_segment(ring_pos(b, k), ring_pos(b, k + 1), OUTLINE_HALF_WIDTH, GREEN_SLOT,
+                             QUAD_COPY, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+void draw_joints()
+{
+    for (int32_t i = 0; i < g_block_count; i++) {
+        const Block &b = g_blocks[i];
+        if (b.partner == -1) continue;
+        // The bar lies on the side where the partner is glued, in the body's own frame.
+        if (b.joint == JOINT_RIGHT)
+            draw_segment(ring_pos(b, 2), ring_pos(b, 3), JOINT_HALF_WIDTH, BAR_SLOT, QUAD_COPY,
+                         1.0f, 1.0f, 1.0f, 1.0f);
+        else if (b.joint == JOINT_BELOW)
+            draw_segment(ring_pos(b, 4), ring_pos(b, 5), JOINT_HALF_WIDTH, BAR_SLOT, QUAD_COPY,
+                         1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+// A block-local point in the world, on the plane z = 0.
+static Vec3 block_to_world(const Block &b, const Vec3 &local)
+{
+    Vec3 w;
+    vec_add_scaled(&w, b.centre, b.axis_x, local.x);
+    vec_add_scaled(&w, w, b.axis_y, local.y);
+    w.z = 0.0f;
+    return w;
+}
+
+void draw_lightning()
+{
+    for (int32_t i = 0; i < g_block_count; i++) {
+        const Block &b = g_blocks[i];
+        if (b.energy == 0) continue;
+        // Three linked strokes through the four newest points, oldest first.
+        for (int j = 0; j < 3; j++) {
+            Vec3 a = block_to_world(b, b.bolt[(b.bolt_head + j) & 3]);
+            Vec3 e = block_to_world(b, b.bolt[(b.bolt_head + j + 1) & 3]);
+            Vec3 d;
+            vec_sub(&d, e, a);
+            vec_normalize(&d, d);
+            vec_add_scaled(&e, e, d, BOLT_OVERHANG);
+            vec_add_scaled(&a, a, d, -BOLT_OVERHANG);
+            draw_segment(a, e, BOLT_HALF_WIDTH, b.bolt_texture, QUAD_TINT, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+    }
+}
+
+// Local offsets of the preview squares by piece kind, the same as the blocks
+// the piece will be built from.
+struct PreviewSquare {
+    float x, y;
+};
+static const PreviewSquare PREVIEW_LINE[3] = {{0.0f, 2.0f}, {0.0f, 0.0f}, {0.0f, -2.0f}};
+static const PreviewSquare PREVIEW_ELL[3] = {
+    {-0.6666f, 1.3333f}, {-0.6666f, -0.6666f}, {1.3333f, -0.6666f}};
+
+void draw_next_piece(const Vec3 &p)
+{
+    Mat3 m;
+    mat3_quarter_turns(&m, g_next_turns);
+    if (g_next_kind == PIECE_BIG) {
+        draw_square(p.x, p.y, m, g_next_colours[0], 2.0f);
+        return;
+    }
+    const PreviewSquare *squares = g_next_kind == PIECE_ELL ? PREVIEW_ELL : PREVIEW_LINE;
+    for (int k = 0; k < 3; k++) {
+        Vec3 at;
+        vec_add_scaled(&at, p, m.x_axis, squares[k].x);
+        vec_add_scaled(&at, at, m.y_axis, squares[k].y);
+        // The colour is the slot of its fresh look.
+        draw_square(at.x, at.y, m, g_next_colours[k], 1.0f);
+    }
+}
+
+// A screen coordinate as draw_text's low 16 bits, leaving its flag bits alone.
+static int text_coordinate(float f)
+{
+    int i = (int)f;
+    if (i < 0) return 0;
+    if (i > 0xFFFF) return 0xFFFF;
+    return i;
+}
+
+void draw_floating_texts()
+{
+    for (int32_t i = 0; i < g_floating_text_count; i++) {
+        const FloatingText &t = g_floating_texts[i];
+        // Through "/s" so that the text is shown as it is, never read as escapes.
+        draw_text("/s", text_coordinate(t.x) | TEXT_CENTRE_X, text_coordinate(t.y) | TEXT_CENTRE_Y,
+                  t.size, t.r, t.g, t.b, (float)t.life / (float)FLOATING_TEXT_LIFE, t.text);
+    }
+}
+
+// A seven-segment counter right-aligned at x: the unlit segments of its
+// placeholder, then the value over them.
+static void draw_counter(const char *placeholder, int32_t value, int x, int y, int size)
+{
+    draw_text(placeholder, x | TEXT_RIGHT | TEXT_DIGITS, y, size, 0.0f, 0.125f, 0.0f, 1.0f);
+    draw_text("/i", x | TEXT_RIGHT | TEXT_DIGITS, y, size, 0.0f, 1.0f, 0.0f, 1.0f, (int)value);
+}
+
+static const char *const MODE_NAMES[2] = {"Normal Mode", "Ultra Mode"};
+static const char *const LEVEL_NAMES[4] = {"Easy Level", "Medium Level", "Hard Level",
+                                           "Expert Level"};
+
+void draw_score_panel()
+{
+    draw_text("Next Piece", 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_text("Drop", 508 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_text("Bonus", 583 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    if (g_game_type == 0 || g_game_type == 1)
+        draw_text(MODE_NAMES[g_game_type], 192 | TEXT_RIGHT, 428, 12, 0.75f, 0.75f, 0.75f, 1.0f);
+    if (g_colour_count >= 5 && g_colour_count <= 8)
+        draw_text(LEVEL_NAMES[g_colour_count - 5], 192 | TEXT_RIGHT, 440, 16, 1.0f, 1.0f, 1.0f,
+                  1.0f);
+    draw_counter("888", g_level, 192, 460, 16);
+    draw_text("Points", 96 | TEXT_CENTRE_X, 256, 16, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_counter("88888888", g_shown_score, 192, 272, 24);
+    draw_text("Bonus", 96 | TEXT_CENTRE_X, 296, 16, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_counter("88888", g_bonus, 192, 312, 24);
+    draw_text("High Bonus", 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_counter("88888", g_high_bonus, 192, 348, 16);
+}

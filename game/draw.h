@@ -1,0 +1,71 @@
+// Drawing of a game in progress: the well with its cells and frames, the soft
+// block bodies, the outline of the piece under control, joints, lightning,
+// the bars, the next-piece preview, the floating texts and the score panel.
+#pragma once
+
+#include "game/vecmath.h"
+
+#include <stdint.h>
+
+// Block bodies are drawn this far out from their centre, as a multiple of the
+// distance to the middle of each bevelled corner, so that a body at rest
+// (1.98 units wide) shows about 1.987 units wide.
+#define BODY_CORNER_SPREAD 1.142f
+
+// Half widths and thicknesses, world units.
+#define WELL_FRAME_THICKNESS 0.75f
+#define PREVIEW_FRAME_THICKNESS 0.5f
+#define BAR_FRAME_THICKNESS 0.25f
+#define OUTLINE_HALF_WIDTH 0.05f
+#define JOINT_HALF_WIDTH 0.2f
+#define BOLT_HALF_WIDTH 0.3f
+#define BOLT_OVERHANG 0.1f // each stroke reaches this far past its two points
+#define BAR_HALF_WIDTH 0.3f
+#define REFILL_MARK_HALF_WIDTH 0.05f
+#define LEVEL_BAR_HALF_WIDTH 0.5f
+#define DROP_LINE_HALF_WIDTH_GL 0.025f
+#define DROP_LINE_HALF_WIDTH_SOFT 0.05f // thicker so it never falls between pixel rows
+
+// The bars, world units: the drop bar is 20 high, the bonus bar 15, the level
+// bar 12 long under the well.
+#define DROP_BAR_X 20.0f
+#define DROP_BAR_HEIGHT 20.0f
+#define BONUS_BAR_X 24.0f
+#define BONUS_BAR_HEIGHT 15.0f
+#define LEVEL_BAR_Y -1.5f
+#define LEVEL_BAR_LENGTH 12.0f
+
+extern const Vec3 PREVIEW_POINT; // (-1, 15, 0): the centre of the preview box
+
+// One quad along a -> b, w to each side (world units, z ignored), every corner
+// coloured (red, green, blue, alpha). A segment of zero length draws a
+// degenerate quad.
+void draw_segment(const Vec3 &a, const Vec3 &b, float w, int32_t slot, int32_t mode, float red,
+                  float green, float blue, float alpha);
+// A white square of half size h (world units) centred at (x, y) in the plane
+// z = 0, turned by m; the texture's top edge lies on the local +y side.
+void draw_square(float x, float y, const Mat3 &m, int32_t slot, float h);
+// Four white trapezoids around the inner corners c (clockwise from top-left),
+// t world units thick.
+void draw_frame(const Vec3 c[4], float t, int32_t slot);
+
+// The parts of the picture that never move: background cells and frames.
+void draw_scenery();
+// Drop bar, refill mark, bonus bar, level bar and the drop line.
+void draw_bars();
+// Every block body, and the outline of the blocks flagged in g_controlled.
+void draw_blocks();
+void draw_joints();
+void draw_lightning();
+// The next piece in its box, centred at p.
+void draw_next_piece(const Vec3 &p);
+void draw_floating_texts();
+// The texts and counters beside the well, drawn every frame, paused or not.
+void draw_score_panel();
+
+// The slot a block body is drawn from: its look's bank for colours 0..7, the
+// colour itself for the special blocks.
+int32_t block_body_slot(int32_t colour, int32_t look);
+// 1 when the outline of the piece under control shows at this drop timer:
+// steady while there is time, blinking ever faster as the timer runs out.
+int outline_visible(int32_t drop_timer);

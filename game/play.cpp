@@ -1,0 +1,324 @@
+// The game screen: the game start, the frame loop with its fixed step clock,
+// pause, the exit question, messages and hints, and the end of a game.
+#include "game/play.h"
+#include "app/app.h"
+#include "app/sound.h"
+#include "game/draw.h"
+#include "game/game.h"
+#include "persist/files.h"
+#include "render/backdrop.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "screens/screens.h"
+#include "ui/ui.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+const Vec3 HINT_ANCHOR = {10.0f, 15.0f, 0.0f};
+
+int32_t g_exit_state;
+int32_t g_shown_score;
+
+// The displayed score catches up in strides that shrink as it gets close.
+#define COUNT_UP_FAR 10000
+#define COUNT_UP_NEAR 1000
+#define COUNT_UP_FAR_STRIDE 1000
+#define COUNT_UP_NEAR_STRIDE 100
+#define COUNT_UP_STRIDE 25
+
+#define LEVEL_MESSAGE_MIDDLE 100 // steps: the messages fade in and out over 50 on either side
+#define LEVEL_MESSAGE_FADE 50
+#define LEVEL_POINTS_SHOWN 1000 // "Points Awarded" per level left
+
+#define RESTART_WIDGET 1 // the after-game high-score screen's "Restart"
+
+// ---------------------------------------------------------------- [hints]
+
+#define NO_CONTROL                                                                                 \
+    {                                                                                              \
+        -1, -1                                                                                     \
+    }
+
+static const Hint HINTS[] = {
+    {3,
+     {"You control the", "piece that is", "outlined in green"},
+     {NO_CONTROL, NO_CONTROL, NO_CONTROL}},
+    {4,
+     {"You can move it", "left and right with", "the /s and", "/s keys"},
+     {NO_CONTROL, NO_CONTROL, {CONTROL_MOVE_LEFT, -1}, {CONTROL_MOVE_RIGHT, -1}}},
+    {3,
+     {"and up and down", "with the /s and", "/s keys"},
+     {NO_CONTROL, {CONTROL_MOVE_UP, -1}, {CONTROL_MOVE_DOWN, -1}}},
+    {3,
+     {"you can rotate the", "piece with the", "/s and /s keys"},
+     {NO_CONTROL, NO_CONTROL, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}}},
+    {4,
+     {"Maneuver the piece", "so that 3 blocks", "of the same color", "are touching"},
+     {NO_CONTROL, NO_CONTROL, NO_CONTROL, NO_CONTROL}},
+    {3,
+     {"you can skip to", "next block with", "the /s key"},
+     {NO_CONTROL, NO_CONTROL, {CONTROL_DROP, -1}}},
+    {2, {"See the tutorial", "for more information"}, {NO_CONTROL, NO_CONTROL}},
+};
+#define HINT_COUNT (int32_t)(sizeof HINTS / sizeof HINTS[0])
+
+static const Hint ROTATE_REMINDER = {
+    3,
+    {"Hint: Press", "/s or /s to", "rotate the block"},
+    {NO_CONTROL, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, NO_CONTROL}};
+
+const Hint *hint_for_clock(int32_t clock, int32_t rotated)
+{
+    if (clock < 0) return nullptr;
+    if (clock < HINT_COUNT * HINT_FRAMES) return &HINTS[clock / HINT_FRAMES];
+    if (clock > HINT_WATCH_END && clock < HINT_CLOCK_END && !rotated) return &ROTATE_REMINDER;
+    return nullptr;
+}
+
+// The name of the key bound to a control, "" for none or a key without a name.
+static const char *control_key_name(int32_t control)
+{
+    if (control < 0 || control >= CONTROL_COUNT) return "";
+    int32_t key = g_control_keys[control];
+    if (key < 0 || key >= KEY_COUNT) return "";
+    return g_key_name[key];
+}
+
+static int control_held(int32_t control)
+{
+    int32_t key = g_control_keys[control], button = g_control_buttons[control];
+    if (key >= 0 && key < KEY_COUNT && g_keys[key]) return 1;
+    return button >= 0 && button < JOY_BUTTONS && g_joy.buttons[button];
+}
+
+// Lines centred under the screen position of HINT_ANCHOR, logical pixels.
+static void draw_hint(const Hint &h)
+{
+    int x = (int)(320.0f + 320.0f * (HINT_ANCHOR.x - g_camera.x) / g_camera.z);
+    int y = (int)(240.0f + 320.0f * (g_camera.y - HINT_ANCHOR.y) / g_camera.z);
+    for (int32_t i = 0; i < h.line_count; i++)
+        draw_text(h.lines[i], x | TEXT_CENTRE_X, y + HINT_LINE_SPACING * i, HINT_TEXT_SIZE, 1.0f,
+                  1.0f, 1.0f, 1.0f, control_key_name(h.controls[i][0]),
+                  control_key_name(h.controls[i][1]));
+}
+
+// Draws the hint of this frame, watches for a first rotation, and counts the
+// frame unless the game is paused.
+static void run_hints(int32_t *clock, int32_t *rotated)
+{
+    const Hint *h = hint_for_clock(*clock, *rotated);
+    if (h) draw_hint(*h);
+    if (*clock > HINT_WATCH_START && *clock < HINT_WATCH_END &&
+        (control_held(CONTROL_ROTATE_LEFT) || control_held(CONTROL_ROTATE_RIGHT)))
+        *rotated = 1;
+    if (!g_paused && *clock < HINT_CLOCK_END) (*clock)++;
+}
+
+// ---------------------------------------------------------------- [steps and widgets]
+
+void run_game_step()
+{
+    if (g_level_timer > 0) g_level_timer--;
+    if (g_shown_score < g_score) {
+        int32_t behind = g_score - g_shown_score;
+        g_shown_score += behind > COUNT_UP_FAR    ? COUNT_UP_FAR_STRIDE
+                         : behind > COUNT_UP_NEAR ? COUNT_UP_NEAR_STRIDE
+                                                  : COUNT_UP_STRIDE;
+        play_sound(SND_POINTS, 1.0f);
+    }
+    if (!g_game_over && !g_paused && (g_level_timer == 0 || !g_level_delay)) {
+        game_step();
+        steer_piece();
+    }
+}
+
+void handle_game_widgets()
+{
+    if (g_game_over && g_level_timer <= GAME_OVER_KEY_TIMER)
+        for (int k = 0; k < KEY_COUNT; k++)
+            if (g_keys[k] && !g_prev_keys[k]) g_widgets[GAME_EXIT_WIDGET].activated = 1;
+    if (g_widgets[GAME_EXIT_WIDGET].activated) {
+        g_paused = 1;
+        g_exit_state = g_game_over ? EXIT_LEAVING : EXIT_ASKING;
+        g_widgets[GAME_EXIT_WIDGET].activated = 0;
+    }
+    // "Yes" and "No" count only in the frames that declared them.
+    if (g_widget_count > GAME_YES_WIDGET && g_widgets[GAME_YES_WIDGET].activated) {
+        g_exit_state = EXIT_LEAVING;
+        g_widgets[GAME_YES_WIDGET].activated = 0;
+    }
+    if (g_widget_count > GAME_NO_WIDGET && g_widgets[GAME_NO_WIDGET].activated) {
+        g_exit_state = EXIT_PLAYING; // still paused
+        g_widgets[GAME_NO_WIDGET].activated = 0;
+    }
+}
+
+// Runs the 20 ms steps the clock asks for, at most MAX_STEPS_PER_FRAME; the
+// clock keeps any arrears for later frames.
+static void run_due_steps(uint32_t *step_clock)
+{
+    for (int i = 0; i < MAX_STEPS_PER_FRAME && SDL_GetTicks() - *step_clock > STEP_MS; i++) {
+        uint32_t now = SDL_GetTicks();
+        uint32_t again = SDL_GetTicks();
+        uint32_t late = now - *step_clock - STEP_MS;
+        *step_clock = again - late;
+        run_game_step();
+    }
+}
+
+// ---------------------------------------------------------------- [the score table]
+
+int32_t insert_high_score(HighScoreTable *table, int32_t level, int32_t score, int32_t high_bonus)
+{
+    int32_t rank = SCORE_ENTRIES;
+    while (rank > 0 && score >= table->scores[rank - 1])
+        rank--;
+    if (rank >= SCORE_ENTRIES) return SCORE_ENTRIES;
+    for (int32_t i = SCORE_ENTRIES - 1; i > rank; i--) {
+        memcpy(table->names[i], table->names[i - 1], NAME_SIZE);
+        table->levels[i] = table->levels[i - 1];
+        table->scores[i] = table->scores[i - 1];
+        table->bonuses[i] = table->bonuses[i - 1];
+    }
+    // The remembered name, so that the entry never shows the name of the
+    // entry it pushed down, even when the window closes before it is typed.
+    memcpy(table->names[rank], g_player_name, NAME_SIZE);
+    table->names[rank][NAME_SIZE - 1] = 0;
+    table->levels[rank] = level;
+    table->scores[rank] = score;
+    table->bonuses[rank] = high_bonus;
+    return rank;
+}
+
+// ---------------------------------------------------------------- [the screen]
+
+static void start_game(int32_t *hint_clock)
+{
+    // A player whose score file exists has played before: skip to the watch.
+    if (mark_first_game()) *hint_clock = HINT_WATCH_START;
+    srand((unsigned)time(nullptr));
+    reset_game();
+    g_shown_score = 0;
+    g_paused = 0;
+}
+
+static void declare_game_widgets()
+{
+    int32_t enabled = g_exit_state == EXIT_PLAYING ? WIDGET_NORMAL : WIDGET_DISABLED;
+    ui_button("Exit", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1, 1, 1, SDLK_ESCAPE, 0, enabled, 0, nullptr,
+              0, 0, 0, 0, 0, nullptr, -1);
+    ui_button("Pause", WIDGET_TOGGLE, 5, 1, 560, 0, 16, 1, 1, 1, SDLK_p, 0, enabled, 0, &g_paused,
+              0, 0, 0, 0, 0, ui_toggle_cb, -1);
+    ui_spacer();
+    if (g_exit_state == EXIT_ASKING) {
+        ui_button("Yes", WIDGET_BUTTON, 3, 1, 272, 240, 16, 1, 1, 1, SDLK_y, 0, WIDGET_NORMAL, 0,
+                  nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+        ui_button("No", WIDGET_BUTTON, 2, 1, 336, 240, 16, 1, 1, 1, SDLK_n, 0, WIDGET_NORMAL, 0,
+                  nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    }
+}
+
+// Fades in over 50 steps, holds for 100 and fades out over 50.
+static float message_alpha()
+{
+    int32_t from_middle = abs(LEVEL_MESSAGE_MIDDLE - g_level_timer);
+    float a = (float)(LEVEL_MESSAGE_MIDDLE - from_middle) / (float)LEVEL_MESSAGE_FADE;
+    return a < 1.0f ? a : 1.0f;
+}
+
+static void draw_messages()
+{
+    if (g_level_timer > 0 && !g_game_over && !g_paused) {
+        float a = message_alpha();
+        draw_text("Level /i", TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a, (int)g_level);
+        if (g_level != 1)
+            draw_text("/i Points Awarded", TEXT_SCREEN_CENTRE, 256, 16, 1, 1, 1, a,
+                      (int)((g_level - 1) * LEVEL_POINTS_SHOWN));
+        if (g_no_grav)
+            draw_text("No grav mode", TEXT_SCREEN_CENTRE, 272, 12, 0.75f, 0.75f, 0.75f, a);
+    }
+    if (g_game_over) {
+        float a = message_alpha();
+        // Fades in over a second, then stays.
+        if (g_level_timer < LEVEL_MESSAGE_MIDDLE) g_level_timer = LEVEL_MESSAGE_MIDDLE;
+        draw_text("GAME OVER", TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a);
+        draw_text("Press any key to exit", TEXT_SCREEN_CENTRE, 256, 10, 1, 1, 1, a);
+    } else if (g_paused) {
+        if (g_exit_state == EXIT_ASKING)
+            draw_text("Exit Game?", TEXT_SCREEN_CENTRE, 224, 16, 1, 1, 0, 1);
+        else
+            draw_text("PAUSED", TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
+    }
+}
+
+static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotated)
+{
+    set_view(0, 0, 640, 480);
+    ui_begin_frame();
+    declare_game_widgets();
+    pump_events();
+    sample_keyboard();
+    sample_mouse();
+    sample_joystick();
+    ui_update();
+    handle_game_widgets();
+    run_due_steps(step_clock);
+
+    if (g_video.use_opengl) {
+        clear_frame();
+        draw_game_backdrop();
+        draw_scenery();
+    } else {
+        restore_background_cache();
+    }
+    // While paused the well shows only its empty scenery.
+    if (!g_paused) {
+        draw_bars();
+        rebuild_controlled();
+        draw_blocks();
+        draw_joints();
+        draw_lightning();
+        draw_next_piece(PREVIEW_POINT);
+        draw_floating_texts();
+    }
+    run_hints(hint_clock, rotated);
+    draw_messages();
+    draw_score_panel();
+    ui_draw();
+    if (key_pressed(SDLK_F8)) save_screenshot();
+    draw_pointer(1, 1, 1, 1);
+    present_frame();
+}
+
+void play_game()
+{
+    int32_t hint_clock = 0, rotated = 0; // kept across restarts
+    for (;;) {
+        start_game(&hint_clock);
+        uint32_t step_clock = SDL_GetTicks();
+        g_exit_state = EXIT_PLAYING;
+        if (!g_video.use_opengl) {
+            // The software path draws what never moves once per game.
+            begin_background_cache();
+            draw_game_backdrop();
+            draw_scenery();
+            store_background_cache();
+        }
+        ui_reset();
+        while (g_exit_state != EXIT_LEAVING && !g_quit_requested)
+            game_frame(&step_clock, &hint_clock, &rotated);
+
+        ui_reset();
+        if (g_no_grav) return; // nothing is recorded without gravity
+        int32_t t = score_table_index(g_game_type, g_colour_count);
+        int32_t rank = SCORE_ENTRIES;
+        if (t >= 0 && t < SCORE_TABLES)
+            rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
+        high_scores_screen(t, rank, 1);
+        if (g_widgets[RESTART_WIDGET].activated && !g_quit_requested) continue;
+        ui_reset();
+        return;
+    }
+}

@@ -1,0 +1,71 @@
+// The game screen: one game after another from the start to "GAME OVER", the
+// fixed 20 ms step clock, pause and the exit question, the level and game-over
+// messages, the first-game hints, and the score's entry into its table.
+#pragma once
+
+#include "game/vecmath.h"
+#include "persist/settings.h"
+
+#include <stdint.h>
+
+#define STEP_MS 20            // real milliseconds per simulation step
+#define MAX_STEPS_PER_FRAME 5 // arrears beyond this are worked off in later frames
+
+#define EXIT_PLAYING 0
+#define EXIT_ASKING 1 // "Exit Game?" shown, the game paused
+#define EXIT_LEAVING 2
+
+// Widgets of the game screen, by declaration order.
+#define GAME_EXIT_WIDGET 0
+#define GAME_PAUSE_WIDGET 1
+#define GAME_YES_WIDGET 3
+#define GAME_NO_WIDGET 4
+
+// Hint clock, in frames: the first game's hints run up to HINT_WATCH_START;
+// from then until HINT_WATCH_END a rotation is watched for; a player who
+// never rotated is reminded until HINT_CLOCK_END.
+#define HINT_WATCH_START 2800 // a player who has played before starts here
+#define HINT_WATCH_END 4050
+#define HINT_CLOCK_END 4450
+#define HINT_FRAMES 400 // each of the first seven hints
+#define HINT_MAX_LINES 4
+#define HINT_TEXT_SIZE 12
+#define HINT_LINE_SPACING 12
+
+// Steps the "GAME OVER" message waits before any key leaves the game.
+#define GAME_OVER_KEY_TIMER 150
+
+extern const Vec3 HINT_ANCHOR; // (10, 15, 0): the world point the hints hang from
+
+extern int32_t g_exit_state;  // EXIT_
+extern int32_t g_shown_score; // the score as displayed, counting up towards g_score
+
+// One hint: its lines, and for each "/s" of a line the control whose key
+// name fills it in (-1 where a line has fewer).
+struct Hint {
+    int32_t line_count;
+    const char *lines[HINT_MAX_LINES];
+    int32_t controls[HINT_MAX_LINES][2];
+};
+
+// The whole game screen; returns when the player leaves (or the window closes).
+void play_game();
+
+// The hint for a hint clock value, or null when none shows; rotated is 1 once
+// the player has turned a piece during the watch.
+const Hint *hint_for_clock(int32_t clock, int32_t rotated);
+
+// One 20 ms step of the game screen: the message timer, the displayed score's
+// count-up with its sound, and the simulation unless it is held (paused, over,
+// or showing the level message with "Level Delay" on).
+void run_game_step();
+
+// The screen's reactions to its widgets after ui_update: "Exit", "Yes", "No",
+// and any key once the game has been over for a second.
+void handle_game_widgets();
+
+// Enters a finished game into its table, shifting the lower entries down; a
+// new score ranks above equal older ones. The entry gets the remembered
+// player name until the high-score screen asks for one. Returns the rank
+// 0..9, or SCORE_ENTRIES when the score does not enter the table.
+int32_t insert_high_score(HighScoreTable *table, int32_t level, int32_t score, int32_t high_bonus);

@@ -1,0 +1,155 @@
+// The colour editor: picks one of the eight block colours, sets its red,
+// green and blue on three gradient sliders, shows it in a swatch, and
+// retextures the blocks when it is left.
+#include "screens/screens.h"
+#include "screens/screen_rules.h"
+#include "app/app.h"
+#include "persist/settings.h"
+#include "render/backdrop.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "render/textures.h"
+#include "ui/ui.h"
+
+#include <assert.h>
+
+#define HANDLE_HALF_WIDTH 4 // the handle reaches this far left and right of the value
+#define HANDLE_OVERHANG 4   // and this far above and below its slider
+#define SWATCH_LEFT 400
+#define SWATCH_TOP 64
+#define SWATCH_SIDE 128
+
+int32_t slider_value(int32_t offset)
+{
+    if (offset >= SLIDER_FULL_FROM) return 255;
+    return offset & ~15;
+}
+
+// Bit position of channel c in 0xRRGGBBAA.
+static int channel_shift(int c)
+{
+    assert(c >= 0 && c < SLIDER_COUNT);
+    return 24 - 8 * c;
+}
+
+int32_t colour_channel(uint32_t colour, int c)
+{
+    return (int32_t)((colour >> channel_shift(c)) & 0xFF);
+}
+
+uint32_t with_colour_channel(uint32_t colour, int c, int32_t value)
+{
+    int shift = channel_shift(c);
+    return (colour & ~(0xFFu << shift)) | ((uint32_t)(value & 0xFF) << shift);
+}
+
+static int slider_top(int s)
+{
+    return SLIDER_TOP + SLIDER_GAP * s;
+}
+
+void colour_editor_declare(int32_t *picked)
+{
+    ui_button("Back", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1, 1, 1, SDLK_ESCAPE, 0, WIDGET_NORMAL, 0,
+              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    ui_button("Default", WIDGET_BUTTON, 7, 1, 40, 400, 16, 1, 1, 1, SDLK_d, 0, WIDGET_NORMAL, 0,
+              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    for (int k = 0; k < EDITOR_COLOURS; k++) {
+        char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
+        ui_button(label, WIDGET_RADIO, 4, 1, 40 + 64 * k, 320, 12, 1, 1, 1, SDLK_1 + k, 0,
+                  WIDGET_NORMAL, 0, picked, 0, 0, k, 0, 0, ui_set_value_cb, -1);
+    }
+}
+
+void colour_editor_react(int32_t picked)
+{
+    assert(picked >= 0 && picked < EDITOR_COLOURS);
+    uint32_t &colour = g_block_colours[picked];
+    Widget &reset = g_widgets[EDITOR_DEFAULT];
+    if (reset.activated) {
+        for (int c = 0; c < SLIDER_COUNT; c++)
+            colour =
+                with_colour_channel(colour, c, colour_channel(g_default_block_colours[picked], c));
+        reset.activated = 0;
+    }
+    if (!g_mouse.left_down) return;
+    // Every frame while held, so that dragging moves the handles along.
+    int32_t x = g_mouse.x, y = g_mouse.y;
+    for (int s = 0; s < SLIDER_COUNT; s++) {
+        if (x < SLIDER_LEFT || x >= SLIDER_LEFT + SLIDER_WIDTH) continue;
+        if (y < slider_top(s) || y >= slider_top(s) + SLIDER_HEIGHT) continue;
+        colour = with_colour_channel(colour, s, slider_value(x - SLIDER_LEFT));
+    }
+}
+
+// A flat or horizontally shaded rectangle in logical pixels on the white slot.
+static void shaded_rect(float left, float top, float right, float bottom, const float from[3],
+                        const float to[3])
+{
+    Quad q;
+    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        const float *c = i == 1 || i == 2 ? to : from; // right-hand corners
+        q.x[i] = view_x(xs[i]);
+        q.y[i] = view_y(ys[i]);
+        q.u[i] = us[i];
+        q.v[i] = vs[i];
+        q.r[i] = c[0];
+        q.g[i] = c[1];
+        q.b[i] = c[2];
+        q.a[i] = 1;
+    }
+    draw_quad(q, WHITE_SLOT, QUAD_TINT);
+}
+
+void colour_editor_draw(int32_t picked)
+{
+    assert(picked >= 0 && picked < EDITOR_COLOURS);
+    const uint32_t colour = g_block_colours[picked];
+    const float black[3] = {0, 0, 0};
+    const float full[SLIDER_COUNT][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int s = 0; s < SLIDER_COUNT; s++)
+        shaded_rect(SLIDER_LEFT, (float)slider_top(s), SLIDER_LEFT + SLIDER_WIDTH,
+                    (float)(slider_top(s) + SLIDER_HEIGHT), black, full[s]);
+
+    const float grey[3] = {0.75f, 0.75f, 0.75f};
+    for (int s = 0; s < SLIDER_COUNT; s++) {
+        float x = (float)(SLIDER_LEFT + colour_channel(colour, s));
+        shaded_rect(x - HANDLE_HALF_WIDTH, (float)(slider_top(s) - HANDLE_OVERHANG),
+                    x + HANDLE_HALF_WIDTH, (float)(slider_top(s) + SLIDER_HEIGHT + HANDLE_OVERHANG),
+                    grey, grey);
+    }
+
+    const float swatch[3] = {(float)colour_channel(colour, 0) / 255.0f,
+                             (float)colour_channel(colour, 1) / 255.0f,
+                             (float)colour_channel(colour, 2) / 255.0f};
+    shaded_rect(SWATCH_LEFT, SWATCH_TOP, SWATCH_LEFT + SWATCH_SIDE, SWATCH_TOP + SWATCH_SIDE,
+                swatch, swatch);
+    draw_text("Color Number", 40, 288, 16, 0.75f, 0.75f, 0.75f, 1);
+}
+
+void colour_editor()
+{
+    int32_t picked = 0;
+    ui_reset();
+    while (!g_widgets[0].activated && !g_quit_requested) {
+        set_view(0, 0, 640, 480);
+        ui_begin_frame();
+        colour_editor_declare(&picked);
+        pump_events();
+        sample_keyboard();
+        sample_mouse();
+        ui_update();
+        colour_editor_react(picked);
+
+        clear_frame();
+        draw_title_backdrop();
+        colour_editor_draw(picked);
+        ui_draw();
+        draw_pointer(1, 1, 1, 1);
+        present_frame();
+    }
+    build_textures();
+    ui_reset();
+}

@@ -1,0 +1,103 @@
+// The credits: what made the game and what it was made with, and two links
+// that open web pages in the player's browser.
+#include "screens/screens.h"
+#include "screens/screen_rules.h"
+#include "app/app.h"
+#include "app/platform.h"
+#include "render/backdrop.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "ui/ui.h"
+
+#define GREY 0.75f
+
+struct CreditLine {
+    int32_t y;
+    const char *text;
+    int heading; // 1 = grey heading, 0 = white line
+};
+
+static const CreditLine credit_lines[] = {
+    {92, "Design//Programming", 1},
+    {116, "The Quambrel development team", 0},
+    {128, "Game code in C++17 on SDL 1.2", 0},
+    {140, "OpenGL 1.1 and our own software renderer", 0},
+    {164, "Art", 1},
+    {188, "Our own generator; font from DejaVu Sans Bold", 0},
+    {212, "Sound", 1},
+    {260, "Beta Testing", 1},
+    {284, "End-to-end tests playing the real game", 0},
+    {296, "under Xvfb with xdotool and ImageMagick", 0},
+    {308, "on the OpenGL and the software paths", 0},
+    {332, "Unofficial Beta Testing", 1},
+    {356, "The unit tests, on GoogleTest", 0},
+    {380, "Thanks", 1},
+    {404, "SDL, Mesa, DejaVu fonts, SoX and Debian", 0},
+    {436, "Quambrel uses    , its neat", 0}, // the gap holds the "SDL" link
+};
+
+// Our sounds come from our own synthesiser; SoX is what they were checked with.
+#define SOUND_NOTE "tested our synthesised sounds"
+#define SOUND_NOTE_X 280 // one cell right of the 19-cell link
+
+void credits_declare()
+{
+    ui_button("Back", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1, 1, 1, SDLK_ESCAPE, 0, WIDGET_NORMAL, 0,
+              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    ui_button("SDL", WIDGET_BUTTON, 3, 1, 208, 436, 12, 0, 1, 0, 0, 0, WIDGET_NORMAL, 0, nullptr, 0,
+              0, 0, 0, 0, nullptr, -1);
+    ui_button(SOUND_LINK_LABEL, WIDGET_BUTTON, 19, 1, 40, 236, 12, 1, 1, 1, 0, 0, WIDGET_NORMAL, 0,
+              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+}
+
+static void follow_link(const char *address)
+{
+    SDL_WM_IconifyWindow();
+    open_link(address);
+}
+
+void credits_react()
+{
+    // Each activation opens its page once; the screen stays for the return.
+    if (g_widgets[CREDITS_SDL_LINK].activated) {
+        follow_link(SDL_ADDRESS);
+        g_widgets[CREDITS_SDL_LINK].activated = 0;
+    }
+    if (g_widgets[CREDITS_SOUND_LINK].activated) {
+        follow_link(SOUND_ADDRESS);
+        g_widgets[CREDITS_SOUND_LINK].activated = 0;
+    }
+}
+
+void credits_draw()
+{
+    draw_text("Credits", TEXT_SCREEN_CENTRE, 32, 20, 1, 1, 1, 1);
+    for (const CreditLine &line : credit_lines) {
+        float c = line.heading ? GREY : 1.0f;
+        draw_text(line.text, 40, line.y, 12, c, c, c, 1);
+    }
+    draw_text(SOUND_NOTE, SOUND_NOTE_X, 236, 12, 1, 1, 1, 1);
+}
+
+void credits_screen()
+{
+    ui_reset();
+    while (!g_widgets[0].activated && !g_quit_requested) {
+        set_view(0, 0, 640, 480);
+        ui_begin_frame();
+        credits_declare();
+        pump_events();
+        sample_keyboard();
+        sample_mouse();
+        ui_update();
+        credits_react();
+
+        clear_frame();
+        draw_title_backdrop();
+        credits_draw();
+        ui_draw();
+        draw_pointer(1, 1, 1, 1);
+        present_frame();
+    }
+    ui_reset();
+}

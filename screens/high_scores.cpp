@@ -1,0 +1,186 @@
+// The high-score screen: browsing the eight tables from the main menu, and
+// after a game its result, the combo rating and the name entry of a new place.
+#include "screens/screens.h"
+#include "screens/screen_rules.h"
+#include "app/app.h"
+#include "game/game.h"
+#include "persist/settings.h"
+#include "render/backdrop.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "ui/ui.h"
+
+#include <assert.h>
+#include <string.h>
+
+#define TABLE_TOP 160 // first entry's row; each entry one 12-pixel row lower
+#define ROW_HEIGHT 12
+#define LEVEL_RIGHT (326 | TEXT_RIGHT)
+#define POINTS_RIGHT (472 | TEXT_RIGHT)
+#define BONUS_RIGHT (580 | TEXT_RIGHT)
+
+static const char *const combo_names[COMBO_RATINGS] = {
+    "Good Combo", "Great Combo", "Super Combo",  "Excellent Combo",
+    "Mega Combo", "Elite Combo", "Zarnok Combo",
+};
+
+static const char *const difficulty_titles[4] = {
+    "Easy High Scores",
+    "Medium High Scores",
+    "Hard High Scores",
+    "Expert High Scores",
+};
+
+// The title's first secret block is the top-right block of its "Q".
+static const char *const secret_hint[3] = {
+    "Secret Hint #8: Click on the blocks in the",
+    "start menu to find a secret mode (start with",
+    "the top right block of the Q)",
+};
+
+int32_t combo_level(int32_t high_bonus, int32_t colour_count)
+{
+    int32_t divisor = 9 - colour_count; // 4 on Easy .. 1 on Expert
+    if (divisor < 1) divisor = 1;
+    return (high_bonus - 100) / 25 / divisor;
+}
+
+const char *combo_rating(int32_t level)
+{
+    int32_t band = level / COMBO_BAND;
+    if (band < 0) band = 0;
+    if (band > COMBO_RATINGS - 1) band = COMBO_RATINGS - 1;
+    return combo_names[band];
+}
+
+static void white_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey)
+{
+    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, 1, 1, 1, hotkey, 0, WIDGET_NORMAL, 0,
+              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+}
+
+static void radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
+                  int32_t *bound, int32_t value)
+{
+    ui_button(label, WIDGET_RADIO, cols, 1, x, y, 16, 1, 1, 1, hotkey, 0, WIDGET_NORMAL, 0, bound,
+              0, 0, value, 0, 0, ui_set_value_cb, -1);
+}
+
+void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game)
+{
+    assert(t >= 0 && rank >= 0 && rank <= NO_RANK);
+    assert(t < SCORE_TABLES || rank == NO_RANK); // a new place is always in a known table
+    v->t = t;
+    v->rank = rank;
+    v->from_game = from_game;
+
+    ui_reset();
+    ui_begin_frame();
+    white_button("Done", 4, 0, 0, SDLK_ESCAPE);
+    if (from_game)
+        white_button("Restart", 7, 528, 0, SDLK_r);
+    else
+        ui_spacer();
+    if (v->t >= SCORE_TABLES) {
+        radio("Easy", 4, 128, 32, SDLK_e, &v->t, 0);
+        radio("Medium", 6, 240, 32, SDLK_m, &v->t, 1);
+        radio("Hard", 4, 384, 32, SDLK_h, &v->t, 2);
+        radio("Expert", 6, 496, 32, SDLK_x, &v->t, 3);
+        radio("Normal", 6, 128, 64, SDLK_n, &v->u, 0);
+        radio("Ultra", 5, 384, 64, SDLK_u, &v->u, 1);
+        v->t = score_table_index(g_game_type == 1, g_colour_count);
+        assert(v->t >= 0 && v->t < SCORE_TABLES);
+    }
+    v->u = v->t >= 4 ? 1 : 0;
+
+    if (v->rank < NO_RANK) {
+        ui_button("", WIDGET_FIELD, 16, 1, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12, 1, 1, 1, 0, 0,
+                  WIDGET_NORMAL, 0, g_high_scores[v->t].names[v->rank], FIELD_TEXT, NAME_FIELD_LEN,
+                  0, 0, 0, ui_text_entry_cb, -1);
+        // Straight into editing: the remembered name, wholly selected, so
+        // that typing replaces it and Return keeps it.
+        memset(g_edit_buf, 0, sizeof g_edit_buf);
+        memcpy(g_edit_buf, g_player_name, NAME_SIZE);
+        g_edit_buf[NAME_SIZE - 1] = 0;
+        memset(g_edit_selected, 0, sizeof g_edit_selected);
+        memset(g_edit_selected, 1, NAME_FIELD_LEN);
+        g_edit_anchor = 0;
+        g_edit_cursor = (int32_t)strlen(g_edit_buf);
+        g_widgets[2].activated = 1;
+        g_editing = 1;
+    }
+}
+
+void high_scores_input(HighScoreView *v)
+{
+    v->t %= 4;
+    ui_update();
+    if (v->u == 1) v->t += 4;
+}
+
+void high_scores_draw(const HighScoreView *v)
+{
+    const float yellow = 0.75f, grey = 0.75f;
+    const HighScoreTable &table = g_high_scores[v->t];
+    draw_text(v->t < 4 ? "Normal Mode" : "Ultra Mode", 40, 90, 16, yellow, yellow, 0, 1);
+    draw_text(difficulty_titles[v->t % 4], 40, 106, 16, yellow, yellow, 0, 1);
+
+    draw_text("Name", 40, 128, 12, 1, 1, 1, 1);
+    draw_text("Level", LEVEL_RIGHT, 128, 12, 1, 1, 1, 1);
+    draw_text("Points", POINTS_RIGHT, 128, 12, 1, 1, 1, 1);
+    draw_text("Bonus", BONUS_RIGHT, 128, 12, 1, 1, 1, 1);
+
+    for (int i = 0; i < SCORE_ENTRIES; i++) {
+        int y = TABLE_TOP + ROW_HEIGHT * i;
+        draw_text("/i.", 40, y, 12, grey, grey, grey, 1, i + 1);
+        // Names go in as arguments: a typed "/" must not read as an escape.
+        if (i != v->rank) draw_text("/s", 88, y, 12, grey, grey, grey, 1, table.names[i]);
+        draw_text("/i", LEVEL_RIGHT, y, 12, grey, grey, grey, 1, table.levels[i]);
+        draw_text("/j", POINTS_RIGHT, y, 12, grey, grey, grey, 1, table.scores[i]);
+        draw_text("/j", BONUS_RIGHT, y, 12, grey, grey, grey, 1, table.bonuses[i]);
+    }
+    if (!v->from_game) return;
+
+    draw_text("Your Score", 40, 336, 12, grey, grey, grey, 1);
+    draw_text("/i", LEVEL_RIGHT, 336, 12, grey, grey, grey, 1, g_level);
+    draw_text("/j", POINTS_RIGHT, 336, 12, grey, grey, grey, 1, g_score);
+    draw_text("/j", BONUS_RIGHT, 336, 12, grey, grey, grey, 1, g_high_bonus);
+    int32_t level = combo_level(g_high_bonus, g_colour_count);
+    draw_text("Best Combo:", 40, 352, 12, grey, grey, grey, 1);
+    draw_text("/s", 172, 352, 12, grey, grey, grey, 1, combo_rating(level));
+    if (level >= COMBO_SECRET)
+        for (int line = 0; line < 3; line++)
+            draw_text(secret_hint[line], 40, 372 + 12 * line, 12, yellow, yellow, 0, 1);
+    if (v->rank < NO_RANK) draw_text("You got a high score!", 40, 400, 16, 1, 1, 1, 1);
+}
+
+void high_scores_leave(const HighScoreView *v)
+{
+    if (v->rank < NO_RANK) {
+        memcpy(g_player_name, g_high_scores[v->t].names[v->rank], NAME_SIZE);
+        g_player_name[NAME_SIZE - 1] = 0;
+    }
+    if (!v->from_game) ui_reset();
+}
+
+void high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
+{
+    HighScoreView v;
+    high_scores_setup(&v, t, rank, from_game);
+    while (!g_widgets[0].activated && !g_widgets[1].activated && !g_quit_requested) {
+        set_view(0, 0, 640, 480);
+        pump_events();
+        sample_keyboard();
+        sample_mouse();
+        high_scores_input(&v);
+
+        clear_frame();
+        draw_title_backdrop();
+        high_scores_draw(&v);
+        ui_draw();
+        draw_pointer(1, 1, 1, 1);
+        if (key_pressed(SDLK_F8)) save_screenshot();
+        present_frame();
+    }
+    high_scores_leave(&v);
+}

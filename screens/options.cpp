@@ -1,0 +1,137 @@
+// The options screen: the keys and joystick buttons of the seven controls,
+// captured by clicking a slot and holding the new key or button, the two game
+// options, and the way into the colour editor.
+#include "screens/screens.h"
+#include "screens/screen_rules.h"
+#include "app/app.h"
+#include "persist/settings.h"
+#include "render/backdrop.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "ui/ui.h"
+
+#define SLOT_TOP 96 // control k's row is SLOT_TOP + 16 k
+#define ROW_HEIGHT 16
+#define KEY_COLUMN 320
+#define JOY_COLUMN 480
+#define SLOT_CELLS 8
+
+int capture_key(int32_t *binding)
+{
+    int ended = 0;
+    for (int code = 0; code < KEY_COUNT; code++) {
+        if (!g_keys[code]) continue;
+        if (g_key_name[code][0]) *binding = code; // later, higher codes win
+        ended = 1;
+    }
+    return ended;
+}
+
+int capture_button(int32_t *binding)
+{
+    int ended = 0;
+    for (int b = 0; b < CAPTURE_BUTTONS; b++) {
+        if (!g_joy.buttons[b]) continue;
+        *binding = b;
+        ended = 1;
+    }
+    return ended;
+}
+
+const char *key_display_name(int32_t code)
+{
+    if (code < 0 || code >= KEY_COUNT) return "";
+    return g_key_name[code];
+}
+
+static void plain_button(const char *label, int32_t cols, int32_t x, int32_t y, float grey,
+                         int32_t hotkey)
+{
+    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, grey, grey, grey, hotkey, 0, WIDGET_NORMAL,
+              0, nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+}
+
+static void toggle(const char *label, int32_t cols, int32_t y, int32_t *option)
+{
+    ui_button(label, WIDGET_TOGGLE, cols, 1, 40, y, 16, 1, 1, 1, 0, 0, WIDGET_NORMAL, 0, option, 0,
+              0, 0, 0, 0, ui_toggle_cb, -1);
+}
+
+void options_declare()
+{
+    char slot[SLOT_CELLS + 1];
+    for (int i = 0; i < SLOT_CELLS; i++)
+        slot[i] = BLOCK_GLYPH;
+    slot[SLOT_CELLS] = 0;
+
+    plain_button("Back", 4, 0, 0, 1, SDLK_ESCAPE);
+    for (int k = 0; k < CONTROL_COUNT; k++)
+        plain_button(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 0.5f, 0);
+    for (int j = 0; j < JOY_SLOT_COUNT; j++)
+        plain_button(slot, SLOT_CELLS, JOY_COLUMN, SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j),
+                     0.5f, 0);
+    toggle("Auto Pause", 10, 272, &g_auto_pause);
+    toggle("Level Delay", 11, 288, &g_level_delay);
+    plain_button("Edit Colors", 11, 40, 320, 1, 0);
+}
+
+int options_react()
+{
+    // A slot has no callback, so it stays activated (and lit) until a key or
+    // button held ends its capture, or a mouse press or Escape cancels it.
+    for (int k = 0; k < CONTROL_COUNT; k++) {
+        Widget &w = g_widgets[OPTIONS_KEY_SLOT + k];
+        if (w.activated && capture_key(&g_control_keys[k])) w.activated = 0;
+    }
+    for (int j = 0; j < JOY_SLOT_COUNT; j++) {
+        Widget &w = g_widgets[OPTIONS_JOY_SLOT + j];
+        if (w.activated && capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
+            w.activated = 0;
+    }
+    return g_widgets[OPTIONS_EDIT_COLOURS].activated;
+}
+
+void options_draw()
+{
+    const float grey = 0.75f;
+    draw_text("Customize Controls", 40, 64, 12, 1, 1, 1, 1);
+    draw_text("Keyboard", KEY_COLUMN, 64, 12, 1, 1, 1, 1);
+    draw_text("Joystick", JOY_COLUMN, 64, 12, 1, 1, 1, 1);
+    draw_text("Game Options", 40, 240, 12, 1, 1, 1, 1);
+    for (int k = 0; k < CONTROL_COUNT; k++) {
+        int y = SLOT_TOP + ROW_HEIGHT * k;
+        draw_text(g_control_names[k], 40, y, 16, grey, grey, grey, 1);
+        draw_text("/s", KEY_COLUMN, y, 16, 1, 1, 1, 1, key_display_name(g_control_keys[k]));
+        if (k >= JOY_FIRST_CONTROL)
+            draw_text("Button /i", JOY_COLUMN, y, 16, 1, 1, 1, 1, g_control_buttons[k]);
+    }
+}
+
+void options_screen()
+{
+    ui_reset();
+    while (!g_widgets[0].activated && !g_quit_requested) {
+        set_view(0, 0, 640, 480);
+        ui_begin_frame();
+        options_declare();
+        pump_events();
+        sample_keyboard();
+        sample_mouse();
+        sample_joystick();
+        ui_update();
+        if (options_react()) {
+            colour_editor(); // resets the widgets on entry and exit
+            // The widget table now holds the editor's last frame; draw again
+            // only after this screen has declared its own.
+            continue;
+        }
+
+        clear_frame();
+        draw_title_backdrop();
+        ui_draw();
+        options_draw();
+        draw_pointer(1, 1, 1, 1);
+        present_frame();
+    }
+    ui_reset();
+}

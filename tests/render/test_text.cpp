@@ -1,0 +1,295 @@
+// Bitmap text: the font file, message expansion and its bounds, placement
+// flags, glyph and digit cells, and the pointer, pixel by pixel on the
+// software path.
+#include "app/app.h"
+#include "app/platform.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "render/textures.h"
+
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return remove(path);
+}
+
+// Removes a folder and everything in it.
+void remove_tree(const char *dir)
+{
+    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// The test font: each 16 x 16 cell is 4 x 4 blocks of 4 x 4 texels. The left
+// column of blocks is always opaque (so a glyph's left and top edges show);
+// the other twelve spell the code: block j = by x 3 + bx - 1 is opaque when
+// bit j of the code is set (j < 7), or when bit j - 7 is clear (j >= 7).
+bool font_block(int code, int bx, int by)
+{
+    if (bx == 0) return true;
+    int j = by * 3 + bx - 1;
+    return j < 7 ? (code >> j) & 1 : !((code >> (j - 7)) & 1);
+}
+
+// font.bmp of the test font; blue and green hold 0xAA so that only the red
+// byte can be the opacity.
+void write_test_font(const char *path, size_t keep_bytes = (size_t)-1)
+{
+    std::vector<uint8_t> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    for (int row = 127; row >= 0; row--) // stored bottom-up
+        for (int x = 0; x < 256; x++) {
+            int code = (row / 16) * 16 + x / 16;
+            bool on = font_block(code, (x % 16) / 4, (row % 16) / 4);
+            b.push_back(0xAA);
+            b.push_back(0xAA);
+            b.push_back(on ? 255 : 0);
+        }
+    if (keep_bytes < b.size()) b.resize(keep_bytes);
+    FILE *f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+template <typename... Args> std::string expand(const char *message, Args... args)
+{
+    char buf[TEXT_BUFFER_SIZE];
+    int len = expand_text(buf, message, args...);
+    EXPECT_EQ(len, (int)strlen(buf));
+    return buf;
+}
+
+// A 640 x 480 software frame store (one device pixel per logical pixel),
+// the test font and the digit strip, in a fresh folder.
+struct Text : ::testing::Test {
+    char old_dir[4096];
+    std::string dir;
+
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+        char tmpl[] = "/tmp/quambrel_text_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(platform_chdir(dir.c_str()), 0);
+        g_video = {640, 480, 16, 0, 0};
+        alloc_frame_buffers();
+        set_view(0, 0, 640, 480);
+        write_test_font(FONT_FILE);
+        load_font();
+        make_digit_texture(DIGIT_SLOT);
+    }
+    void TearDown() override
+    {
+        free_frame_buffers();
+        platform_chdir(old_dir);
+        remove_tree(dir.c_str());
+    }
+
+    static bool lit(int x, int y) { return g_frame_store[y * 640 + x] != 0; }
+    static void clear() { memset(g_frame_store, 0, 640 * 480 * 2); }
+    // Top-left corner of everything drawn; (-1, -1) when nothing is.
+    static std::pair<int, int> top_left()
+    {
+        int left = -1, top = -1;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                if (lit(x, y)) {
+                    if (left < 0 || x < left) left = x;
+                    if (top < 0) top = y;
+                }
+        return {left, top};
+    }
+    // Whether the glyph drawn at size 16 at (x, y) shows the blocks of code.
+    static void expect_glyph(int x, int y, int code)
+    {
+        for (int by = 0; by < 4; by++)
+            for (int bx = 0; bx < 4; bx++)
+                EXPECT_EQ(lit(x + 4 * bx + 2, y + 4 * by + 2), font_block(code, bx, by))
+                    << "code " << code << " block " << bx << ", " << by;
+    }
+};
+
+TEST_F(Text, Escapes)
+{
+    struct Case {
+        std::string got;
+        const char *want;
+    } cases[] = {
+        {expand("/j", 1000000), "1,000,000"},
+        {expand("/j", 1000), "1,000"},
+        {expand("/j", 1005), "1,005"},
+        {expand("/j", 1234567), "1,234,567"},
+        {expand("/j", 5000), "5,000"},
+        {expand("/j", 999), "999"},
+        {expand("/j", 0), "0"},
+        {expand("/j", -1500), "-1500"},
+        {expand("Level /i", 5), "Level 5"},
+        {expand("/i Points Awarded", -12), "-12 Points Awarded"},
+        {expand("/u", -1), "4294967295"},
+        {expand("[/c][/c]/i", 0, 'A', 7), "[][A]7"}, // a zero character is skipped but consumed
+        {expand("/c/i", 256, 9), "9"},               // so is one whose low byte is zero
+        {expand("/f /i", 2.5, 3), "2.500000 3"},     // a double takes its two slots
+        {expand("Press /s to drop", "Space"), "Press Space to drop"},
+        {expand("/s!", (const char *)nullptr), "!"},
+        {expand("Design//Programming"), "Design/Programming"},
+        {expand("a/qb"), "aqb"},
+        {expand("ab/"), "ab"},
+        {expand("/s", "/i //"), "/i //"}, // strings are not expanded again
+        {expand(""), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+TEST_F(Text, ExpansionNeverPassesItsBuffer)
+{
+    std::string huge(3000, 'x');
+    std::string many_escapes;
+    for (int i = 0; i < 1200; i++)
+        many_escapes += "//";
+    struct Case {
+        const char *what;
+        std::string message;
+        const char *arg;
+    } cases[] = {
+        {"long message", huge, nullptr},
+        {"long string argument", "ab/s", huge.c_str()},
+        {"escapes past the end", many_escapes, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        char buf[TEXT_BUFFER_SIZE + 64];
+        memset(buf, 0x55, sizeof buf);
+        int len = expand_text(buf, c.message.c_str(), c.arg);
+        EXPECT_EQ(len, TEXT_BUFFER_SIZE - 1);
+        EXPECT_EQ(strlen(buf), (size_t)TEXT_BUFFER_SIZE - 1);
+        for (size_t i = TEXT_BUFFER_SIZE; i < sizeof buf; i++)
+            ASSERT_EQ(buf[i], 0x55);
+    }
+    // Drawing such a text draws its first 1023 characters, as far as they fit.
+    draw_text(huge.c_str(), 0, 0, 1, 1, 1, 1, 1);
+    EXPECT_TRUE(lit(0, 0));
+    EXPECT_TRUE(lit(639, 0));
+}
+
+TEST_F(Text, Placement)
+{
+    struct Case {
+        const char *message;
+        int x, y, size, left, top;
+    } cases[] = {
+        {"Credits", TEXT_SCREEN_CENTRE, 100, 20, 250, 100},
+        {"abcd", TEXT_RIGHT | 192, 50, 16, 128, 50},
+        {"abcd", TEXT_CENTRE_X | 320, 50, 16, 288, 50},
+        {"abcd", TEXT_CENTRE_X | TEXT_RIGHT | 320, 50, 16, 288, 50},
+        {"abcd", TEXT_SCREEN_CENTRE | TEXT_DIGITS, 50, 16, 288, 50},
+        {"ab", 40, TEXT_CENTRE_Y | 100, 12, 40, 94},
+        {"abc", TEXT_RIGHT | 300, TEXT_CENTRE_Y | 200, 10, 270, 195},
+        // Negative positions are positions, not flags.
+        {"ab", -16, 50, 16, 0, 50},
+        {"ab", 40, -8, 16, 40, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.message << " at " << c.x << ", " << c.y);
+        clear();
+        draw_text(c.message, c.x, c.y, c.size, 1, 1, 1, 1);
+        EXPECT_EQ(top_left(), std::make_pair(c.left, c.top));
+    }
+}
+
+TEST_F(Text, GlyphCellsAndCodesWithoutCells)
+{
+    draw_text("A/c", 100, 100, 16, 1, 1, 1, 1, 127);
+    expect_glyph(100, 100, 'A');
+    expect_glyph(116, 100, 127);
+
+    // A code above 127 has no cell: its square stays empty, the text goes on.
+    clear();
+    draw_text("/ca\xC8z", 0, 200, 16, 1, 1, 1, 1, 0xE9);
+    for (int x = 0; x < 16; x++)
+        EXPECT_FALSE(lit(x, 202)) << x;
+    expect_glyph(16, 200, 'a');
+    for (int x = 33; x < 48; x++)
+        EXPECT_FALSE(lit(x, 202)) << x;
+    expect_glyph(48, 200, 'z');
+}
+
+TEST_F(Text, DigitModeTakesOnlyDigitsFromTheStrip)
+{
+    // Lit at the upper-left (segment 0) and lower-left (segment 2) bars.
+    auto upper_left = [](int x) { return lit(x + 4, 304); };
+    auto lower_left = [](int x) { return lit(x + 4, 312); };
+
+    draw_text("/i", TEXT_RIGHT | TEXT_DIGITS | 192, 300, 16, 1, 1, 1, 1, 42);
+    EXPECT_TRUE(upper_left(160)); // 4
+    EXPECT_FALSE(lower_left(160));
+    EXPECT_FALSE(upper_left(176)); // 2
+    EXPECT_TRUE(lower_left(176));
+
+    clear();
+    draw_text("Level 5", TEXT_DIGITS | 0, 300, 16, 1, 1, 1, 1);
+    expect_glyph(0, 300, 'L');
+    expect_glyph(80, 300, ' ');
+    EXPECT_TRUE(upper_left(96));
+    EXPECT_FALSE(lower_left(96));
+    EXPECT_FALSE(lit(96 + 12, 304)); // no upper-right bar in a 5
+
+    clear();
+    draw_text("5", 96, 300, 16, 1, 1, 1, 1); // without the flag: the font's 5
+    expect_glyph(96, 300, '5');
+}
+
+TEST_F(Text, PointerIsCentredOnTheMouse)
+{
+    g_mouse.x = 100;
+    g_mouse.y = 120;
+    draw_pointer(1, 1, 1, 1);
+    EXPECT_EQ(top_left(), std::make_pair(84, 104));
+    // Cells 0 and 17 of the font, without the half-texel inset of text.
+    EXPECT_TRUE(lit(86, 106));
+    EXPECT_FALSE(lit(90, 106)); // code 0 has bit 0 clear
+    EXPECT_TRUE(lit(84 + 18, 104 + 18));
+    EXPECT_FALSE(lit(117, 110));
+    g_mouse = MouseState();
+}
+
+TEST_F(Text, FontFileBecomesWhiteTexelsWithRedAsOpacity)
+{
+    const TextureSlot &t = g_texture_slots[FONT_SLOT];
+    ASSERT_EQ(t.width, 256);
+    ASSERT_EQ(t.height, 256);
+    EXPECT_EQ(t.pixels[0], 0xFFFFFFFFu);               // top-left of cell 0: opaque
+    EXPECT_EQ(t.pixels[4], 0x00FFFFFFu);               // code 0, bit 0 clear
+    EXPECT_EQ(t.pixels[127 * 256 + 240], 0xFFFFFFFFu); // bottom-left of cell 127
+    for (int i = 128 * 256; i < 256 * 256; i++)
+        ASSERT_EQ(t.pixels[i] >> 24, 0u);
+
+    // Missing and short files: a transparent font of the same size.
+    for (int missing = 0; missing < 2; missing++) {
+        SCOPED_TRACE(missing ? "missing" : "short");
+        remove(FONT_FILE);
+        if (!missing) write_test_font(FONT_FILE, 54 + 128 * 768 - 1);
+        load_font();
+        ASSERT_EQ(t.width, 256);
+        ASSERT_EQ(t.height, 256);
+        for (int i = 0; i < 256 * 256; i++)
+            ASSERT_EQ(t.pixels[i] >> 24, 0u);
+        draw_text("Hello", 0, 0, 16, 1, 1, 1, 1);
+        EXPECT_EQ(top_left(), std::make_pair(-1, -1));
+    }
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// The high-score screen: the combo rating, browsing the eight tables with the
+// radio buttons, the name entry of a new place, and the table as drawn.
+#include "game/game.h"
+#include "persist/settings.h"
+#include "screens/screen_rules.h"
+#include "screens/screen_helpers.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace screen_test;
+
+namespace
+{
+
+struct HighScores : ::testing::Test {
+    HighScoreView view;
+    VideoMode old_video;
+
+    void SetUp() override
+    {
+        old_video = g_video;
+        init_key_tables();
+        default_settings();
+        default_high_scores();
+        reset_input();
+    }
+    void TearDown() override
+    {
+        reset_input();
+        g_video = old_video;
+    }
+
+    void frame(std::initializer_list<int> keys = {}, int x = -100, int y = -100, int down = 0)
+    {
+        next_input(keys, x, y, down);
+        high_scores_input(&view);
+    }
+    // Press and release over a point, then one quiet frame.
+    void click(int x, int y)
+    {
+        frame({}, x, y, 1);
+        frame({}, x, y, 0);
+    }
+    void type(int key, bool shift = false)
+    {
+        if (shift)
+            frame({SDLK_LSHIFT, key});
+        else
+            frame({key});
+        frame();
+    }
+};
+
+TEST(ComboRating, BonusToRating)
+{
+    struct Case {
+        int32_t bonus, colours;
+        int32_t level;
+        const char *rating;
+    } cases[] = {
+        {600, 6, 6, "Good Combo"},      // 500 / 25 = 20, then / 3
+        {3100, 8, 120, "Zarnok Combo"}, // 3000 / 25, Expert divides by 1
+        {100, 8, 0, "Good Combo"},          {0, 8, -4, "Good Combo"}, // below the starting bonus
+        {575, 8, 19, "Good Combo"},         {600, 8, 20, "Great Combo"},
+        {4075, 5, 39, "Great Combo"}, // 3975 / 25 = 159, / 4 on Easy
+        {4100, 5, 40, "Super Combo"},       {3100, 7, 60, "Excellent Combo"},
+        {2100, 8, 80, "Mega Combo"},        {2600, 8, 100, "Elite Combo"},
+        {3075, 8, 119, "Elite Combo"},      {9100, 6, 120, "Zarnok Combo"},
+        {250100, 8, 10000, "Zarnok Combo"},
+    };
+    for (const Case &c : cases) {
+        int32_t level = combo_level(c.bonus, c.colours);
+        EXPECT_EQ(level, c.level) << c.bonus << " on " << c.colours;
+        EXPECT_STREQ(combo_rating(level), c.rating) << c.bonus << " on " << c.colours;
+    }
+}
+
+TEST_F(HighScores, BrowsingStartsOnTheCurrentSettingsAndSwitchesTables)
+{
+    g_colour_count = 7;
+    g_game_type = 1;
+    high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
+    EXPECT_EQ(g_widget_count, 8);
+    EXPECT_EQ(g_widgets[1].state, WIDGET_DISABLED); // no "Restart" from the menu
+    frame();
+    EXPECT_EQ(view.t, 6);                          // Ultra Hard
+    EXPECT_EQ(g_widgets[4].state, WIDGET_PRESSED); // "Hard"
+    EXPECT_EQ(g_widgets[7].state, WIDGET_PRESSED); // "Ultra"
+    EXPECT_EQ(g_widgets[2].state, WIDGET_NORMAL);
+    EXPECT_EQ(g_widgets[6].state, WIDGET_NORMAL);
+
+    click(128 + 8, 32 + 8); // "Easy"
+    EXPECT_EQ(view.t, 4);
+    click(128 + 8, 64 + 8); // "Normal"
+    EXPECT_EQ(view.t, 0);
+    frame({SDLK_x}); // "Expert" by its hotkey
+    EXPECT_EQ(view.t, 3);
+    frame({SDLK_u});
+    EXPECT_EQ(view.t, 7);
+    EXPECT_EQ(g_colour_count, 7); // browsing changes no setting
+    EXPECT_EQ(g_game_type, 1);
+
+    frame({SDLK_ESCAPE});
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    high_scores_leave(&view);
+    EXPECT_EQ(g_widgets[0].activated, 0); // reset for the menu
+    EXPECT_STREQ(g_player_name, "Noname");
+}
+
+TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
+{
+    strcpy(g_player_name, "Ann");
+    HighScoreTable &table = g_high_scores[1];
+    table.scores[0] = 60000;
+    high_scores_setup(&view, 1, 0, 1);
+    ASSERT_EQ(g_widget_count, 3);
+    const Widget &name = g_widgets[2];
+    EXPECT_EQ(name.kind, WIDGET_FIELD);
+    EXPECT_EQ(name.x, 88);
+    EXPECT_EQ(name.y, 160);
+    EXPECT_EQ(name.value_ptr, (void *)table.names[0]);
+    EXPECT_EQ(name.activated, 1);
+    EXPECT_EQ(g_editing, 1);
+    EXPECT_STREQ(g_edit_buf, "Ann");
+    for (int c = 0; c < EDIT_BUF_SIZE; c++)
+        EXPECT_EQ(g_edit_selected[c], c < NAME_FIELD_LEN) << c;
+
+    frame();
+    EXPECT_STREQ(table.names[0], "Ann"); // offered after the first frame
+    type(SDLK_b, true);                  // replaces the whole selection
+    type(SDLK_r);                        // typed, not "Restart"
+    EXPECT_STREQ(table.names[0], "Br");
+    type(SDLK_BACKSPACE);
+    type(SDLK_o);
+    EXPECT_STREQ(table.names[0], "Bo");
+    EXPECT_EQ(g_widgets[1].activated, 0);
+
+    frame({SDLK_RETURN}); // ends the typing only
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_EQ(g_widgets[0].activated, 0);
+    frame({SDLK_RETURN}); // still held: nothing new
+    frame();
+    frame({SDLK_ESCAPE});
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    high_scores_leave(&view);
+    EXPECT_STREQ(g_player_name, "Bo");
+    EXPECT_STREQ(table.names[0], "Bo");
+}
+
+TEST_F(HighScores, EscapeWhileTypingEndsTheTypingThenLeaves)
+{
+    high_scores_setup(&view, 5, 9, 1);
+    EXPECT_EQ(g_widgets[2].y, 160 + 12 * 9);
+    frame();
+    frame({SDLK_ESCAPE});
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_EQ(g_widgets[0].activated, 0);
+    frame();
+    frame({SDLK_r}); // hotkeys work again once the typing ended
+    EXPECT_EQ(g_widgets[1].activated, 1);
+    high_scores_leave(&view);
+    EXPECT_STREQ(g_high_scores[5].names[9], "Noname");
+    EXPECT_EQ(g_widgets[1].activated, 1); // kept for the game to read "Restart"
+}
+
+TEST_F(HighScores, ClickingDoneWhileTypingLeavesAtOnce)
+{
+    high_scores_setup(&view, 0, 3, 1);
+    frame();
+    type(SDLK_z);
+    click(16, 8);
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    high_scores_leave(&view);
+    EXPECT_STREQ(g_player_name, "z");
+}
+
+TEST_F(HighScores, NoPlaceMeansNoFieldAndRestartByHotkey)
+{
+    high_scores_setup(&view, 2, NO_RANK, 1);
+    EXPECT_EQ(g_widget_count, 2);
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_STREQ(g_widgets[1].label, "Restart");
+    EXPECT_EQ(g_widgets[1].x, 528);
+    frame({SDLK_r});
+    EXPECT_EQ(g_widgets[1].activated, 1);
+    high_scores_leave(&view);
+    EXPECT_EQ(g_widgets[1].activated, 1);
+    EXPECT_STREQ(g_player_name, "Noname");
+}
+
+// Drawn with a font of solid squares: each text lights exactly its cells.
+struct HighScoresDrawn : HighScores {
+    void SetUp() override
+    {
+        HighScores::SetUp();
+        begin_soft_frame();
+    }
+    void TearDown() override
+    {
+        end_soft_frame();
+        HighScores::TearDown();
+    }
+    using Runs = std::vector<std::pair<int, int>>;
+};
+
+TEST_F(HighScoresDrawn, TableColumnsAndTheEntryBeingNamed)
+{
+    g_high_scores[3].scores[1] = 1234567;
+    g_high_scores[3].levels[1] = 12;
+    high_scores_setup(&view, 3, 0, 1);
+    frame();
+    high_scores_draw(&view);
+    // Entry 2: "2." at 40, "Noname" at 88, level right-aligned at 326, the
+    // score with separators at 472, the bonus at 580.
+    EXPECT_EQ(lit_runs(160 + 12 + 6),
+              (Runs{{40, 64}, {88, 160}, {302, 326}, {364, 472}, {544, 580}}));
+    // Entry 1 is being named: the field shows it, the table leaves it out.
+    EXPECT_EQ(lit_runs(160 + 6), (Runs{{40, 64}, {314, 326}, {400, 472}, {544, 580}}));
+    // Entry 10: "10." is three cells.
+    EXPECT_EQ(lit_runs(160 + 12 * 9 + 6),
+              (Runs{{40, 76}, {88, 160}, {314, 326}, {412, 472}, {544, 580}}));
+    // Headings, column heads right-aligned on the same edges.
+    EXPECT_EQ(lit_runs(90 + 8), (Runs{{40, 40 + 6 * 16}, {40 + 7 * 16, 40 + 11 * 16}}));
+    EXPECT_EQ(lit_runs(106 + 8),
+              (Runs{{40, 40 + 6 * 16}, {40 + 7 * 16, 40 + 11 * 16}, {40 + 12 * 16, 40 + 18 * 16}}));
+    EXPECT_EQ(lit_runs(128 + 6), (Runs{{40, 88}, {266, 326}, {400, 472}, {520, 580}}));
+    // "You got a high score!" in white at 400.
+    EXPECT_EQ(pixel(40, 408), 0xFFFF);
+}
+
+TEST_F(HighScoresDrawn, ResultRatingAndSecretHintAfterAGame)
+{
+    g_colour_count = 8;
+    g_level = 7;
+    g_score = 50000;
+    for (int32_t bonus : {3075, 3100}) {
+        memset(g_frame_store, 0, 640 * 480 * 2);
+        g_high_bonus = bonus;
+        high_scores_setup(&view, 3, NO_RANK, 1);
+        frame();
+        high_scores_draw(&view);
+        EXPECT_EQ(lit_runs(336 + 6),
+                  (Runs{{40, 88}, {100, 160}, {314, 326}, {400, 472}, {520, 580}}));
+        // "Best Combo:", and at 172 "Elite Combo" or "Zarnok Combo".
+        if (bonus == 3100)
+            EXPECT_EQ(lit_runs(352 + 6), (Runs{{40, 88}, {100, 244}, {256, 316}}));
+        else
+            EXPECT_EQ(lit_runs(352 + 6), (Runs{{40, 88}, {100, 232}, {244, 304}}));
+        bool hint = bonus == 3100;
+        for (int line = 0; line < 3; line++)
+            EXPECT_EQ(!lit_runs(372 + 12 * line + 6).empty(), hint) << bonus << " line " << line;
+        EXPECT_TRUE(lit_runs(412).empty()); // no place: no "You got a high score!"
+    }
+}
+
+TEST_F(HighScoresDrawn, BrowsingShowsNoResult)
+{
+    high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
+    frame();
+    high_scores_draw(&view);
+    for (int y = 336; y < 480; y++)
+        ASSERT_TRUE(lit_runs(y).empty()) << y;
+}
+
+} // namespace

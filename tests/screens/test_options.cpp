@@ -1,0 +1,221 @@
+// The options screen: key capture (held keys, named keys only, the highest
+// code wins), joystick capture, cancelling a capture, the two toggles, and
+// the key names drawn over their slots.
+#include "persist/settings.h"
+#include "screens/screen_rules.h"
+#include "screens/screen_helpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace screen_test;
+
+namespace
+{
+
+struct Options : ::testing::Test {
+    VideoMode old_video;
+    int edit_colours = 0;
+
+    void SetUp() override
+    {
+        old_video = g_video;
+        init_key_tables();
+        default_settings();
+        reset_input();
+    }
+    void TearDown() override
+    {
+        reset_input();
+        g_video = old_video;
+    }
+
+    // One frame in the screen's order, with the joystick's buttons held.
+    void frame(std::initializer_list<int> keys = {}, int x = -100, int y = -100, int down = 0,
+               std::initializer_list<int> buttons = {})
+    {
+        ui_begin_frame();
+        options_declare();
+        next_input(keys, x, y, down);
+        fold_keys(g_keys);
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        for (int b : buttons)
+            g_joy.buttons[b] = 1;
+        ui_update();
+        edit_colours = options_react();
+    }
+    void click(int x, int y)
+    {
+        frame({}, x, y, 1);
+        frame({}, x, y, 0);
+    }
+    static int key_slot_x() { return 320 + 60; }
+    static int slot_y(int control) { return 96 + 16 * control + 8; }
+};
+
+TEST(KeyCapture, HeldKeysEndTheCaptureNamedOnesBind)
+{
+    init_key_tables();
+    struct Case {
+        std::vector<int> held;
+        int ended;
+        int32_t binding;
+    } cases[] = {
+        {{}, 0, 276},                  // nothing held: still waiting
+        {{SDLK_j}, 1, SDLK_j},         // held, not necessarily new
+        {{SDLK_F1}, 1, 276},           // no name: ends, binding kept
+        {{SDLK_RALT}, 1, 276},         // no name either
+        {{SDLK_j, SDLK_k}, 1, SDLK_k}, // the highest code wins
+        {{SDLK_LSHIFT, SDLK_j}, 1, SDLK_LSHIFT},
+        {{SDLK_j, SDLK_F1}, 1, SDLK_j}, // an unnamed higher key binds nothing
+        {{SDLK_KP7}, 1, SDLK_KP7},      // "Home"
+        {{SDLK_KP_PERIOD}, 1, SDLK_KP_PERIOD},
+        {{SDLK_RETURN}, 1, SDLK_RETURN},
+    };
+    for (const Case &c : cases) {
+        memset(g_keys, 0, sizeof g_keys);
+        for (int k : c.held)
+            g_keys[k] = 1;
+        int32_t binding = 276;
+        EXPECT_EQ(capture_key(&binding), c.ended) << c.held.size();
+        EXPECT_EQ(binding, c.binding);
+    }
+    memset(g_keys, 0, sizeof g_keys);
+    EXPECT_STREQ(key_display_name(SDLK_KP7), "Home");
+    EXPECT_STREQ(key_display_name(-1), "");
+    EXPECT_STREQ(key_display_name(KEY_COUNT), "");
+}
+
+TEST(ButtonCapture, HighestHeldButtonOfTheFirstFour)
+{
+    struct Case {
+        std::vector<int> held;
+        int ended;
+        int32_t binding;
+    } cases[] = {
+        {{}, 0, 2}, {{3}, 1, 3}, {{0}, 1, 0}, {{1, 2}, 1, 2}, {{4, 9}, 0, 2}, {{0, 5}, 1, 0},
+    };
+    for (const Case &c : cases) {
+        g_joy = JoyState();
+        for (int b : c.held)
+            g_joy.buttons[b] = 1;
+        int32_t binding = 2;
+        EXPECT_EQ(capture_button(&binding), c.ended);
+        EXPECT_EQ(binding, c.binding);
+    }
+    g_joy = JoyState();
+}
+
+TEST_F(Options, ClickedSlotWaitsThenTakesTheHeldKey)
+{
+    frame();
+    ASSERT_EQ(g_widget_count, 14);
+    click(key_slot_x(), slot_y(0));
+    EXPECT_EQ(g_widgets[1].activated, 1);
+    frame();
+    frame();
+    EXPECT_EQ(g_widgets[1].activated, 1); // still waiting, lit
+    EXPECT_EQ(g_widgets[1].state, WIDGET_PRESSED);
+    frame({SDLK_j});
+    EXPECT_EQ(g_control_keys[0], SDLK_j);
+    EXPECT_EQ(g_widgets[1].activated, 0);
+    frame({SDLK_k}); // the capture is over
+    EXPECT_EQ(g_control_keys[0], SDLK_j);
+    EXPECT_EQ(g_control_keys[1], SDLK_RIGHT);
+}
+
+TEST_F(Options, UnnamedKeyEscapeAndMousePressCancel)
+{
+    click(key_slot_x(), slot_y(6));
+    frame({SDLK_F1});
+    EXPECT_EQ(g_widgets[7].activated, 0);
+    EXPECT_EQ(g_control_keys[6], SDLK_SPACE);
+
+    click(key_slot_x(), slot_y(6));
+    frame({SDLK_ESCAPE});
+    EXPECT_EQ(g_widgets[0].activated, 1); // "Back": the screen closes
+    EXPECT_EQ(g_widgets[7].activated, 0);
+    EXPECT_EQ(g_control_keys[6], SDLK_SPACE);
+
+    reset_input();
+    click(key_slot_x(), slot_y(2));
+    frame({}, 100, 400, 1); // a press elsewhere
+    frame({SDLK_j}, 100, 400, 1);
+    EXPECT_EQ(g_control_keys[2], SDLK_UP);
+}
+
+TEST_F(Options, SecondSlotClickCancelsTheFirst)
+{
+    click(key_slot_x(), slot_y(0));
+    click(key_slot_x(), slot_y(3));
+    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(g_widgets[4].activated, 1);
+    frame({SDLK_KP4}); // counts as the Left arrow
+    EXPECT_EQ(g_control_keys[3], SDLK_LEFT);
+    EXPECT_EQ(g_control_keys[0], SDLK_LEFT);
+    frame();
+    click(key_slot_x(), slot_y(3));
+    frame({SDLK_KP7}); // named after the key printed on it
+    EXPECT_EQ(g_control_keys[3], SDLK_KP7);
+}
+
+TEST_F(Options, JoystickSlotWaitsForAButton)
+{
+    click(480 + 60, slot_y(6)); // "Drop"
+    EXPECT_EQ(g_widgets[10].activated, 1);
+    frame({SDLK_j}); // keys do not end a joystick capture
+    EXPECT_EQ(g_widgets[10].activated, 1);
+    EXPECT_EQ(g_control_keys[6], SDLK_SPACE);
+    frame({}, -100, -100, 0, {3});
+    EXPECT_EQ(g_control_buttons[6], 3);
+    EXPECT_EQ(g_widgets[10].activated, 0);
+    EXPECT_EQ(g_control_buttons[4], 0);
+    EXPECT_EQ(g_control_buttons[5], 1);
+}
+
+TEST_F(Options, TogglesAndEditColors)
+{
+    click(40 + 8, 272 + 8);
+    EXPECT_EQ(g_auto_pause, 0);
+    click(40 + 8, 288 + 8);
+    EXPECT_EQ(g_level_delay, 0);
+    click(40 + 8, 288 + 8);
+    EXPECT_EQ(g_level_delay, 1);
+    EXPECT_EQ(edit_colours, 0);
+    click(40 + 8, 320 + 8);
+    EXPECT_EQ(edit_colours, 1);
+}
+
+struct OptionsDrawn : Options {
+    void SetUp() override
+    {
+        Options::SetUp();
+        begin_soft_frame();
+    }
+    void TearDown() override
+    {
+        end_soft_frame();
+        Options::TearDown();
+    }
+};
+
+TEST_F(OptionsDrawn, KeyNamesLieOverTheirSlots)
+{
+    g_control_keys[0] = SDLK_j;
+    g_control_buttons[6] = 3;
+    frame();
+    ui_draw();
+    options_draw();
+    using Runs = std::vector<std::pair<int, int>>;
+    // "Move Left" grey at 40, then the slot in grey with "J" over it in white.
+    EXPECT_EQ(lit_runs(96 + 8), (Runs{{40, 104}, {120, 184}, {320, 448}}));
+    for (int x = 320; x <= 336; x++)
+        EXPECT_EQ(pixel(x, 104), 0xFFFF) << x;
+    EXPECT_NE(pixel(337, 104), 0xFFFF);
+    EXPECT_NE(pixel(337, 104), 0);
+    // "Button 3" over the Drop joystick slot.
+    for (int x = 480; x <= 480 + 16 * 8; x++)
+        EXPECT_EQ(pixel(x, 192 + 8) == 0xFFFF, x <= 480 + 16 * 6 || x >= 480 + 16 * 7) << x;
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// The generated run-time files: the header fields and layouts the game's
+// readers rely on, the looks the game needs (light block pictures, dark
+// backdrops, quiet sounds), and that the generator repeats itself byte for byte.
+#include "tools/assets.h"
+
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+typedef std::vector<uint8_t> Bytes;
+
+uint32_t le16(const Bytes &b, size_t at)
+{
+    return b[at] | (uint32_t)b[at + 1] << 8;
+}
+uint32_t le32(const Bytes &b, size_t at)
+{
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+
+// The run folder is build/run, beside the folder of the test binary.
+std::string run_folder()
+{
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = 0;
+        std::string dir(exe);
+        dir = dir.substr(0, dir.rfind('/'));
+        return dir + "/../run/";
+    }
+    return "../run/";
+}
+
+Bytes read_run_file(const char *name)
+{
+    Bytes b;
+    std::string path = run_folder() + name;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return b;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        b.push_back((uint8_t)c);
+    fclose(f);
+    return b;
+}
+
+Bytes run_file(int id)
+{
+    Bytes b = read_run_file(g_asset_names[id]);
+    EXPECT_FALSE(b.empty()) << g_asset_names[id] << " missing from " << run_folder();
+    return b;
+}
+
+// The fields of a 24-bit bottom-up BMP with the 54-byte header and no row padding.
+void expect_bmp24(const Bytes &b, uint32_t width, uint32_t height)
+{
+    ASSERT_EQ(b.size(), 54 + width * height * 3);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(le32(b, 2), b.size());
+    EXPECT_EQ(le32(b, 10), 54u); // pixel data
+    EXPECT_EQ(le32(b, 14), 40u); // information header
+    EXPECT_EQ(le32(b, 18), width);
+    EXPECT_EQ(le32(b, 22), height); // positive: bottom row first
+    EXPECT_EQ(le16(b, 26), 1u);
+    EXPECT_EQ(le16(b, 28), 24u);
+    EXPECT_EQ(le32(b, 30), 0u); // uncompressed
+}
+
+// Red byte of picture pixel (x, y), row 0 at the top, as the font reader takes it.
+int font_opacity(const Bytes &b, int x, int y)
+{
+    return b[54 + (size_t)(FONT_HEIGHT - 1 - y) * FONT_WIDTH * 3 + (size_t)x * 3 + 2];
+}
+
+double luminance(const uint8_t *bgr)
+{
+    return (0.0722 * bgr[0] + 0.7152 * bgr[1] + 0.2126 * bgr[2]) / 255.0;
+}
+
+} // namespace
+
+TEST(GeneratedAssets, BuildOutputIsWhatTheGeneratorMakesAndRepeatsExactly)
+{
+    for (int id = 0; id < ASSET_COUNT; id++) {
+        Bytes first, second;
+        ASSERT_EQ(make_asset(id, &first), 1) << g_asset_names[id];
+        ASSERT_EQ(make_asset(id, &second), 1) << g_asset_names[id];
+        EXPECT_TRUE(first == second) << g_asset_names[id] << " differs between two runs";
+        EXPECT_TRUE(run_file(id) == first) << g_asset_names[id] << " in the run folder is stale";
+    }
+    Bytes none;
+    EXPECT_EQ(make_asset(ASSET_COUNT, &none), 0);
+}
+
+TEST(GeneratedAssets, FontHasEveryGlyphTheSolidBlockAndACentredPointer)
+{
+    Bytes b = run_file(ASSET_FONT);
+    expect_bmp24(b, FONT_WIDTH, FONT_HEIGHT);
+    ASSERT_FALSE(HasFailure());
+    int partial = 0;
+    for (int code = 0; code < 128; code++) {
+        int cx = FONT_CELL * (code % 16), cy = FONT_CELL * (code / 16);
+        int ink = 0, full = 0;
+        for (int y = 0; y < FONT_CELL; y++)
+            for (int x = 0; x < FONT_CELL; x++) {
+                int a = font_opacity(b, cx + x, cy + y);
+                ink += a > 0;
+                full += a == 255;
+                partial += a > 0 && a < 255;
+            }
+        int in_pointer = code % 16 < 2 && code / 16 < 2;
+        if (code == 127) {
+            EXPECT_EQ(full, FONT_CELL * FONT_CELL) << "code 127 is a solid block";
+        } else if (code > 32) {
+            EXPECT_GT(ink, 4) << "glyph " << (char)code << " is empty";
+        } else if (!in_pointer) {
+            EXPECT_EQ(ink, 0) << "code " << code << " has no glyph and must be clear";
+        }
+    }
+    EXPECT_GT(partial, 500) << "glyph edges are not smooth";
+
+    // The pointer is drawn centred on the mouse: its tip sits at the centre
+    // of the 32 x 32 square and it points up and left from there.
+    int top = POINTER_SIZE, left = POINTER_SIZE, ink = 0;
+    for (int y = 0; y < POINTER_SIZE; y++)
+        for (int x = 0; x < POINTER_SIZE; x++)
+            if (font_opacity(b, x, y) > 0) {
+                ink++;
+                if (y < top) top = y;
+                if (x < left) left = x;
+            }
+    EXPECT_GT(ink, 60);
+    EXPECT_EQ(top, POINTER_SIZE / 2);
+    EXPECT_EQ(left, POINTER_SIZE / 2);
+    EXPECT_GT(font_opacity(b, 16, 18), 128) << "the tip's column is solid";
+}
+
+TEST(GeneratedAssets, BlockPicturesAreLightDistinctPowerOfTwoTgas)
+{
+    Bytes looks[3];
+    for (int look = 0; look < 3; look++) {
+        Bytes &b = looks[look] = run_file(ASSET_BLOCK_FRESH + look);
+        ASSERT_GE(b.size(), 18u);
+        EXPECT_EQ(b[0], 0); // no image ID
+        EXPECT_EQ(b[1], 0); // no colour map
+        EXPECT_EQ(b[2], 2); // uncompressed true colour
+        uint32_t w = le16(b, 12), h = le16(b, 14);
+        EXPECT_EQ(w, (uint32_t)BLOCK_TEXTURE);
+        EXPECT_EQ(h, w);
+        EXPECT_EQ(w & (w - 1), 0u) << "power of two";
+        EXPECT_EQ(b[16], 32);
+        EXPECT_EQ(b[17] & 0x0F, 8) << "eight alpha bits";
+        ASSERT_EQ(b.size(), 18 + w * h * 4);
+
+        // Grey and mostly bright where opaque, so a tint gives strong colours;
+        // the rounded corners are see-through and the middle is solid.
+        double sum = 0.0;
+        int opaque = 0;
+        for (uint32_t i = 0; i < w * h; i++) {
+            const uint8_t *t = &b[18 + i * 4];
+            EXPECT_TRUE(t[0] == t[1] && t[1] == t[2]) << "texel " << i << " is not grey";
+            if (t[3] == 255) {
+                sum += t[2];
+                opaque++;
+            }
+        }
+        EXPECT_GT(opaque, (int)(w * h * 9 / 10));
+        EXPECT_GT(sum / opaque, 0.68 * 255) << "look " << look << " is too dark for tinting";
+        EXPECT_EQ(b[18 + 3], 0) << "top-left corner";
+        EXPECT_EQ(b[18 + ((h / 2) * w + w / 2) * 4 + 3], 255) << "centre";
+    }
+    // Fresh, landed and energized must be told apart at a glance.
+    for (int a = 0; a < 3; a++)
+        for (int c = a + 1; c < 3; c++) {
+            double diff = 0.0;
+            for (size_t i = 18; i < looks[a].size(); i += 4)
+                diff += abs((int)looks[a][i] - (int)looks[c][i]);
+            EXPECT_GT(diff / (BLOCK_TEXTURE * BLOCK_TEXTURE), 12.0) << a << " vs " << c;
+        }
+}
+
+TEST(GeneratedAssets, BackdropsAndIconAreUncompressed24BitBitmapsOfTheirSizes)
+{
+    for (int id : {ASSET_TITLE_BACKDROP, ASSET_GAME_BACKDROP}) {
+        Bytes b = run_file(id);
+        expect_bmp24(b, BACKDROP_WIDTH, BACKDROP_HEIGHT);
+        ASSERT_FALSE(HasFailure()) << g_asset_names[id];
+        // Dark enough behind white text, yet not a flat black.
+        double sum = 0.0, lo = 1.0, hi = 0.0;
+        for (size_t i = 54; i < b.size(); i += 3) {
+            double l = luminance(&b[i]);
+            sum += l;
+            if (l < lo) lo = l;
+            if (l > hi) hi = l;
+        }
+        double mean = sum / (BACKDROP_WIDTH * BACKDROP_HEIGHT);
+        EXPECT_LT(mean, 0.16) << g_asset_names[id];
+        EXPECT_GT(mean, 0.02) << g_asset_names[id];
+        EXPECT_GT(hi - lo, 0.3) << g_asset_names[id];
+    }
+    Bytes icon = run_file(ASSET_ICON);
+    expect_bmp24(icon, ICON_SIZE, ICON_SIZE);
+    ASSERT_FALSE(HasFailure());
+    // Four blocks of four different colours, one per quarter.
+    uint32_t centres[4];
+    for (int q = 0; q < 4; q++) {
+        int x = 8 + 16 * (q % 2), y = 8 + 16 * (q / 2);
+        const uint8_t *p = &icon[54 + (size_t)(ICON_SIZE - 1 - y) * ICON_SIZE * 3 + x * 3];
+        centres[q] = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16;
+        EXPECT_GT(p[0] + p[1] + p[2], 150) << "block " << q << " is lit";
+    }
+    for (int a = 0; a < 4; a++)
+        for (int c = a + 1; c < 4; c++)
+            EXPECT_NE(centres[a], centres[c]);
+}
+
+TEST(GeneratedAssets, SoundsArePcm22050Mono16WithHeadroom)
+{
+    struct Expect {
+        int id;
+        double min_seconds, max_seconds;
+    };
+    // The points tick restarts at every step of the count-up and the warning
+    // repeats every 16 game steps (320 ms): both stay short.
+    const Expect sounds[] = {
+        {ASSET_LIGHTNING, 0.3, 1.5}, {ASSET_POINTS, 0.04, 0.15}, {ASSET_LEVELUP, 0.7, 1.6},
+        {ASSET_WARNING, 0.08, 0.3},  {ASSET_COLLIDE, 0.04, 0.3},
+    };
+    for (const Expect &e : sounds) {
+        const char *name = g_asset_names[e.id];
+        Bytes b = run_file(e.id);
+        ASSERT_GE(b.size(), 44u) << name;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
+        EXPECT_EQ(le32(b, 4), b.size() - 8) << name;
+        EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE") << name;
+        // Walk the chunks for "fmt " and "data".
+        size_t at = 12, data = 0, data_size = 0;
+        int have_format = 0;
+        while (at + 8 <= b.size()) {
+            std::string tag(b.begin() + at, b.begin() + at + 4);
+            size_t size = le32(b, at + 4);
+            if (tag == "fmt ") {
+                have_format = 1;
+                EXPECT_EQ(le16(b, at + 8), 1u) << name << ": PCM";
+                EXPECT_EQ(le16(b, at + 10), 1u) << name << ": mono";
+                EXPECT_EQ(le32(b, at + 12), (uint32_t)SAMPLE_RATE) << name;
+                EXPECT_EQ(le32(b, at + 16), (uint32_t)SAMPLE_RATE * 2) << name;
+                EXPECT_EQ(le16(b, at + 20), 2u) << name;
+                EXPECT_EQ(le16(b, at + 22), 16u) << name;
+            } else if (tag == "data") {
+                data = at + 8;
+                data_size = size;
+            }
+            at += 8 + size + (size & 1);
+        }
+        EXPECT_TRUE(have_format) << name;
+        ASSERT_NE(data, 0u) << name;
+        ASSERT_EQ(data + data_size, b.size()) << name;
+        ASSERT_EQ(data_size % 2, 0u) << name;
+        size_t count = data_size / 2;
+        double seconds = (double)count / SAMPLE_RATE;
+        EXPECT_GE(seconds, e.min_seconds) << name;
+        EXPECT_LE(seconds, e.max_seconds) << name;
+
+        // Peaks at -6 dBFS or below, something audible, no click at either end.
+        int peak = 0;
+        for (size_t i = 0; i < count; i++) {
+            int s = (int16_t)le16(b, data + i * 2);
+            if (abs(s) > peak) peak = abs(s);
+        }
+        EXPECT_LE(peak, 16423) << name;
+        EXPECT_GE(peak, 8000) << name;
+        EXPECT_EQ((int16_t)le16(b, data), 0) << name;
+        EXPECT_LT(abs((int16_t)le16(b, data + (count - 1) * 2)), 64) << name;
+    }
+}

@@ -1,0 +1,629 @@
+// The immediate-mode widgets: activation by mouse and hotkey, radio buttons
+// and toggles, brightness when drawn, and the line editor of text fields.
+#include "app/app.h"
+#include "app/platform.h"
+#include "render/render.h"
+#include "render/text.h"
+#include "ui/ui.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int g_calls;
+int g_callback_widget;
+void count_cb()
+{
+    g_calls++;
+    g_callback_widget = g_current_widget;
+}
+
+void button(const char *label, int x, int y, int cols, int hotkey, WidgetCallback cb = nullptr,
+            int state = 1, int repeat = 0, int hotkey_mod = 0, int parent = -1)
+{
+    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, 1, 1, 1, hotkey, hotkey_mod, state, repeat,
+              nullptr, 0, 0, 0, 0, 0, cb, parent);
+}
+
+// A one-row field with its text beside the label.
+void field(const char *label, int x, int y, void *value, int value_type, int max_len,
+           int hotkey = 0, int min = 0, int max = 0)
+{
+    ui_button(label, WIDGET_FIELD, (int)strlen(label) + max_len, 1, x, y, 16, 1, 1, 1, hotkey, 0, 1,
+              0, value, value_type, max_len, 0, min, max, ui_text_entry_cb, -1);
+}
+
+struct Widgets : ::testing::Test {
+    std::function<void()> declare = [] {};
+
+    void reset()
+    {
+        ui_reset();
+        ui_begin_frame();
+        g_editing = 0;
+        g_overwrite_mode = 0;
+        memset(g_edit_buf, 0, sizeof g_edit_buf);
+        memset(g_keys, 0, sizeof g_keys);
+        memset(g_prev_keys, 0, sizeof g_prev_keys);
+        g_mouse = g_prev_mouse = MouseState();
+        g_calls = 0;
+        g_callback_widget = -1;
+    }
+    void SetUp() override
+    {
+        init_key_tables();
+        reset();
+    }
+    void TearDown() override { reset(); }
+
+    // One frame in the screens' order: declarations, the new input snapshot,
+    // then ui_update. The pointer stays where it was unless moved.
+    void frame(const std::vector<int> &keys = {}, int down = 0)
+    {
+        ui_begin_frame();
+        declare();
+        memcpy(g_prev_keys, g_keys, sizeof g_keys);
+        memset(g_keys, 0, sizeof g_keys);
+        for (int k : keys)
+            g_keys[k] = 1;
+        g_prev_mouse = g_mouse;
+        g_mouse.left_down = down;
+        g_mouse.left_click = !down && g_prev_mouse.left_down;
+        ui_update();
+    }
+    void at(int x, int y)
+    {
+        g_mouse.x = x;
+        g_mouse.y = y;
+    }
+    // Press and release over (x, y), one frame each.
+    void click(int x, int y)
+    {
+        at(x, y);
+        frame({}, 1);
+        frame();
+    }
+    // Each character's key pressed in a frame of its own, together with the
+    // held keys, and released in the next.
+    void type(const char *text, const std::vector<int> &held = {})
+    {
+        for (const char *p = text; *p; p++) {
+            std::vector<int> keys = held;
+            keys.push_back(*p);
+            frame(keys);
+            frame(held);
+        }
+    }
+};
+
+TEST_F(Widgets, CentredBoxAndHitTest)
+{
+    declare = [] { button("Play", CENTRED, 300, 10, 0); };
+    frame();
+    EXPECT_EQ(g_widgets[0].x, 240);
+    struct Case {
+        int x, y, state;
+    } cases[] = {{240, 300, 2}, {399, 315, 2}, {400, 305, 1},
+                 {239, 305, 1}, {300, 316, 1}, {300, 299, 1}};
+    for (const Case &c : cases) {
+        at(c.x, c.y);
+        frame();
+        EXPECT_EQ(g_widgets[0].state, c.state) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(Widgets, ClickNeedsPressAndReleaseOverTheSameWidget)
+{
+    declare = [] {
+        button("Aaaa", 0, 0, 4, 0);
+        button("Bbbb", 100, 0, 4, 0);
+    };
+    at(10, 5);
+    frame({}, 1);
+    EXPECT_EQ(g_widgets[0].state, WIDGET_PRESSED);
+    at(110, 5); // dragged onto B: no hover there while A holds the press
+    frame({}, 1);
+    EXPECT_EQ(g_widgets[0].state, WIDGET_NORMAL);
+    EXPECT_EQ(g_widgets[1].state, WIDGET_NORMAL);
+    frame();
+    EXPECT_EQ(g_widgets[0].activated, 0);
+    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(g_pressed_widget, -1);
+
+    click(10, 5);
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    frame(); // a widget without callback stays activated
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    at(300, 300);
+    frame({}, 1); // until the next press anywhere
+    EXPECT_EQ(g_widgets[0].activated, 0);
+}
+
+TEST_F(Widgets, HotkeysModifiersAndRepeat)
+{
+    declare = [] {
+        button("Aaaa", 0, 0, 4, 0);
+        button("Back", 100, 0, 4, SDLK_b);
+        button("Copy", 200, 0, 4, SDLK_c, count_cb, 1, 0, SDLK_LCTRL);
+        button("Fast", 300, 0, 4, SDLK_f, count_cb, 1, 1);
+    };
+    click(10, 5);
+    ASSERT_EQ(g_widgets[0].activated, 1);
+    at(600, 400);
+    frame({SDLK_b});
+    EXPECT_EQ(g_widgets[0].activated, 0); // cleared by the other widget's hotkey
+    EXPECT_EQ(g_widgets[1].activated, 1);
+
+    frame({SDLK_c});
+    EXPECT_EQ(g_calls, 0); // Ctrl not held
+    frame();
+    frame({SDLK_LCTRL});
+    frame({SDLK_c, SDLK_LCTRL});
+    frame({SDLK_c, SDLK_LCTRL});
+    frame({SDLK_c, SDLK_LCTRL});
+    EXPECT_EQ(g_calls, 1); // once per press
+    EXPECT_EQ(g_callback_widget, 2);
+    EXPECT_EQ(g_widgets[2].activated, 0); // consumed by its callback
+
+    g_calls = 0;
+    frame({SDLK_f});
+    frame({SDLK_f});
+    frame({SDLK_f});
+    frame();
+    EXPECT_EQ(g_calls, 3); // a repeating widget fires in every frame it is held
+
+    g_calls = 0;
+    at(310, 5);
+    frame({}, 1);
+    frame({}, 1);
+    frame();
+    EXPECT_EQ(g_calls, 3); // likewise while the button is held over it, and on release
+}
+
+TEST_F(Widgets, DisabledWidgetsAndSpacersNeverReact)
+{
+    static int value = 0;
+    declare = [] {
+        ui_spacer();
+        button("Off", 0, 40, 3, SDLK_o, count_cb, 0);
+        ui_button("Toggle", WIDGET_TOGGLE, 6, 1, 0, 80, 16, 1, 1, 1, SDLK_t, 0, 1, 0, &value, 0, 0,
+                  0, 0, 0, ui_toggle_cb, -1);
+    };
+    click(5, 45);
+    frame({SDLK_o});
+    EXPECT_EQ(g_calls, 0);
+    EXPECT_EQ(g_widgets[1].state, 0);
+    EXPECT_EQ(g_widgets[0].state, 0);
+    click(5, 85); // the toggle keeps index 2 behind the spacer
+    EXPECT_EQ(value, 1);
+    frame({SDLK_t});
+    EXPECT_EQ(value, 0);
+}
+
+TEST_F(Widgets, ParentTakesTheHigherStateOfItsChild)
+{
+    declare = [] {
+        button("Row", 0, 0, 3, 0);
+        button("Child", 100, 0, 5, 0, nullptr, 1, 0, 0, 0);
+    };
+    at(110, 5);
+    frame();
+    EXPECT_EQ(g_widgets[1].state, WIDGET_HOVERED);
+    EXPECT_EQ(g_widgets[0].state, WIDGET_HOVERED);
+}
+
+TEST_F(Widgets, CapacityAndLongLabels)
+{
+    std::string long_label(100, 'L');
+    declare = [&] {
+        for (int i = 0; i < MAX_WIDGETS + 6; i++)
+            button(i == 0 ? long_label.c_str() : "W", i % 40 * 16, i / 40 * 16, 1, 0);
+    };
+    frame();
+    EXPECT_EQ(g_widget_count, MAX_WIDGETS);
+    EXPECT_EQ(strlen(g_widgets[0].label), (size_t)WIDGET_LABEL_SIZE - 1);
+    EXPECT_EQ(g_widgets[MAX_WIDGETS - 1].x, (MAX_WIDGETS - 1) % 40 * 16);
+}
+
+TEST_F(Widgets, ResetEndsEditingAndActivations)
+{
+    static char name[15] = "Ann";
+    declare = [] {
+        button("Back", 0, 0, 4, SDLK_b);
+        field("Name ", 0, 100, name, FIELD_TEXT, 15, SDLK_n);
+    };
+    frame({SDLK_n});
+    ASSERT_EQ(g_editing, 1);
+    ui_reset();
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_EQ(g_widgets[1].activated, 0);
+    frame({SDLK_b});
+    EXPECT_EQ(g_widgets[0].activated, 1); // hotkeys work again
+}
+
+// ---------------------------------------------------------------- [line editor]
+
+char g_name[15];
+
+struct NameField : Widgets {
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        memset(g_name, 0, sizeof g_name);
+        declare = [] {
+            button("Back", 0, 0, 4, SDLK_ESCAPE);
+            button("Go", 100, 0, 2, SDLK_g);
+            field("Name: ", 0, 100, g_name, FIELD_TEXT, 15);
+        };
+    }
+    // Clicks into the text of the field at a column.
+    void click_column(int col) { click(6 * 16 + col * 16 + 3, 105); }
+};
+
+TEST_F(NameField, KeepsFourteenOfTwentyLettersAndReplacesASelection)
+{
+    click_column(0);
+    ASSERT_EQ(g_widgets[2].activated, 1);
+    ASSERT_EQ(g_editing, 1);
+    type("abcdefghijklmnopqrst");
+    EXPECT_STREQ(g_name, "abcdefghijklmn");
+
+    frame({SDLK_HOME});
+    frame({SDLK_HOME, SDLK_LSHIFT});
+    frame({SDLK_END, SDLK_LSHIFT});
+    for (int c = 0; c < 14; c++)
+        EXPECT_EQ(g_edit_selected[c], 1) << c;
+    frame();
+    frame({SDLK_x});
+    EXPECT_STREQ(g_name, "x");
+    EXPECT_EQ(g_edit_cursor, 1);
+
+    type("ab", {SDLK_LSHIFT});
+    EXPECT_STREQ(g_name, "xAB");
+}
+
+TEST_F(NameField, LettersTypedIntoAFieldNeverTriggerHotkeys)
+{
+    click_column(0);
+    frame({SDLK_g});
+    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_STREQ(g_name, "g");
+}
+
+TEST_F(NameField, EscapeEndsTheEditKeepsTheTextAndDoesNotPressBack)
+{
+    for (int end_key : {SDLK_ESCAPE, SDLK_RETURN}) {
+        SCOPED_TRACE(end_key);
+        strcpy(g_name, "Old");
+        click_column(3);
+        type("ab");
+        frame({end_key});
+        EXPECT_EQ(g_editing, 0);
+        EXPECT_EQ(g_widgets[2].activated, 0);
+        EXPECT_EQ(g_widgets[0].activated, 0);
+        frame({end_key}); // still held: no longer new
+        EXPECT_EQ(g_widgets[0].activated, 0);
+        EXPECT_STREQ(g_name, "Oldab");
+        frame();
+    }
+    frame({SDLK_ESCAPE}); // not editing: Escape is Back's again
+    EXPECT_EQ(g_widgets[0].activated, 1);
+}
+
+TEST_F(NameField, InsertSwitchesToOverwrite)
+{
+    strcpy(g_name, "abc");
+    click_column(1);
+    ASSERT_EQ(g_edit_cursor, 1);
+    frame({SDLK_INSERT});
+    EXPECT_EQ(g_overwrite_mode, 1);
+    frame({SDLK_x});
+    EXPECT_STREQ(g_name, "axc");
+    frame({SDLK_INSERT});
+    frame({SDLK_y});
+    EXPECT_STREQ(g_name, "axyc");
+}
+
+TEST_F(NameField, CursorKeysBackspaceAndDeleteAtTheEnds)
+{
+    strcpy(g_name, "abc");
+    click_column(0);
+    struct Step {
+        int key;
+        const char *text;
+        int cursor;
+    } steps[] = {
+        {SDLK_LEFT, "abc", 0},  {SDLK_BACKSPACE, "abc", 0}, {SDLK_DELETE, "bc", 0},
+        {SDLK_RIGHT, "bc", 1},  {SDLK_RIGHT, "bc", 2},      {SDLK_RIGHT, "bc", 2},
+        {SDLK_DELETE, "bc", 2}, {SDLK_KP_PERIOD, "bc", 2},  {SDLK_BACKSPACE, "b", 1},
+        {SDLK_HOME, "b", 0},    {SDLK_END, "b", 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.key);
+        frame({s.key});
+        frame();
+        EXPECT_STREQ(g_name, s.text);
+        EXPECT_EQ(g_edit_cursor, s.cursor);
+    }
+    // A selection goes first, whichever delete key is used.
+    frame({SDLK_HOME});
+    frame({SDLK_END, SDLK_LSHIFT});
+    frame({SDLK_BACKSPACE});
+    EXPECT_STREQ(g_name, "");
+}
+
+TEST_F(NameField, DraggingAcrossTheTextSelectsIt)
+{
+    strcpy(g_name, "abcdef");
+    at(6 * 16 + 1 * 16 + 3, 105);
+    frame({}, 1);
+    at(6 * 16 + 4 * 16 + 3, 105);
+    frame({}, 1);
+    frame(); // released over the field: the edit starts with the selection
+    ASSERT_EQ(g_editing, 1);
+    for (int c = 0; c < 8; c++)
+        EXPECT_EQ(g_edit_selected[c], c >= 1 && c < 4) << c;
+    frame({SDLK_z});
+    EXPECT_STREQ(g_name, "azef");
+}
+
+TEST_F(Widgets, TabMovesToTheNextFieldWrapping)
+{
+    static char first[8] = "one", second[8] = "two";
+    declare = [] {
+        field("A", 0, 0, first, FIELD_TEXT, 8, SDLK_F1);
+        button("Go", 0, 40, 2, 0);
+        field("B", 0, 80, second, FIELD_TEXT, 8, SDLK_F2);
+    };
+    frame({SDLK_F2});
+    ASSERT_EQ(g_widgets[2].activated, 1);
+    frame({SDLK_TAB});
+    EXPECT_EQ(g_widgets[2].activated, 0);
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    frame();
+    EXPECT_EQ(g_edit_cursor, 3); // the next edit starts at the end of its text
+    frame({SDLK_x});
+    EXPECT_STREQ(first, "onex");
+    EXPECT_STREQ(second, "two");
+
+    frame({SDLK_TAB}); // forwards to a later field: its edit starts at once
+    EXPECT_EQ(g_widgets[2].activated, 1);
+    EXPECT_STREQ(g_edit_buf, "two");
+
+    // With a single field Tab changes nothing.
+    declare = [] { field("A", 0, 0, first, FIELD_TEXT, 8, SDLK_F1); };
+    ui_reset();
+    frame();
+    frame({SDLK_F1});
+    frame({SDLK_TAB});
+    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(g_editing, 1);
+}
+
+TEST_F(Widgets, NumberFields)
+{
+    static int32_t level = 3;
+    static uint32_t count = 7;
+    static float speed = 1.5f;
+    declare = [] {
+        field("Level ", 0, 0, &level, FIELD_SIGNED, 5, SDLK_F1, -5, 50);
+        field("Count ", 0, 40, &count, FIELD_UNSIGNED, 5, SDLK_F2);
+        field("Speed ", 0, 80, &speed, FIELD_FLOAT, 8, SDLK_F3);
+    };
+    frame({SDLK_F1});
+    EXPECT_STREQ(g_edit_buf, "3");
+    type("0");
+    EXPECT_EQ(level, 30);
+    type("0");
+    EXPECT_EQ(level, 50); // raised past the bound: clamped
+    frame({SDLK_HOME});
+    type("-");
+    EXPECT_EQ(level, -5);
+    type("a."); // neither letters nor periods go into a signed field
+    EXPECT_STREQ(g_edit_buf, "-300");
+
+    frame({SDLK_F2}); // a hotkey does not reach past an edit
+    EXPECT_EQ(g_widgets[1].activated, 0);
+    frame({SDLK_RETURN});
+    frame({SDLK_F2});
+    type("1");
+    EXPECT_EQ(count, 71u);
+
+    frame({SDLK_RETURN});
+    frame({SDLK_F3});
+    EXPECT_STREQ(g_edit_buf, "1.5");
+    frame({SDLK_BACKSPACE});
+    type("25");
+    EXPECT_FLOAT_EQ(speed, 1.25f);
+}
+
+TEST_F(Widgets, TypedKeysByClassAndShift)
+{
+    struct Case {
+        int key, shift, value_type, want;
+    } cases[] = {
+        {SDLK_a, 0, FIELD_TEXT, 'a'},
+        {SDLK_q, 1, FIELD_TEXT, 'Q'},
+        {SDLK_a, 0, FIELD_DIGITS, -1},
+        {SDLK_SPACE, 0, FIELD_SPACE, ' '},
+        {SDLK_SPACE, 0, FIELD_LETTERS, -1},
+        {SDLK_7, 0, FIELD_DIGITS, '7'},
+        {SDLK_7, 1, FIELD_DIGITS, -1},
+        {SDLK_1, 1, FIELD_TEXT, '!'},
+        {SDLK_0, 1, FIELD_PUNCTUATION, ')'},
+        {SDLK_PERIOD, 0, FIELD_PERIOD, '.'},
+        {SDLK_PERIOD, 0, FIELD_PUNCTUATION, -1},
+        {SDLK_PERIOD, 1, FIELD_PUNCTUATION, '>'},
+        {SDLK_MINUS, 0, FIELD_MINUS, '-'},
+        {SDLK_MINUS, 0, FIELD_PUNCTUATION, '-'},
+        {SDLK_MINUS, 1, FIELD_PUNCTUATION, '_'},
+        {SDLK_SLASH, 0, FIELD_TEXT, '/'},
+        {SDLK_SLASH, 1, FIELD_TEXT, '?'},
+        {SDLK_SEMICOLON, 1, FIELD_TEXT, ':'},
+        {SDLK_EQUALS, 1, FIELD_TEXT, '+'},
+        {SDLK_COMMA, 1, FIELD_TEXT, '<'},
+        {SDLK_BACKSLASH, 1, FIELD_TEXT, '|'},
+        {SDLK_QUOTE, 1, FIELD_TEXT, '"'},
+        {SDLK_QUOTE, 0, FIELD_TEXT, '\''},
+        {SDLK_DELETE, 0, 0, EDIT_DELETE},
+        {SDLK_KP_PERIOD, 0, FIELD_TEXT, EDIT_DELETE},
+        {SDLK_BACKSPACE, 0, 0, EDIT_BACKSPACE},
+        {SDLK_RETURN, 0, 0, EDIT_END},
+        {SDLK_ESCAPE, 1, 0, EDIT_END},
+        {SDLK_TAB, 0, 0, EDIT_TAB},
+        {SDLK_HOME, 0, FIELD_TEXT, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << c.key << " shift " << c.shift << " type " << c.value_type);
+        memset(g_prev_keys, 0, sizeof g_prev_keys);
+        memset(g_keys, 0, sizeof g_keys);
+        g_keys[c.key] = 1;
+        g_keys[SDLK_LSHIFT] = (uint8_t)c.shift;
+        EXPECT_EQ(read_typed_key(c.value_type), c.want);
+    }
+    // Several new keys in one frame: the later test wins.
+    memset(g_keys, 0, sizeof g_keys);
+    g_keys[SDLK_a] = g_keys[SDLK_RETURN] = 1;
+    EXPECT_EQ(read_typed_key(FIELD_TEXT), EDIT_END);
+    // A held key is not typed again.
+    memcpy(g_prev_keys, g_keys, sizeof g_keys);
+    EXPECT_EQ(read_typed_key(FIELD_TEXT), -1);
+}
+
+// ---------------------------------------------------------------- [drawing]
+
+// All-opaque 16 x 16 cells except where a test needs otherwise; a 640 x 480
+// software frame store.
+struct WidgetDrawing : Widgets {
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        g_video = {640, 480, 16, 0, 0};
+        alloc_frame_buffers();
+        set_view(0, 0, 640, 480);
+        uint32_t *t = alloc_texture(FONT_SLOT, 256, 256);
+        for (int y = 0; y < 128; y++)
+            for (int x = 0; x < 256; x++) {
+                int code = (y / 16) * 16 + x / 16;
+                // '_' is only its bottom quarter; everything else solid.
+                bool on = code != '_' || y % 16 >= 12;
+                t[y * 256 + x] = on ? 0xFFFFFFFFu : 0x00FFFFFFu;
+            }
+    }
+    void TearDown() override
+    {
+        free_frame_buffers();
+        Widgets::TearDown();
+    }
+    static uint16_t px(int x, int y) { return g_frame_store[y * 640 + x]; }
+    // The colour a character cell gets when drawn in (r, g, b) at alpha a
+    // over black.
+    static uint16_t cell_colour(float r, float g, float b, float a = 1)
+    {
+        memset(g_frame_store, 0, 640 * 480 * 2);
+        draw_text("X", 600, 440, 16, r, g, b, a);
+        uint16_t c = px(608, 448);
+        memset(g_frame_store, 0, 640 * 480 * 2);
+        return c;
+    }
+    static uint16_t grey(float t) { return cell_colour(t, t, t); }
+    // Colour of the centre of character cell col of a label at (x, y).
+    static uint16_t cell_at(int x, int y, int col) { return px(x + col * 16 + 8, y + 8); }
+    void draw()
+    {
+        memset(g_frame_store, 0, 640 * 480 * 2);
+        ui_draw();
+    }
+};
+
+TEST_F(WidgetDrawing, HotkeyLetterBrightness)
+{
+    const uint16_t full = grey(1), hovered = grey(0.875f), normal = grey(0.75f), dim = grey(0.625f);
+    ASSERT_NE(full, hovered);
+    ASSERT_NE(hovered, normal);
+    ASSERT_NE(normal, dim);
+    declare = [] {
+        button("Options", 0, 0, 7, SDLK_o);
+        button("Disabled", 0, 40, 8, SDLK_d, nullptr, 0);
+        button("Back", 0, 80, 4, SDLK_ESCAPE);
+    };
+    at(300, 300);
+    frame();
+    draw();
+    EXPECT_EQ(cell_at(0, 0, 0), full); // the hotkey's letter
+    EXPECT_EQ(cell_at(0, 0, 1), normal);
+    EXPECT_EQ(cell_at(0, 0, 5), normal); // only the first o
+    EXPECT_EQ(cell_at(0, 40, 0), dim);   // disabled: no highlighted letter
+    EXPECT_EQ(cell_at(0, 40, 1), dim);
+    EXPECT_EQ(cell_at(0, 80, 0), normal); // Escape is in no label
+
+    at(20, 5);
+    frame();
+    draw();
+    EXPECT_EQ(cell_at(0, 0, 0), full);
+    EXPECT_EQ(cell_at(0, 0, 1), hovered);
+    frame({}, 1);
+    draw();
+    EXPECT_EQ(cell_at(0, 0, 0), full);
+    EXPECT_EQ(cell_at(0, 0, 1), full);
+    EXPECT_EQ(cell_at(0, 0, 6), full);
+    EXPECT_EQ(px(7 * 16 + 8, 8), 0); // never past cols
+}
+
+TEST_F(WidgetDrawing, RadioGroupShowsTheChoiceAtFullBrightness)
+{
+    static int32_t difficulty = 5;
+    declare = [] {
+        const char *names[4] = {"Easy", "Medium", "Hard", "Expert"};
+        for (int i = 0; i < 4; i++)
+            ui_button(names[i], WIDGET_RADIO, 6, 1, 0, 40 * i, 16, 0.5f, 1, 0.25f, 0, 0, 1, 0,
+                      &difficulty, 0, 0, 5 + i, 0, 0, ui_set_value_cb, -1);
+    };
+    click(10, 85);
+    EXPECT_EQ(difficulty, 7);
+    const uint16_t chosen = cell_colour(0.5f, 1, 0.25f);
+    const uint16_t other = cell_colour(0.5f * 0.75f, 0.75f, 0.25f * 0.75f);
+    at(600, 400);
+    frame();
+    draw();
+    for (int i = 0; i < 4; i++)
+        for (int col = 0; col < 4; col++)
+            EXPECT_EQ(cell_at(0, 40 * i, col), i == 2 ? chosen : other) << i << ", " << col;
+}
+
+TEST_F(WidgetDrawing, FieldBackgroundTextAndCursors)
+{
+    static char name[6] = "ab";
+    declare = [] { field("N", 0, 0, name, FIELD_TEXT, 6, SDLK_F1); };
+    // Text at 0.75 in state 1, bright in state 3; the bar at (state + 1) / 32.
+    const uint16_t text = grey(0.75f), bright = grey(1), bar = grey(2.0f / 32),
+                   active_bar = grey(4.0f / 32);
+    at(600, 400);
+    frame();
+    draw();
+    EXPECT_EQ(cell_at(0, 0, 1), text); // the value beside the one-cell label
+    EXPECT_EQ(cell_at(0, 0, 3), bar);  // the rest of the dark bar
+    EXPECT_EQ(cell_at(0, 0, 6), bar);
+    EXPECT_EQ(px(7 * 16 + 8, 8), 0); // max_len cells of bar
+
+    frame({SDLK_F1}); // editing, cursor at the end: column 2
+    draw();
+    const int cursor_x = 16 + 2 * 16;
+    EXPECT_EQ(px(cursor_x + 8, 4), active_bar); // an underscore only at the bottom
+    EXPECT_EQ(px(cursor_x + 8, 14), bright);
+    frame({SDLK_INSERT});
+    draw();
+    uint16_t block = px(cursor_x + 8, 4); // half a block over the bar
+    EXPECT_NE(block, active_bar);
+    EXPECT_NE(block, bright);
+    EXPECT_EQ(px(cursor_x + 8, 14), block);
+}
+
+} // namespace

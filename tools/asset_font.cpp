@@ -1,0 +1,144 @@
+// The font picture: printable ASCII rendered with FreeType from a TrueType
+// font into 16 x 16 cells, the solid block of code 127, and the mouse pointer
+// in the top-left 32 x 32 texels. Only opacity matters; the file stores it grey.
+#include "tools/assets.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+static const int GLYPH_PIXELS = 14;    // em size of the rendered font, texels
+static const int BASELINE = 12;        // cell row just below the baseline
+static const int MAX_GLYPH_WIDTH = 15; // wider glyphs are narrowed to fit a cell
+// Glyphs are drawn in square cells, so the letters are widened to fill them
+// better than the font's own proportions would.
+static const double WIDEN = 1.38;
+static const int SOLID_CODE = 127;
+
+// Copies one rendered glyph into its cell, centred on its advance width.
+static void place_glyph(double *opacity, int code, const FT_GlyphSlot g)
+{
+    int cell_x = FONT_CELL * (code % 16), cell_y = FONT_CELL * (code / 16);
+    const FT_Bitmap &bm = g->bitmap;
+    int advance = (int)((g->advance.x + 32) >> 6);
+    if (advance < (int)bm.width) advance = (int)bm.width;
+    int left = (FONT_CELL - advance) / 2 + g->bitmap_left;
+    if (left < 0) left = 0;
+    if (left + (int)bm.width > FONT_CELL) left = FONT_CELL - (int)bm.width;
+    int top = BASELINE - g->bitmap_top;
+    // Glyphs reaching below the cell (the underscore) are lifted into it.
+    if (top + (int)bm.rows > FONT_CELL) top = FONT_CELL - (int)bm.rows;
+    if (top < 0) top = 0;
+    for (unsigned r = 0; r < bm.rows; r++) {
+        int y = top + (int)r;
+        if (y < 0 || y >= FONT_CELL) continue;
+        for (unsigned c = 0; c < bm.width; c++) {
+            int x = left + (int)c;
+            if (x < 0 || x >= FONT_CELL) continue;
+            double a = bm.buffer[r * (unsigned)bm.pitch + c] / 255.0;
+            opacity[(cell_y + y) * FONT_WIDTH + cell_x + x] = a;
+        }
+    }
+}
+
+static int render_glyphs(double *opacity)
+{
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) return 0;
+    FT_Face face;
+    if (FT_New_Face(lib, g_font_file, 0, &face)) {
+        fprintf(stderr, "gen_assets: cannot read the font %s\n", g_font_file);
+        FT_Done_FreeType(lib);
+        return 0;
+    }
+    int ok = FT_Set_Pixel_Sizes(face, 0, GLYPH_PIXELS) == 0;
+    const FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
+    for (int code = 33; ok && code < 127; code++) {
+        double widen = WIDEN;
+        for (int attempt = 0; attempt < 2; attempt++) {
+            FT_Matrix m;
+            m.xx = (FT_Fixed)(widen * 65536.0);
+            m.xy = 0;
+            m.yx = 0;
+            m.yy = 0x10000;
+            FT_Set_Transform(face, &m, nullptr);
+            if (FT_Load_Char(face, (FT_ULong)code, flags)) {
+                ok = 0;
+                break;
+            }
+            int width = (int)face->glyph->bitmap.width;
+            if (width <= MAX_GLYPH_WIDTH) break;
+            // Too wide for its cell even so: narrowed to fit.
+            widen *= (MAX_GLYPH_WIDTH - 0.6) / width;
+        }
+        if (!ok) break;
+        if (face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+            ok = 0;
+            break;
+        }
+        place_glyph(opacity, code, face->glyph);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return ok;
+}
+
+// ---------------------------------------------------------------- [pointer]
+
+#define ARROW_POINTS 7
+
+// An arrow whose tip is the centre of the pointer square, texels from the tip.
+static const double ARROW[ARROW_POINTS][2] = {
+    {0.0, 0.0}, {0.0, 13.6}, {3.4, 10.4}, {5.9, 15.7}, {8.1, 14.7}, {5.6, 9.5}, {9.8, 9.5},
+};
+
+static int inside_arrow(double x, double y)
+{
+    int in = 0;
+    for (int i = 0, j = ARROW_POINTS - 1; i < ARROW_POINTS; j = i++) {
+        double xi = ARROW[i][0], yi = ARROW[i][1], xj = ARROW[j][0], yj = ARROW[j][1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+static void draw_pointer_picture(double *opacity)
+{
+    const int SUB = 8;
+    const double tip = 0.5 * POINTER_SIZE;
+    for (int y = 0; y < POINTER_SIZE; y++) {
+        for (int x = 0; x < POINTER_SIZE; x++) {
+            int hits = 0;
+            for (int sy = 0; sy < SUB; sy++)
+                for (int sx = 0; sx < SUB; sx++)
+                    hits += inside_arrow(x + (sx + 0.5) / SUB - tip, y + (sy + 0.5) / SUB - tip);
+            opacity[y * FONT_WIDTH + x] = (double)hits / (SUB * SUB);
+        }
+    }
+}
+
+int make_font(std::vector<uint8_t> *out)
+{
+    std::vector<double> opacity((size_t)FONT_WIDTH * FONT_HEIGHT, 0.0);
+    if (!render_glyphs(opacity.data())) return 0;
+    int sx = FONT_CELL * (SOLID_CODE % 16), sy = FONT_CELL * (SOLID_CODE / 16);
+    for (int y = 0; y < FONT_CELL; y++)
+        for (int x = 0; x < FONT_CELL; x++)
+            opacity[(sy + y) * FONT_WIDTH + sx + x] = 1.0;
+    draw_pointer_picture(opacity.data());
+
+    Picture p;
+    picture_init(&p, FONT_WIDTH, FONT_HEIGHT);
+    for (int y = 0; y < FONT_HEIGHT; y++) {
+        for (int x = 0; x < FONT_WIDTH; x++) {
+            double *q = pixel_at(&p, x, y);
+            q[0] = q[1] = q[2] = opacity[y * FONT_WIDTH + x];
+            q[3] = 1.0;
+        }
+    }
+    encode_bmp24(p, 0.0, 0, out);
+    return 1;
+}

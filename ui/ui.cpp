@@ -1,0 +1,474 @@
+// Immediate-mode widgets: declaration, hit testing, hotkeys, activation and
+// callbacks, drawing as font glyphs, and the line editor of text fields.
+#include "ui/ui.h"
+#include "app/app.h"
+#include "render/text.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+Widget g_widgets[MAX_WIDGETS];
+int32_t g_widget_count;
+int32_t g_pressed_widget = -1;
+int32_t g_current_widget = -1;
+
+int32_t g_editing;
+char g_edit_buf[EDIT_BUF_SIZE];
+int32_t g_edit_cursor;
+int32_t g_edit_anchor;
+uint8_t g_edit_selected[EDIT_BUF_SIZE];
+int32_t g_overwrite_mode;
+
+static int key_down(int key)
+{
+    return key > 0 && key < KEY_COUNT && g_keys[key];
+}
+
+static int32_t edit_length()
+{
+    return (int32_t)strlen(g_edit_buf);
+}
+
+// ---------------------------------------------------------------- [declaration]
+
+void ui_begin_frame()
+{
+    g_widget_count = 0;
+}
+
+void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x, int32_t y,
+               int32_t size, float r, float g, float b, int32_t hotkey, int32_t hotkey_mod,
+               int32_t state, int32_t repeat, void *value_ptr, int32_t value_type, int32_t max_len,
+               int32_t value, int32_t min, int32_t max, WidgetCallback callback, int32_t parent)
+{
+    if (g_widget_count >= MAX_WIDGETS) return; // the table is full: ignored
+    Widget &w = g_widgets[g_widget_count++];
+    snprintf(w.label, sizeof w.label, "%s", label ? label : "");
+    w.kind = kind;
+    w.cols = cols;
+    w.rows = rows;
+    w.x = x == CENTRED ? 320 - (cols * size) / 2 : x;
+    w.y = y;
+    w.size = size;
+    w.r = r;
+    w.g = g;
+    w.b = b;
+    w.hotkey = hotkey;
+    w.hotkey_mod = hotkey_mod;
+    w.state = state;
+    w.repeat = value_type != 0 ? 0 : repeat;
+    w.value_type = value_type;
+    w.max_len = max_len;
+    w.value_ptr = value_ptr;
+    w.value = value;
+    w.min = min;
+    w.max = max;
+    w.callback = callback;
+    w.parent = parent;
+}
+
+void ui_spacer()
+{
+    if (g_widget_count >= MAX_WIDGETS) return;
+    Widget &w = g_widgets[g_widget_count++];
+    w.label[0] = 0;
+    w.kind = w.cols = w.rows = w.x = w.y = 0;
+    w.size = 16;
+    w.r = w.g = w.b = 0.0f;
+    w.hotkey = w.hotkey_mod = w.state = w.repeat = 0;
+    // Whatever was declared at this index before must not run from here.
+    w.callback = nullptr;
+    w.value_ptr = nullptr;
+    w.parent = -1;
+}
+
+void ui_reset()
+{
+    for (int i = 0; i < MAX_WIDGETS; i++)
+        g_widgets[i].activated = 0;
+    g_pressed_widget = -1;
+    // An edit ends with its screen; otherwise the next screen's hotkeys
+    // would stay dead until the next click.
+    g_editing = 0;
+}
+
+// ---------------------------------------------------------------- [update]
+
+static void clear_all_activations()
+{
+    for (int i = 0; i < MAX_WIDGETS; i++)
+        g_widgets[i].activated = 0;
+}
+
+static int base_state(const Widget &w)
+{
+    const int32_t *v = (const int32_t *)w.value_ptr;
+    if (w.kind == WIDGET_TOGGLE && v && *v != 0) return WIDGET_PRESSED;
+    if (w.kind == WIDGET_RADIO && v && *v == w.value) return WIDGET_PRESSED;
+    return WIDGET_NORMAL;
+}
+
+static void update_pointer(int i)
+{
+    Widget &w = g_widgets[i];
+    int32_t mx = g_mouse.x, my = g_mouse.y;
+    if (mx < w.x || mx >= w.x + w.cols * w.size || my < w.y || my >= w.y + w.rows * w.size) return;
+    // Column under the pointer in the field's text, which starts after a
+    // one-row label.
+    int32_t lw = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
+    int32_t col = (mx - w.x - lw) / w.size;
+
+    if (g_mouse.left_down && (!g_prev_mouse.left_down || w.repeat)) {
+        g_pressed_widget = i;
+        g_edit_anchor = col;
+    }
+    if (g_pressed_widget == i || g_pressed_widget == -1) {
+        if (g_mouse.left_down) {
+            w.state = WIDGET_PRESSED;
+            if (w.kind == WIDGET_FIELD) {
+                g_edit_cursor = col;
+                edit_rebuild_selection(); // dragging across a field selects
+            }
+        } else if (w.state < WIDGET_HOVERED) {
+            w.state = WIDGET_HOVERED;
+        }
+    }
+    // A click needs press and release over the same widget.
+    if (g_pressed_widget == i && (g_mouse.left_click || (g_mouse.left_down && w.repeat))) {
+        w.activated = 1;
+        g_edit_cursor = col;
+    }
+}
+
+static void update_hotkey(Widget &w)
+{
+    if (!key_down(w.hotkey)) return;
+    if (g_prev_keys[w.hotkey] && !w.repeat) return;
+    if (w.hotkey_mod != 0 && !key_down(w.hotkey_mod)) return;
+    clear_all_activations();
+    w.activated = 1;
+    g_edit_cursor = -1;
+}
+
+void ui_update()
+{
+    if (g_mouse.left_down) {
+        // A press anywhere ends editing and every earlier activation.
+        clear_all_activations();
+        g_editing = 0;
+    }
+    for (int i = 0; i < g_widget_count; i++) {
+        Widget &w = g_widgets[i];
+        if (w.state == WIDGET_DISABLED) continue;
+        if (w.repeat) w.activated = 0;
+        w.state = base_state(w);
+        update_pointer(i);
+        if (!g_editing) update_hotkey(w);
+        if (w.activated) w.state = WIDGET_PRESSED;
+        if (w.parent >= 0 && w.parent < MAX_WIDGETS && g_widgets[w.parent].state < w.state)
+            g_widgets[w.parent].state = w.state;
+    }
+    if (g_mouse.left_click) g_pressed_widget = -1;
+
+    for (int i = 0; i < g_widget_count; i++) {
+        Widget &w = g_widgets[i];
+        if (!w.activated || !w.callback) continue;
+        g_current_widget = i;
+        w.callback();
+        if (w.kind != WIDGET_FIELD) w.activated = 0;
+    }
+}
+
+// ---------------------------------------------------------------- [callbacks]
+
+void ui_set_value_cb()
+{
+    Widget &w = g_widgets[g_current_widget];
+    if (w.value_ptr) *(int32_t *)w.value_ptr = w.value;
+}
+
+void ui_toggle_cb()
+{
+    Widget &w = g_widgets[g_current_widget];
+    if (!w.value_ptr) return;
+    int32_t *v = (int32_t *)w.value_ptr;
+    *v = *v == 0 ? 1 : 0;
+}
+
+// The value as the field shows it, at most EDIT_LIMIT characters and always
+// fewer than max_len, so that writing it back carries its terminator.
+static void format_value(const Widget &w, char out[EDIT_BUF_SIZE])
+{
+    memset(out, 0, EDIT_BUF_SIZE);
+    if (!w.value_ptr) return;
+    if (w.value_type == FIELD_UNSIGNED)
+        snprintf(out, EDIT_BUF_SIZE, "%u", *(const uint32_t *)w.value_ptr);
+    else if (w.value_type == FIELD_SIGNED)
+        snprintf(out, EDIT_BUF_SIZE, "%d", *(const int32_t *)w.value_ptr);
+    else if (w.value_type == FIELD_FLOAT)
+        snprintf(out, EDIT_BUF_SIZE, "%g", (double)*(const float *)w.value_ptr);
+    else {
+        const char *s = (const char *)w.value_ptr;
+        int32_t limit = w.max_len - 1 < EDIT_LIMIT ? w.max_len - 1 : EDIT_LIMIT;
+        for (int32_t i = 0; i < limit && s[i]; i++)
+            out[i] = s[i];
+    }
+}
+
+// Parses the edited text back into the value; text that holds no number
+// leaves the value as it was.
+static void write_back(const Widget &w)
+{
+    if (!w.value_ptr) return;
+    char *end;
+    if (w.value_type == FIELD_UNSIGNED) {
+        errno = 0;
+        unsigned long v = strtoul(g_edit_buf, &end, 10);
+        if (end == g_edit_buf) return;
+        *(uint32_t *)w.value_ptr = errno == ERANGE || v > UINT32_MAX ? UINT32_MAX : (uint32_t)v;
+    } else if (w.value_type == FIELD_SIGNED) {
+        long v = strtol(g_edit_buf, &end, 10);
+        if (end == g_edit_buf) return;
+        if (v < w.min) v = w.min;
+        if (v > w.max) v = w.max;
+        *(int32_t *)w.value_ptr = (int32_t)v;
+    } else if (w.value_type == FIELD_FLOAT) {
+        float v = strtof(g_edit_buf, &end);
+        if (end == g_edit_buf) return;
+        *(float *)w.value_ptr = v;
+    } else if (w.max_len > 0) {
+        size_t n = (size_t)w.max_len < sizeof g_edit_buf ? (size_t)w.max_len : sizeof g_edit_buf;
+        memcpy(w.value_ptr, g_edit_buf, n);
+        ((char *)w.value_ptr)[n - 1] = 0;
+    }
+}
+
+// Tab: the next field after widget i, wrapping; -1 when there is none.
+static int next_field(int i)
+{
+    for (int k = 1; k < g_widget_count; k++) {
+        int j = (i + k) % g_widget_count;
+        if (g_widgets[j].kind == WIDGET_FIELD) return j;
+    }
+    return -1;
+}
+
+void ui_text_entry_cb()
+{
+    Widget &w = g_widgets[g_current_widget];
+    int key = EDIT_NOTHING;
+    if (!g_editing) {
+        // Just activated: take the value into the editor; nothing is typed yet.
+        format_value(w, g_edit_buf);
+        if (g_edit_cursor == -1) g_edit_cursor = g_edit_anchor = edit_length();
+        edit_rebuild_selection();
+        g_editing = 1;
+    } else {
+        key = read_typed_key(w.value_type);
+    }
+    int32_t len = edit_length();
+    if (g_edit_cursor > len) g_edit_cursor = len;
+    if (g_edit_cursor < 0) g_edit_cursor = 0;
+
+    if (key != EDIT_NOTHING) {
+        if (key >= 32) {
+            edit_delete_selection();
+            if (edit_length() < w.max_len - 1) edit_insert_char((char)key);
+        } else if (key == EDIT_DELETE) {
+            if (!edit_delete_selection() && g_edit_cursor < edit_length())
+                memmove(g_edit_buf + g_edit_cursor, g_edit_buf + g_edit_cursor + 1,
+                        (size_t)(EDIT_BUF_SIZE - 1 - g_edit_cursor));
+        } else if (key == EDIT_BACKSPACE) {
+            if (!edit_delete_selection() && g_edit_cursor > 0) {
+                memmove(g_edit_buf + g_edit_cursor - 1, g_edit_buf + g_edit_cursor,
+                        (size_t)(EDIT_BUF_SIZE - g_edit_cursor));
+                g_edit_cursor--;
+                g_edit_anchor = g_edit_cursor;
+            }
+        } else if (key == EDIT_TAB) {
+            int j = next_field(g_current_widget);
+            if (j >= 0) {
+                w.activated = 0;
+                g_widgets[j].activated = 1;
+                g_editing = 0;
+                g_edit_cursor = -1;
+            }
+        }
+        // Escape keeps what was typed: the value already holds it.
+        if (key_pressed(SDLK_RETURN) || key_pressed(SDLK_ESCAPE)) {
+            w.activated = 0;
+            g_editing = 0;
+        }
+    }
+    write_back(w);
+}
+
+// ---------------------------------------------------------------- [line editor]
+
+int read_typed_key(int32_t value_type)
+{
+    int shift = g_keys[SDLK_LSHIFT];
+    int typed = EDIT_NOTHING;
+    // Later tests win when several keys are new in one frame.
+    if (value_type & FIELD_LETTERS)
+        for (int k = SDLK_a; k <= SDLK_z; k++)
+            if (key_pressed(k)) typed = shift ? toupper(k) : k;
+    if ((value_type & FIELD_SPACE) && key_pressed(SDLK_SPACE)) typed = ' ';
+    if (!shift) {
+        if (value_type & FIELD_DIGITS)
+            for (int k = SDLK_0; k <= SDLK_9; k++)
+                if (key_pressed(k)) typed = k;
+        if ((value_type & FIELD_PERIOD) && key_pressed(SDLK_PERIOD)) typed = '.';
+        if ((value_type & FIELD_MINUS) && key_pressed(SDLK_MINUS)) typed = '-';
+        if (value_type & FIELD_PUNCTUATION) {
+            static const int plain[] = {SDLK_SLASH, SDLK_SEMICOLON, SDLK_MINUS, SDLK_EQUALS,
+                                        SDLK_COMMA, SDLK_BACKSLASH, SDLK_QUOTE};
+            for (int k : plain)
+                if (key_pressed(k)) typed = k;
+        }
+    } else if (value_type & FIELD_PUNCTUATION) {
+        static const char shifted_digits[] = ")!@#$%^&*(";
+        for (int k = SDLK_0; k <= SDLK_9; k++)
+            if (key_pressed(k)) typed = shifted_digits[k - SDLK_0];
+        static const int keys[] = {SDLK_SLASH,  SDLK_SEMICOLON, SDLK_MINUS,     SDLK_EQUALS,
+                                   SDLK_PERIOD, SDLK_COMMA,     SDLK_BACKSLASH, SDLK_QUOTE};
+        static const char shifted[] = "?:_+><|\"";
+        for (int i = 0; i < 8; i++)
+            if (key_pressed(keys[i])) typed = shifted[i];
+    }
+    if (key_pressed(SDLK_KP_PERIOD) || key_pressed(SDLK_DELETE)) typed = EDIT_DELETE;
+    if (key_pressed(SDLK_BACKSPACE)) typed = EDIT_BACKSPACE;
+    if (key_pressed(SDLK_RETURN) || key_pressed(SDLK_ESCAPE)) typed = EDIT_END;
+    if (key_pressed(SDLK_TAB)) typed = EDIT_TAB;
+
+    if (key_pressed(SDLK_INSERT)) g_overwrite_mode = !g_overwrite_mode;
+
+    // Cursor keys; Shift leaves the anchor behind, extending the selection.
+    int32_t len = edit_length();
+    const int moves[4] = {SDLK_HOME, SDLK_END, SDLK_LEFT, SDLK_RIGHT};
+    for (int m = 0; m < 4; m++) {
+        if (!key_pressed(moves[m])) continue;
+        if (m == 0) g_edit_cursor = 0;
+        if (m == 1) g_edit_cursor = len;
+        if (m == 2 && g_edit_cursor > 0) g_edit_cursor--;
+        if (m == 3 && g_edit_cursor < len) g_edit_cursor++;
+        if (!shift) g_edit_anchor = g_edit_cursor;
+    }
+    if (g_edit_cursor > len) g_edit_cursor = len;
+    if (g_edit_cursor < 0) g_edit_cursor = 0;
+    if (g_edit_anchor > len) g_edit_anchor = len;
+    if (g_edit_anchor < 0) g_edit_anchor = 0;
+    edit_rebuild_selection();
+    return typed;
+}
+
+void edit_insert_char(char c)
+{
+    if (g_edit_cursor < 0 || g_edit_cursor >= EDIT_LIMIT) return;
+    if (!g_overwrite_mode) // the character in the last column is lost
+        memmove(g_edit_buf + g_edit_cursor + 1, g_edit_buf + g_edit_cursor,
+                (size_t)(EDIT_LIMIT - 1 - g_edit_cursor));
+    g_edit_buf[g_edit_cursor++] = c;
+    g_edit_anchor = g_edit_cursor;
+}
+
+int edit_delete_selection()
+{
+    char kept[EDIT_BUF_SIZE] = {0};
+    int n = 0, first = -1;
+    for (int c = 0; c < EDIT_LIMIT; c++) {
+        if (g_edit_selected[c]) {
+            if (first < 0) first = c;
+        } else {
+            kept[n++] = g_edit_buf[c];
+        }
+    }
+    memcpy(g_edit_buf, kept, sizeof g_edit_buf);
+    if (first >= 0 && g_edit_cursor > first) g_edit_cursor = first;
+    memset(g_edit_selected, 0, sizeof g_edit_selected);
+    g_edit_anchor = g_edit_cursor;
+    return first >= 0;
+}
+
+void edit_rebuild_selection()
+{
+    // The ends are clamped for marking only: a press into a field is
+    // rebuilt against the text of an earlier edit, and must keep its columns
+    // for the edit that the release starts.
+    int32_t len = edit_length();
+    int32_t from = g_edit_cursor < g_edit_anchor ? g_edit_cursor : g_edit_anchor;
+    int32_t to = g_edit_cursor < g_edit_anchor ? g_edit_anchor : g_edit_cursor;
+    if (from < 0) from = 0;
+    if (to > len) to = len;
+    memset(g_edit_selected, 0, sizeof g_edit_selected);
+    for (int32_t c = from; c < to; c++)
+        g_edit_selected[c] = 1;
+}
+
+// ---------------------------------------------------------------- [drawing]
+
+static void draw_glyph(int c, int32_t x, int32_t y, int32_t size, float r, float g, float b,
+                       float a)
+{
+    draw_text("/c", x, y, size, r, g, b, a, c);
+}
+
+static void draw_selection(const Widget &w, int32_t x, int32_t y, float r, float g, float b)
+{
+    int32_t limit = w.cols < EDIT_BUF_SIZE ? w.cols : EDIT_BUF_SIZE;
+    for (int32_t c = 0; c < limit; c++)
+        if (g_edit_selected[c]) draw_glyph(BLOCK_GLYPH, x + c * w.size, y, w.size, r, g, b, 0.5f);
+}
+
+static void draw_field(int i, float t)
+{
+    const Widget &w = g_widgets[i];
+    int32_t ox = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
+    int32_t oy = w.rows == 1 ? 0 : w.size;
+    int32_t x = w.x + ox, y = w.y + oy;
+    float dark = (float)(w.state + 1) / 32.0f;
+    for (int32_t c = 0; c < w.max_len; c++)
+        draw_glyph(BLOCK_GLYPH, x + c * w.size, y, w.size, w.r * dark, w.g * dark, w.b * dark, 1);
+
+    float r = w.r * t, g = w.g * t, b = w.b * t;
+    if (!w.activated) {
+        char text[EDIT_BUF_SIZE];
+        format_value(w, text);
+        draw_text("/s", x, y, w.size, r, g, b, 1, text);
+        if (g_pressed_widget == i) draw_selection(w, x, y, r, g, b);
+        return;
+    }
+    draw_text("/s", x, y, w.size, r, g, b, 1, g_edit_buf);
+    draw_selection(w, x, y, r, g, b);
+    if (g_edit_cursor < 0) return;
+    int32_t cx = x + g_edit_cursor * w.size;
+    if (g_overwrite_mode)
+        draw_glyph(BLOCK_GLYPH, cx, y, w.size, r, g, b, 0.5f);
+    else
+        draw_glyph('_', cx, y, w.size, r, g, b, 1);
+}
+
+void ui_draw()
+{
+    for (int i = 0; i < g_widget_count; i++) {
+        const Widget &w = g_widgets[i];
+        float t = (float)(w.state + 5) / 8.0f;
+        int hot = w.hotkey > 0 && w.hotkey < KEY_COUNT ? g_key_char[w.hotkey] : 0;
+        int highlighted = w.state == WIDGET_DISABLED; // a disabled widget shows no hotkey
+        for (int32_t c = 0; c < w.cols && w.label[c]; c++) {
+            int ch = (unsigned char)w.label[c];
+            int32_t x = w.x + c * w.size;
+            if (!highlighted && hot && tolower(ch) == hot) {
+                highlighted = 1;
+                draw_glyph(ch, x, w.y, w.size, w.r, w.g, w.b, 1);
+            } else {
+                draw_glyph(ch, x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1);
+            }
+        }
+        if (w.kind == WIDGET_FIELD) draw_field(i, t);
+    }
+}

@@ -1,0 +1,109 @@
+// Immediate-mode widgets: buttons, radio buttons, toggles and text fields,
+// declared anew every frame in a fixed order (the order is their identity),
+// drawn as font glyphs, and the small line editor behind the fields.
+#pragma once
+
+#include <stdint.h>
+
+#define MAX_WIDGETS 64       // further declarations in a frame are ignored
+#define WIDGET_LABEL_SIZE 64 // labels keep at most 63 characters
+#define CENTRED 10000        // an x that centres the widget's box on the screen
+
+#define WIDGET_BUTTON 0 // activated by a click or its hotkey
+#define WIDGET_FIELD 1  // a value edited by its callback while activated
+#define WIDGET_RADIO 4  // selected while *value_ptr == value
+#define WIDGET_TOGGLE 5 // selected while *value_ptr != 0
+
+// Display states; brightness factor (state + 5) / 8.
+#define WIDGET_DISABLED 0
+#define WIDGET_NORMAL 1
+#define WIDGET_HOVERED 2
+#define WIDGET_PRESSED 3
+
+// Character classes a field accepts (value_type bits). The values 2, 18 and
+// 22 also mean a number: unsigned int, signed int clamped to min..max, float.
+#define FIELD_LETTERS 1
+#define FIELD_DIGITS 2
+#define FIELD_PERIOD 4
+#define FIELD_SPACE 8
+#define FIELD_MINUS 16
+#define FIELD_PUNCTUATION 32
+#define FIELD_UNSIGNED 2
+#define FIELD_SIGNED 18
+#define FIELD_FLOAT 22
+#define FIELD_TEXT 63
+
+#define BLOCK_GLYPH 127 // the font's solid square: field backgrounds, selections
+
+#define EDIT_BUF_SIZE 256
+#define EDIT_LIMIT 192 // only these first columns of the edit buffer take characters
+
+// Codes read_typed_key returns besides characters.
+#define EDIT_NOTHING -1
+#define EDIT_DELETE 9
+#define EDIT_BACKSPACE 10
+#define EDIT_END 11 // Return or Escape
+#define EDIT_TAB 12
+
+typedef void (*WidgetCallback)();
+
+struct Widget {
+    char label[WIDGET_LABEL_SIZE];
+    int32_t kind;
+    int32_t cols;       // box width in character cells
+    int32_t rows;       // box height in cells; a field with 1 row has its text beside the label
+    int32_t x, y;       // top-left, logical pixels
+    int32_t size;       // side of a character cell, logical pixels
+    float r, g, b;      // base colour 0..1
+    int32_t hotkey;     // SDL key code, 0 = none
+    int32_t hotkey_mod; // key that must be held as well, 0 = none
+    int32_t state;      // display state; 0 = disabled, never recomputed
+    int32_t repeat;     // 1 = activates every frame while held
+    int32_t activated;  // the player used it; ui_button never writes this
+    int32_t value_type; // fields: accepted classes and number format
+    int32_t max_len;    // fields: text size with terminator; background width in cells
+    void *value_ptr;    // int for radio and toggle; int, unsigned, float or char[max_len]
+    int32_t value;      // radio: the value it stands for
+    int32_t min, max;   // signed-integer fields: bounds of the edited value
+    WidgetCallback callback;
+    int32_t parent; // widget whose display state follows this one's; -1 = none
+};
+
+extern Widget g_widgets[MAX_WIDGETS];
+extern int32_t g_widget_count;
+extern int32_t g_pressed_widget; // where the current left press began; -1 = none
+extern int32_t g_current_widget; // the widget whose callback is running
+
+// The line editor.
+extern int32_t g_editing; // 1 while a field's text is held in g_edit_buf
+extern char g_edit_buf[EDIT_BUF_SIZE];
+extern int32_t g_edit_cursor; // column; -1 asks for the end of the text
+extern int32_t g_edit_anchor; // the selection's other end
+extern uint8_t g_edit_selected[EDIT_BUF_SIZE];
+extern int32_t g_overwrite_mode; // 0 = insert, 1 = overwrite
+
+void ui_begin_frame();
+void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x, int32_t y,
+               int32_t size, float r, float g, float b, int32_t hotkey, int32_t hotkey_mod,
+               int32_t state, int32_t repeat, void *value_ptr, int32_t value_type, int32_t max_len,
+               int32_t value, int32_t min, int32_t max, WidgetCallback callback, int32_t parent);
+void ui_spacer();
+void ui_update();
+void ui_draw();
+void ui_reset();
+
+void ui_set_value_cb();  // radio: *value_ptr = value
+void ui_toggle_cb();     // toggle: *value_ptr = !*value_ptr
+void ui_text_entry_cb(); // field: the line editor
+
+// Newly pressed keys as the field's value_type accepts them: a character,
+// EDIT_DELETE, EDIT_BACKSPACE, EDIT_END, EDIT_TAB or EDIT_NOTHING. Also moves
+// the cursor (Home, End, Left, Right, with Shift extending the selection) and
+// flips overwrite mode on Insert.
+int read_typed_key(int32_t value_type);
+void edit_insert_char(char c);
+// Removes the selected columns; returns 1 when anything was selected.
+int edit_delete_selection();
+// Marks the columns from the smaller to the larger of cursor and anchor
+// (the larger excluded), both taken within the text.
+void edit_rebuild_selection();
