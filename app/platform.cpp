@@ -45,20 +45,8 @@ int open_link(const char *address)
     char *argv[] = {prog, const_cast<char *>(address), nullptr};
     // Do not leave zombies behind: the child is not waited for.
     signal(SIGCHLD, SIG_IGN);
-    // An ignored SIGCHLD would be inherited, and the opener (a shell script)
-    // could then no longer wait for the programs it runs: it starts with the
-    // default instead.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    int ok = posix_spawnp(&pid, prog, nullptr, &attr, argv, environ) == 0;
-    posix_spawnattr_destroy(&attr);
-    return ok;
+    return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
 
 int platform_chdir(const char *path) { return chdir(path); }

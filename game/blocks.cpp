@@ -155,6 +155,8 @@ static void prepare_edges()
         for (int32_t e = 0; e < E.count; e++) {
             if (e >= n) {
                 E.qx[e] = E.qy[e] = E.nx[e] = E.ny[e] = 0.0f;
+                E.q[e] = E.r[e] = bl.particles[0];
+                E.unit[e] = vec3(0.0f, 0.0f, 0.0f);
                 continue;
             }
             E.q[e] = bl.particles[e];

@@ -55,7 +55,7 @@ struct Block {
     int32_t particle_count;
     int32_t particles[MAX_SHAPE_POINTS]; // ring order
     int32_t bolt_head;                   // 0..3, newest lightning point
-    int32_t bolt_texture;                // texture slot 8..11
+    int32_t bolt_texture;                // texture slot 8..11; 0 before the first lightning
     Vec3 bolt[4];                        // lightning points, block-local
     int32_t look;                        // LOOK_: texture bank colour + 20 * look
 };
@@ -113,6 +113,9 @@ extern int32_t g_drop_allowed;   // 1 when nothing that is not clearing sticks o
 extern int32_t g_game_over;
 extern int32_t g_no_grav; // 1 while No grav mode is on (particle gravity 0)
 
+// The difficulty g_colour_count held to 5..8, so a bad settings file can
+// neither divide by zero nor roll a colour without a texture.
+int32_t colours_in_play();
 // Builds the next piece centred at pos; with uncontrolled 0 it becomes g_piece.
 void spawn_piece(int32_t uncontrolled, const Vec3 &pos);
 // Rolls the next piece with rand(); with_specials allows bonus, wild and big.

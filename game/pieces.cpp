@@ -79,8 +79,7 @@ void spawn_piece(int32_t uncontrolled, const Vec3 &p)
         if (made[k] >= 0) g_piece.blocks[g_piece.count++] = made[k];
 }
 
-// The difficulty as it may be used as a divisor and a colour: 5..8.
-static int32_t colours_in_play()
+int32_t colours_in_play()
 {
     if (g_colour_count < 5) return 5;
     if (g_colour_count > 8) return 8;

@@ -316,8 +316,7 @@ void play_game()
         int32_t rank = SCORE_ENTRIES;
         if (t >= 0 && t < SCORE_TABLES)
             rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
-        (void)rank;
-        // high_scores_screen(t, rank, 1);
+        high_scores_screen(t, rank, 1);
         if (g_widgets[RESTART_WIDGET].activated && !g_quit_requested) continue;
         ui_reset();
         return;

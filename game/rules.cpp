@@ -1,10 +1,8 @@
 // The rules that turn contact into points: touching and energizing, counting
 // energy up and clearing, bonus, levels and combos, the floating texts, and
 // the fixed order of one game step.
-#include "app/app.h"
 #include "app/sound.h"
 #include "game/game.h"
-#include "persist/settings.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -90,7 +88,7 @@ static const char *const COMBO_NAMES[] = {"Good Combo",      "Great Combo", "Sup
 
 static void announce_combo()
 {
-    int32_t colours = g_colour_count < 5 ? 5 : g_colour_count > 8 ? 8 : g_colour_count;
+    int32_t colours = colours_in_play();
     int32_t n = (g_bonus - BONUS_START) / BONUS_STEP;
     int32_t rank = n / (9 - colours);
     int32_t name = rank / COMBO_RANK_STEP;

@@ -37,7 +37,7 @@ static const CreditLine credit_lines[] = {
 };
 
 // Our sounds come from our own synthesiser; SoX is what they were checked with.
-#define SOUND_NOTE "checked our synthesised sounds"
+#define SOUND_NOTE "tested our synthesised sounds"
 #define SOUND_NOTE_X 280 // one cell right of the 19-cell link
 
 void credits_declare()

@@ -5,6 +5,7 @@
 #
 #   e2e_begin [opengl|software]   fresh folder (+ hwconfig.cfg), start Xvfb
 #   e2e_start                     start the game, wait for its window
+#                                 ($E2E_PATH_PREFIX, when set, goes first on its PATH)
 #   e2e_press KEY [SECONDS]       hold a key long enough for a frame to see it
 #   e2e_click X Y                 left click at logical 640 x 480 position
 #   e2e_shot NAME                 screenshot of the window into $E2E_WORK/NAME.png
@@ -81,7 +82,8 @@ e2e_begin()
 
 e2e_start()
 {
-    (cd "$E2E_WORK" && exec "$E2E_BIN" >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
+    (cd "$E2E_WORK" && PATH="${E2E_PATH_PREFIX:+$E2E_PATH_PREFIX:}$PATH" &&
+        exec "$E2E_BIN" >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
     E2E_GAME_PID=$!
     local i
     E2E_WID=""

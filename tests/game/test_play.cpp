@@ -1,0 +1,314 @@
+// The game screen's rules without its window: a score's place in its table,
+// the hint for a clock value, one screen step (timers, count-up, held
+// simulation), and the reactions to "Exit", "Yes", "No" and late key presses.
+#include "game/play.h"
+#include "sim_helpers.h"
+#include "ui/ui.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+namespace
+{
+
+// Names "e0".."e9", scores from the given list, levels and bonuses telling
+// the entries apart.
+HighScoreTable make_table(const int32_t scores[SCORE_ENTRIES])
+{
+    HighScoreTable t;
+    memset(&t, 0, sizeof t);
+    for (int i = 0; i < SCORE_ENTRIES; i++) {
+        snprintf(t.names[i], NAME_SIZE, "e%d", i);
+        t.scores[i] = scores[i];
+        t.levels[i] = 100 + i;
+        t.bonuses[i] = 200 + i;
+    }
+    return t;
+}
+
+TEST(PlayScoreEntry, NewScoreRanksAboveEqualOlderOnesAndPushesTheRestDown)
+{
+    const int32_t scores[SCORE_ENTRIES] = {900, 800, 700, 700, 500, 400, 300, 200, 100, 50};
+    struct Case {
+        int32_t score, rank;
+    } cases[] = {
+        {1000, 0}, {900, 0}, {899, 1}, {700, 2}, {600, 4}, {50, 9}, {51, 9}, {49, 10}, {0, 10},
+    };
+    strcpy(g_player_name, "Player");
+    for (const Case &c : cases) {
+        HighScoreTable t = make_table(scores);
+        int32_t rank = insert_high_score(&t, 7, c.score, 425);
+        ASSERT_EQ(rank, c.rank) << c.score;
+        if (rank == SCORE_ENTRIES) {
+            HighScoreTable same = make_table(scores);
+            EXPECT_EQ(memcmp(&t, &same, sizeof t), 0) << "a score below the table changes nothing";
+            continue;
+        }
+        for (int i = 0; i < rank; i++) {
+            EXPECT_EQ(t.scores[i], scores[i]);
+            EXPECT_STREQ(t.names[i], make_table(scores).names[i]);
+        }
+        EXPECT_EQ(t.scores[rank], c.score);
+        EXPECT_EQ(t.levels[rank], 7);
+        EXPECT_EQ(t.bonuses[rank], 425);
+        EXPECT_STREQ(t.names[rank], "Player");
+        // Everything below moved down one place, whole, and the old tenth is gone.
+        for (int i = rank + 1; i < SCORE_ENTRIES; i++) {
+            char name[NAME_SIZE];
+            snprintf(name, NAME_SIZE, "e%d", i - 1);
+            EXPECT_STREQ(t.names[i], name);
+            EXPECT_EQ(t.scores[i], scores[i - 1]);
+            EXPECT_EQ(t.levels[i], 100 + i - 1);
+            EXPECT_EQ(t.bonuses[i], 200 + i - 1);
+        }
+    }
+}
+
+TEST(PlayScoreEntry, DefaultTableTakesAnEqualLowestScore)
+{
+    HighScoreTable t;
+    default_score_table(&t);
+    int32_t lowest = t.scores[SCORE_ENTRIES - 1];
+    EXPECT_EQ(insert_high_score(&t, 2, lowest, 100), SCORE_ENTRIES - 1);
+    EXPECT_EQ(t.scores[SCORE_ENTRIES - 1], lowest);
+    EXPECT_EQ(t.levels[SCORE_ENTRIES - 1], 2);
+    EXPECT_EQ(insert_high_score(&t, 2, lowest - 1, 100), SCORE_ENTRIES);
+}
+
+TEST(PlayHints, EachClockShowsItsHintAndTheReminderOnlyToThoseWhoNeverTurned)
+{
+    struct Case {
+        int32_t clock, rotated;
+        const char *first_line; // null: nothing shown
+    } cases[] = {
+        {0, 0, "You control the"},
+        {399, 1, "You control the"},
+        {400, 0, "You can move it"},
+        {800, 0, "and up and down"},
+        {1200, 0, "you can rotate the"},
+        {1599, 0, "you can rotate the"},
+        {1600, 0, "Maneuver the piece"},
+        {2000, 0, "you can skip to"},
+        {2400, 0, "See the tutorial"},
+        {2799, 0, "See the tutorial"},
+        {2800, 0, nullptr},
+        {3500, 0, nullptr},
+        {4050, 0, nullptr},
+        {4051, 0, "Hint: Press"},
+        {4449, 0, "Hint: Press"},
+        {4051, 1, nullptr},
+        {4450, 0, nullptr},
+        {-1, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        const Hint *h = hint_for_clock(c.clock, c.rotated);
+        if (!c.first_line) {
+            EXPECT_EQ(h, nullptr) << c.clock;
+            continue;
+        }
+        ASSERT_NE(h, nullptr) << c.clock;
+        EXPECT_STREQ(h->lines[0], c.first_line) << c.clock;
+    }
+}
+
+TEST(PlayHints, KeyNamesFillTheLinesThatAskForThem)
+{
+    // Every "/s" of a hint has a control, and no line names a control it
+    // does not show.
+    for (int32_t clock = 0; clock < HINT_CLOCK_END; clock++) {
+        const Hint *h = hint_for_clock(clock, 0);
+        if (!h) continue;
+        ASSERT_GT(h->line_count, 0);
+        ASSERT_LE(h->line_count, HINT_MAX_LINES);
+        for (int32_t i = 0; i < h->line_count; i++) {
+            int escapes = 0;
+            for (const char *p = strstr(h->lines[i], "/s"); p; p = strstr(p + 2, "/s"))
+                escapes++;
+            for (int k = 0; k < 2; k++)
+                EXPECT_EQ(h->controls[i][k] >= 0, k < escapes) << h->lines[i];
+        }
+    }
+    EXPECT_EQ(hint_for_clock(500, 0)->controls[2][0], CONTROL_MOVE_LEFT);
+    EXPECT_EQ(hint_for_clock(500, 0)->controls[3][0], CONTROL_MOVE_RIGHT);
+    EXPECT_EQ(hint_for_clock(1300, 0)->controls[2][0], CONTROL_ROTATE_LEFT);
+    EXPECT_EQ(hint_for_clock(1300, 0)->controls[2][1], CONTROL_ROTATE_RIGHT);
+    EXPECT_EQ(hint_for_clock(2100, 0)->controls[2][0], CONTROL_DROP);
+}
+
+// A game just started, with a piece in the well after its first step.
+struct PlayStep : ::testing::Test {
+    void SetUp() override
+    {
+        sim_test::empty_world();
+        g_paused = 0;
+        g_shown_score = 0;
+        g_level_delay = 0;
+        g_level_timer = 0;
+        run_game_step(); // releases the first piece
+        ASSERT_EQ(g_piece.count > 0, true);
+    }
+    void TearDown() override { g_paused = 0; }
+    static Vec3 piece_position() { return g_particles[0].pos; }
+};
+
+TEST_F(PlayStep, DisplayedScoreCountsUpInShrinkingStridesWithTheSound)
+{
+    sim_test::SoundCapture sound;
+    struct Case {
+        int32_t shown, score, next;
+    } cases[] = {{0, 20000, 1000},    {0, 10001, 1000},    {0, 10000, 100},
+                 {9000, 10001, 9100}, {9000, 10000, 9025}, {5000, 6100, 5100},
+                 {0, 1000, 25},       {975, 1000, 1000},   {1000, 1000, 1000}};
+    for (const Case &c : cases) {
+        sound.clear();
+        g_shown_score = c.shown;
+        g_score = c.score;
+        g_paused = 1; // no simulation, so nothing else scores
+        run_game_step();
+        EXPECT_EQ(g_shown_score, c.next) << c.shown << " -> " << c.score;
+        EXPECT_EQ(sound.count(SND_POINTS), c.next != c.shown ? 1 : 0) << c.shown;
+    }
+}
+
+TEST_F(PlayStep, PauseAndGameOverHoldTheSimulationButNotTheTimers)
+{
+    for (int held = 0; held < 2; held++) {
+        g_paused = held == 0;
+        g_game_over = held == 1;
+        g_level_timer = 120;
+        g_score = 500;
+        g_shown_score = 0;
+        Vec3 before = piece_position();
+        int32_t drop = g_drop_timer;
+        uint64_t hash = world_hash();
+        run_game_step();
+        EXPECT_EQ(g_level_timer, 119);
+        EXPECT_EQ(g_shown_score, 25);
+        EXPECT_EQ(g_drop_timer, drop);
+        EXPECT_EQ(piece_position().y, before.y);
+        g_level_timer = 120; // the only counter of the world that ran on
+        EXPECT_EQ(world_hash(), hash);
+    }
+    g_paused = 0;
+    g_game_over = 0;
+    int32_t drop = g_drop_timer;
+    run_game_step();
+    EXPECT_EQ(g_drop_timer, drop - 1);
+}
+
+TEST_F(PlayStep, LevelDelayHoldsTheWellWhileTheLevelMessageShows)
+{
+    // With the delay on nothing moves until the message has run out.
+    g_level_delay = 1;
+    g_level_timer = 3;
+    Vec3 before = piece_position();
+    run_game_step(); // 2
+    run_game_step(); // 1
+    EXPECT_EQ(piece_position().y, before.y);
+    run_game_step(); // 0: this step runs
+    EXPECT_LT(piece_position().y, before.y);
+
+    // With it off the well moves under the message.
+    g_level_delay = 0;
+    g_level_timer = 200;
+    before = piece_position();
+    run_game_step();
+    EXPECT_LT(piece_position().y, before.y);
+    EXPECT_EQ(g_level_timer, 199);
+}
+
+TEST_F(PlayStep, SteeringFollowsTheGameStep)
+{
+    g_keys[g_control_keys[CONTROL_MOVE_LEFT]] = 1;
+    float vx = g_particles[0].vel.x;
+    run_game_step();
+    EXPECT_LT(g_particles[0].vel.x, vx);
+    g_keys[g_control_keys[CONTROL_MOVE_LEFT]] = 0;
+}
+
+// The screen's reactions to its widgets, from its five declarations.
+struct PlayWidgets : ::testing::Test {
+    void SetUp() override
+    {
+        ui_reset();
+        memset(g_keys, 0, sizeof g_keys);
+        memset(g_prev_keys, 0, sizeof g_prev_keys);
+        g_paused = 0;
+        g_game_over = 0;
+        g_level_timer = 0;
+        g_exit_state = EXIT_PLAYING;
+        g_widget_count = 3; // "Exit", "Pause" and the spacer
+    }
+    void TearDown() override
+    {
+        ui_reset();
+        memset(g_keys, 0, sizeof g_keys);
+        g_paused = 0;
+        g_game_over = 0;
+    }
+};
+
+TEST_F(PlayWidgets, ExitAsksWhilePlayingAndLeavesAtOnceWhenOver)
+{
+    g_widgets[GAME_EXIT_WIDGET].activated = 1;
+    handle_game_widgets();
+    EXPECT_EQ(g_exit_state, EXIT_ASKING);
+    EXPECT_EQ(g_paused, 1);
+    EXPECT_EQ(g_widgets[GAME_EXIT_WIDGET].activated, 0);
+
+    g_exit_state = EXIT_PLAYING;
+    g_paused = 0;
+    g_game_over = 1;
+    g_level_timer = 180;
+    g_widgets[GAME_EXIT_WIDGET].activated = 1;
+    handle_game_widgets();
+    EXPECT_EQ(g_exit_state, EXIT_LEAVING);
+}
+
+TEST_F(PlayWidgets, YesLeavesNoReturnsToAPausedGameAndBothCountOnlyWhenDeclared)
+{
+    g_exit_state = EXIT_ASKING;
+    g_paused = 1;
+    g_widget_count = 5;
+    g_widgets[GAME_NO_WIDGET].activated = 1;
+    handle_game_widgets();
+    EXPECT_EQ(g_exit_state, EXIT_PLAYING);
+    EXPECT_EQ(g_paused, 1);
+    EXPECT_EQ(g_widgets[GAME_NO_WIDGET].activated, 0);
+
+    g_exit_state = EXIT_ASKING;
+    g_widgets[GAME_YES_WIDGET].activated = 1;
+    handle_game_widgets();
+    EXPECT_EQ(g_exit_state, EXIT_LEAVING);
+    EXPECT_EQ(g_widgets[GAME_YES_WIDGET].activated, 0);
+
+    // Not declared this frame (the question was not up when the frame began).
+    g_exit_state = EXIT_ASKING;
+    g_widget_count = 3;
+    g_widgets[GAME_YES_WIDGET].activated = 1;
+    handle_game_widgets();
+    EXPECT_EQ(g_exit_state, EXIT_ASKING);
+}
+
+TEST_F(PlayWidgets, AnyNewKeyLeavesAGameOverOnlyAfterItsFirstSecond)
+{
+    struct Case {
+        int32_t over, timer, key_down, key_before, state;
+    } cases[] = {
+        {1, 151, 1, 0, EXIT_PLAYING}, // inside the first second
+        {1, 150, 1, 0, EXIT_LEAVING}, {1, 100, 1, 0, EXIT_LEAVING},
+        {1, 100, 1, 1, EXIT_PLAYING}, // held from before: not a new press
+        {1, 100, 0, 0, EXIT_PLAYING}, {0, 100, 1, 0, EXIT_PLAYING}, // not over: keys are the game's
+    };
+    for (const Case &c : cases) {
+        g_exit_state = EXIT_PLAYING;
+        g_game_over = c.over;
+        g_level_timer = c.timer;
+        g_keys[SDLK_q] = (uint8_t)c.key_down;
+        g_prev_keys[SDLK_q] = (uint8_t)c.key_before;
+        handle_game_widgets();
+        EXPECT_EQ(g_exit_state, c.state) << c.over << " " << c.timer << " " << c.key_down;
+    }
+}
+
+} // namespace
