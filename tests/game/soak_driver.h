@@ -60,7 +60,9 @@ inline void player_act(Player *p)
             if (held[c]) g_keys[g_control_keys[c]] = 1;
         return;
     }
-    // Axes past the dead zone or just inside it; buttons for the rest.
+    // A held move tips its axis past the dead zone (or, half the time, not at
+    // all); an idle axis rests exactly on the dead zone's edge, which must not
+    // steer. Rotations and Drop on their bound buttons.
     const int32_t push[4] = {0, 0, 9000, 32767};
     const int32_t x = push[player_next(p) % 4], y = push[player_next(p) % 4];
     g_joy.axes[0] = held[CONTROL_MOVE_LEFT] ? -x : held[CONTROL_MOVE_RIGHT] ? x : 8000;
