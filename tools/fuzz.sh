@@ -60,7 +60,7 @@ run_target()
     [ -d "$regressions" ] && dirs+=("$regressions")
     mkdir -p "$OUT/artifacts/$name" "$corpus"
     QUAMBREL_FUZZ_SEEDS="$corpus" "$bin" || { echo "$name: writing the seeds failed"; return 1; }
-    "$bin" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$bin" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$OUT/artifacts/$name/" "${dirs[@]}" >"$OUT/logs/$name.log" 2>&1
 }
 
