@@ -10,18 +10,22 @@ E2E_COMPARE=/usr/bin/compare
 # Pixels of a W x H rectangle at (X, Y) that differ between two screenshots.
 region_diff()
 {
-    local a=$1 b=$2 x=$3 y=$4 w=$5 h=$6
-    "$E2E_CONVERT" "$E2E_WORK/$a.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/_a.png"
-    "$E2E_CONVERT" "$E2E_WORK/$b.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/_b.png"
-    "$E2E_COMPARE" -metric AE -fuzz 8% "$E2E_WORK/_a.png" "$E2E_WORK/_b.png" null: 2>&1 | cut -d' ' -f1
+    local a=$1 b=$2 box="${5}x${6}+${3}+${4}"
+    "$E2E_COMPARE" -metric AE -fuzz 8% "$E2E_WORK/$a.png[$box]" "$E2E_WORK/$b.png[$box]" null: 2>&1 |
+        cut -d' ' -f1
 }
 
-# Pixels near a colour within a W x H rectangle at (X, Y) of a screenshot.
+# Pixels near a colour R G B (within TOL per channel) in a W x H rectangle at
+# (X, Y) of a screenshot.
 region_colour()
 {
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/_crop.png"
-    e2e_count_colour _crop "$r" "$g" "$b" "$tol"
+    local name=$1 box="${4}x${5}+${2}+${3}" r=$6 g=$7 b=$8 tol=$9
+    "$E2E_CONVERT" "$E2E_WORK/$name.png[$box]" -depth 8 rgb:- |
+        od -An -v -tu1 -w3 |
+        awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
+            function d(a, c) { return a > c ? a - c : c - a }
+            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+            END { print n + 0 }'
 }
 
 # A key press held long enough for a slow frame (a busy machine, a software
@@ -40,8 +44,8 @@ for path in opengl software; do
     e2e_begin "$path"
     e2e_start
     e2e_shot setup
-    lit=$((640 * 480 - $(e2e_count_colour setup 0 0 0 8)))
-    [ "$lit" -gt 20000 ] || e2e_fail "$path: the setup screen shows almost nothing"
+    mean=$("$E2E_CONVERT" "$E2E_WORK/setup.png" -format '%[fx:int(1000*mean)]' info:)
+    [ "$mean" -gt 30 ] || e2e_fail "$path: the setup screen shows almost nothing ($mean)"
 
     # Expert, Ultra, start; paused at once, which still lets the level
     # message ("Level Delay") run out, to see the empty well. The first piece
@@ -64,6 +68,8 @@ for path in opengl software; do
     [ -f "$E2E_WORK/quambrel.scr" ] || e2e_fail "$path: the first game left no score file"
     [ "$(region_colour empty 270 239 100 18 0 255 0 40)" -gt 50 ] ||
         e2e_fail "$path: no PAUSED at the start"
+    [ "$(region_colour empty 208 155 224 36 255 255 255 40)" -gt 200 ] ||
+        e2e_fail "$path: the first game shows no hint"
     l=$(well_left empty left)
     r=$(well_right empty left)
     [ "$l" -gt 300 ] && [ "$l" -gt $((r * 2)) ] ||
