@@ -1,20 +1,131 @@
-// A first screen until the title and main menu exist: the menu's set-up, then
-// straight into the game setup screen, left with Escape or by closing the window.
+// The main menu: the hub every screen is reached from. It loads the saved
+// files, shows the title animation under a column of buttons, and saves the
+// files again when the player leaves.
 #include "screens/screens.h"
 #include "app/app.h"
+#include "game/game.h"
 #include "game/physics.h"
 #include "persist/files.h"
+#include "render/backdrop.h"
 #include "render/render.h"
+#include "render/text.h"
 #include "render/textures.h"
+#include "screens/screen_rules.h"
+#include "screens/title.h"
+#include "ui/ui.h"
+
+#include <SDL/SDL.h>
+
+// Widget indices, in declaration order.
+enum {
+    MENU_EXIT,
+    MENU_CREDITS,
+    MENU_OPTIONS,
+    MENU_HIGH_SCORES,
+    MENU_TUTORIAL,
+    MENU_START_GAME,
+    MENU_BUTTONS
+};
+
+struct MenuButton {
+    const char *label;
+    int32_t cols;
+    int32_t y;
+    int32_t hotkey;
+};
+
+// A column centred on the screen; the place at y 384 stays empty.
+// clang-format off
+static const MenuButton MENU[MENU_BUTTONS] = {
+    {"Exit",         4, 400, SDLK_ESCAPE},
+    {"Credits",      7, 368, SDLK_c},
+    {"Options",      7, 352, SDLK_o},
+    {"High Scores", 11, 336, SDLK_h},
+    {"Tutorial",     8, 320, SDLK_t},
+    {"Start Game",  10, 304, SDLK_s},
+};
+// clang-format on
+
+#define MENU_TEXT_SIZE 16
+#define NO_GRAV_TEXT_Y 242
+
+static void declare_menu()
+{
+    for (int i = 0; i < MENU_BUTTONS; i++)
+        ui_button(MENU[i].label, WIDGET_BUTTON, MENU[i].cols, 1, CENTRED, MENU[i].y, MENU_TEXT_SIZE,
+                  1.0f, 1.0f, 1.0f, MENU[i].hotkey, 0, WIDGET_NORMAL, 0, nullptr, 0, 0, 0, 0, 0,
+                  nullptr, -1);
+}
+
+static void run_sub_screen(int which)
+{
+    switch (which) {
+    case MENU_CREDITS:
+        credits_screen();
+        break;
+    case MENU_OPTIONS:
+        options_screen();
+        break;
+    case MENU_HIGH_SCORES:
+        high_scores_screen(BROWSE_TABLES, NO_RANK, 0); // the tables, no name entry
+        break;
+    case MENU_TUTORIAL:
+        tutorial_screen();
+        break;
+    case MENU_START_GAME:
+        game_setup_screen();
+        break;
+    }
+}
 
 void main_menu()
 {
     load_scores();
     load_settings();
     load_colours();
-    if (!g_video.use_opengl) alloc_frame_buffers();
     build_textures();
     init_physics_tables();
-    game_setup_screen();
+    if (g_video.use_opengl)
+        free_frame_buffers();
+    else
+        alloc_frame_buffers(); // ends the process with code 1 when memory is short
+    title_anim_reset();
+    ui_reset();
+
+    while (!g_widgets[MENU_EXIT].activated && !g_quit_requested) {
+        set_view(0, 0, 640, 480);
+        ui_begin_frame();
+        declare_menu();
+        pump_events();
+        sample_keyboard();
+        sample_mouse();
+        ui_update();
+
+        for (int i = MENU_CREDITS; i <= MENU_START_GAME; i++) {
+            if (!g_widgets[i].activated || g_quit_requested) continue;
+            g_widgets[i].activated = 0;
+            run_sub_screen(i);
+            title_anim_reset(); // also turns No grav mode off again
+        }
+
+        if (g_video.use_opengl) {
+            clear_frame();
+            draw_title_backdrop();
+            draw_title_blocks();
+        } else {
+            restore_background_cache();
+        }
+        title_anim_frame();
+        if (g_no_grav)
+            draw_text("No grav mode enabled", TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
+                      0.75f, 1.0f);
+        ui_draw();
+        draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);
+        present_frame();
+    }
+
     free_frame_buffers();
+    save_colours();
+    save_settings();
+    save_scores();
 }
