@@ -2,7 +2,7 @@
 # chosen by their hotkeys, started with s, steered left and right, F8, the
 # exit question answered No (paused) and then Yes (the high scores), Restart,
 # a second game held above the drop line until GAME OVER, a key to leave it,
-# the high scores again, back at the setup screen, and out.
+# the high scores again, back at the setup screen, and out through the menu.
 source "$(dirname "$0")/lib.sh"
 
 E2E_COMPARE=/usr/bin/compare
@@ -43,6 +43,7 @@ well_right() { region_diff "$1" "$2" 320 210 112 230; }
 for path in opengl software; do
     e2e_begin "$path"
     e2e_start
+    key s # the main menu's "Start Game"
     e2e_shot setup
     mean=$("$E2E_CONVERT" "$E2E_WORK/setup.png" -format '%[fx:int(1000*mean)]' info:)
     [ "$mean" -gt 30 ] || e2e_fail "$path: the setup screen shows almost nothing ($mean)"
@@ -143,7 +144,8 @@ for path in opengl software; do
     [ "$(region_colour scores2 40 90 160 16 191 191 0 30)" -gt 50 ] ||
         e2e_fail "$path: a key after GAME OVER did not lead to the high scores"
 
-    # Done: back at the setup screen, Expert and Ultra still chosen; Back ends.
+    # Done: back at the setup screen, Expert and Ultra still chosen; Back and
+    # the menu's Exit end the game, which saves the settings.
     key Escape
     sleep 0.3
     e2e_shot back
@@ -151,9 +153,13 @@ for path in opengl software; do
         e2e_fail "$path: Done did not return to the setup screen"
     [ "$(region_diff setup back 40 128 120 80)" -gt 200 ] ||
         e2e_fail "$path: the setup screen does not show Expert chosen"
-    key Escape
+    key Escape       # "Back" to the main menu
+    e2e_press Escape # its "Exit"
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: the game ended with status $E2E_STATUS"
+    # Leaving saved the choice: Ultra (game type 1) and Expert (8 colours).
+    settings=$(od -An -tu4 -w20 -j4 -N20 "$E2E_WORK/quambrel.cnt" | tr -s ' ')
+    [ "$settings" = " 1 0 0 0 8" ] || e2e_fail "$path: saved settings begin with$settings"
 
     e2e_stop_xvfb
     e2e_cleanup
