@@ -90,6 +90,8 @@ void tutorial_begin()
     }
     set_next_piece(NEXT_PIECE);
     g_drop_timer = TUTORIAL_HELD_DROP_TIMER;
+    // The drop line shows red from the start: the piece sticks out above it.
+    g_drop_allowed = 0;
 
     g_tutorial_clock = 0;
     g_tutorial_arrow_phase = 0.0f;
