@@ -4,6 +4,10 @@
 # in it, show its new colour; the colours land in "quambrel.clr".
 source "$(dirname "$0")/lib.sh"
 
+# Keys and the mouse button are held long enough for a frame to see them
+# even when the machine is busy and frames are slow.
+HOLD=0.5
+
 # Pixels near a colour inside a rectangle of a screenshot.
 count_in()
 {
@@ -32,35 +36,35 @@ for path in opengl software; do
     e2e_start
     sleep 1
     e2e_shot title_before
-    e2e_press o
+    e2e_press o $HOLD
     sleep 0.5
-    e2e_click 88 328 # "Edit Colors"
+    e2e_click 88 328 $HOLD # "Edit Colors"
     sleep 0.5
     e2e_shot opened
     expect_swatch opened 255 0 0 # colour 1, default red
 
-    e2e_click 164 80
+    e2e_click 164 80 $HOLD
     e2e_shot red96
     expect_swatch red96 96 0 0
-    e2e_click 314 80
+    e2e_click 314 80 $HOLD
     e2e_shot red255
     expect_swatch red255 255 0 0
-    e2e_click 64 80
+    e2e_click 64 80 $HOLD
     e2e_shot red0
     expect_swatch red0 0 0 0
 
     # Colour 4 (default yellow, the colour of the title blocks): red to 0.
-    e2e_press 4
+    e2e_press 4 $HOLD
     sleep 0.3
     e2e_shot picked4
     expect_swatch picked4 255 255 0
-    e2e_click 64 80
+    e2e_click 64 80 $HOLD
     e2e_shot green4
     expect_swatch green4 0 255 0
 
-    e2e_press Escape # the editor
+    e2e_press Escape $HOLD # the editor
     sleep 0.5
-    e2e_press Escape # the options
+    e2e_press Escape $HOLD # the options
     sleep 1
     e2e_shot title_after
     yellow_before=$(count_in title_before 0 90 640 160 255 255 0 80)
@@ -71,7 +75,7 @@ for path in opengl software; do
         e2e_fail "$path: the title blocks stayed yellow ($yellow_before, then $yellow_after)"
     [ "$green_after" -gt 2000 ] || e2e_fail "$path: the title blocks are not green ($green_after)"
 
-    e2e_press Escape
+    e2e_press Escape $HOLD
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
     # Entries of four bytes alpha, blue, green, red after the 4-byte version.

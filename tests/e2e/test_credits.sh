@@ -4,6 +4,10 @@
 # and Escape back to the menu.
 source "$(dirname "$0")/lib.sh"
 
+# Keys and the mouse button are held long enough for a frame to see them
+# even when the machine is busy and frames are slow.
+HOLD=0.5
+
 # Pixels near a colour inside a rectangle of a screenshot.
 count_in()
 {
@@ -16,12 +20,18 @@ count_in()
             END { print n + 0 }'
 }
 
-# Waits up to two seconds for the opener's log to hold n calls.
+# Calls of the opener recorded so far.
+calls()
+{
+    if [ -f "$LOG" ]; then grep -c '^call$' "$LOG"; else echo 0; fi
+}
+
+# Waits up to five seconds for the opener's log to hold n calls.
 wait_calls()
 {
     local n=$1 i
-    for i in $(seq 20); do
-        [ "$(grep -c '^call$' "$LOG" 2>/dev/null)" -ge "$n" ] && return
+    for i in $(seq 50); do
+        [ "$(calls)" -ge "$n" ] && return
         sleep 0.1
     done
 }
@@ -44,7 +54,7 @@ EOF
 
     e2e_start
     sleep 1
-    e2e_press c
+    e2e_press c $HOLD
     sleep 0.5
     e2e_shot credits
     # "SDL" in green (at three quarters brightness) in the gap of "Quambrel uses    , its neat".
@@ -54,29 +64,29 @@ EOF
     [ "$left" = 0 ] || e2e_fail "$path: green outside the link"
     [ ! -e "$LOG" ] || e2e_fail "$path: the opener ran before any click"
 
-    e2e_click 226 442
+    e2e_click 226 442 $HOLD
     wait_calls 1
     sleep 1 # later frames must not follow the link again
-    [ "$(grep -c '^call$' "$LOG")" = 1 ] || e2e_fail "$path: SDL link: $(cat "$LOG")"
+    [ "$(calls)" = 1 ] || e2e_fail "$path: SDL link: $(cat "$LOG" 2>/dev/null)"
     expected=$'call\ncount 1\narg https://www.libsdl.org'
     [ "$(cat "$LOG")" = "$expected" ] || e2e_fail "$path: SDL link recorded: $(cat "$LOG")"
 
-    e2e_click 150 242 # the sound link's address, 19 cells from x 40
+    e2e_click 150 242 $HOLD # the sound link's address, 19 cells from x 40
     wait_calls 2
     sleep 1
     expected+=$'\ncall\ncount 1\narg https://sox.sourceforge.net'
     [ "$(cat "$LOG")" = "$expected" ] || e2e_fail "$path: sound link recorded: $(cat "$LOG")"
 
     # Clicks beside the links open nothing; Escape leaves for the menu.
-    e2e_click 300 442
-    e2e_click 40 260
+    e2e_click 300 442 $HOLD
+    e2e_click 40 260 $HOLD
     sleep 0.5
-    [ "$(grep -c '^call$' "$LOG")" = 2 ] || e2e_fail "$path: a click beside a link opened one"
-    e2e_press Escape
+    [ "$(calls)" = 2 ] || e2e_fail "$path: a click beside a link opened one"
+    e2e_press Escape $HOLD
     sleep 0.5
     e2e_shot menu
     [ "$(count_in menu 208 436 36 12 0 210 0 70)" = 0 ] || e2e_fail "$path: Escape left the credits open"
-    e2e_press Escape
+    e2e_press Escape $HOLD
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
     unset E2E_PATH_PREFIX

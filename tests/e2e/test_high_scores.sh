@@ -6,6 +6,10 @@
 # screenshot on the OpenGL path only.
 source "$(dirname "$0")/lib.sh"
 
+# Keys and the mouse button are held long enough for a frame to see them
+# even when the machine is busy and frames are slow.
+HOLD=0.5
+
 # Pixels near a colour inside a rectangle of a screenshot.
 count_in()
 {
@@ -50,7 +54,7 @@ leave_all()
     local i
     for i in $(seq 8); do
         kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-        e2e_press Escape
+        e2e_press Escape $HOLD
         sleep 0.5
     done
     e2e_wait_exit 20
@@ -65,12 +69,12 @@ for path in opengl software; do
     [ "$(stat -c %s "$E2E_WORK/quambrel.scr")" = 2244 ] || e2e_fail "score file fixture"
     e2e_start
     sleep 1
-    e2e_press s # game setup, Medium Normal
+    e2e_press s $HOLD # game setup, Medium Normal
     sleep 0.5
-    e2e_press s # the game
+    e2e_press s $HOLD # the game
     sleep 1
-    e2e_press Escape
-    e2e_press y
+    e2e_press Escape $HOLD
+    e2e_press y $HOLD
     sleep 0.7
     e2e_shot placed
     [ "$(count_in placed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
@@ -79,9 +83,9 @@ for path in opengl software; do
     # half-transparent blocks behind its letters.
     [ "$(count_in placed 88 160 72 12 150 150 150 30)" -gt 100 ] ||
         e2e_fail "$path: the name is not selected"
-    e2e_press shift+b
-    e2e_press o
-    e2e_press Return # ends the typing only
+    e2e_press shift+b $HOLD
+    e2e_press o $HOLD
+    e2e_press Return $HOLD # ends the typing only
     sleep 0.3
     e2e_shot typed
     [ "$(count_in typed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
@@ -96,7 +100,7 @@ for path in opengl software; do
     # The next run: browsing starts on Medium Normal with "Bo" on top.
     e2e_start
     sleep 1
-    e2e_press h
+    e2e_press h $HOLD
     sleep 0.5
     e2e_shot browse
     [ "$(count_in browse 88 160 25 12 $GREY)" -gt 20 ] || e2e_fail "$path: no name on the first row"
@@ -104,12 +108,12 @@ for path in opengl software; do
     [ "$(count_in browse 202 90 14 16 $YELLOW)" -gt 10 ] || e2e_fail "$path: not \"Normal Mode\""
     [ "$(count_in browse 40 336 600 80 255 255 255 30)" -lt 20 ] ||
         e2e_fail "$path: browsing shows a result"
-    e2e_press u
+    e2e_press u $HOLD
     sleep 0.3
     e2e_shot ultra
     [ "$(count_in ultra 202 90 14 16 $YELLOW)" -lt 3 ] || e2e_fail "$path: not \"Ultra Mode\""
     [ "$(count_in ultra 116 160 8 12 $GREY)" -gt 10 ] || e2e_fail "$path: Ultra's first name is not Old"
-    e2e_press F8
+    e2e_press F8 $HOLD
     sleep 0.5
     if [ "$path" = opengl ]; then
         [ "$(stat -c %s "$E2E_WORK/scsht000.bmp" 2>/dev/null)" = 921654 ] ||
