@@ -18,6 +18,19 @@ TITLE_ART=(
 )
 SECRET_BLOCKS=(3 12 40 18) # title blocks, numbered over the set cells row by row
 
+# The game polls keys and buttons once a frame: on a busy machine a short
+# press can fall between two frames, so these hold them longer.
+press() { e2e_press "$1" 0.5; }
+click()
+{
+    xdotool mousemove --window "$E2E_WID" "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.5
+    xdotool mouseup 1
+    sleep 0.3
+}
+
 # Raw RGB of a screenshot, for looking up many pixels quickly.
 dump_rgb()
 {
@@ -145,7 +158,7 @@ for path in opengl software; do
     # The secret sequence, with the mouse.
     for k in "${SECRET_BLOCKS[@]}"; do
         read -r x y <<<"$(block_centre "$k")"
-        e2e_click "$x" "$y"
+        click "$x" "$y"
     done
     xdotool mousemove --window "$E2E_WID" 600 460
     sleep 0.5
@@ -169,16 +182,16 @@ for path in opengl software; do
     done
 
     # Any sub-screen turns the mode off again.
-    e2e_press c
+    press c
     sleep 0.5
-    e2e_press Escape
+    press Escape
     sleep 0.5
     e2e_shot back
     again=$(count_in back 180 242 280 14 191 191 191 10)
     [ "$again" -lt $((quiet + 30)) ] || e2e_fail "$path: No grav mode still shown after the credits"
 
     [ ! -e "$E2E_WORK/quambrel.cnt" ] || e2e_fail "$path: settings written before leaving"
-    e2e_press Escape
+    press Escape
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: Escape ended the game with status $E2E_STATUS"
     write_default_files "$E2E_WORK"
