@@ -15,6 +15,8 @@
 #   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
 #   e2e_fail MESSAGE              report and end the test with failure
 # Set E2E_KEEP=1 to keep the working folder for a look afterwards.
+# In a sanitized build any sanitizer report on the game's stderr fails the
+# test, even when the test itself ends the game (leaks are not checked there).
 
 set -u
 E2E_SRC_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -38,12 +40,40 @@ e2e_fail()
     exit 1
 }
 
+# Sanitizer reports the last run of the game wrote (the heading lines).
+e2e_sanitizer_reports()
+{
+    [ -n "${E2E_WORK:-}" ] && [ -f "$E2E_WORK/stderr.txt" ] || return 0
+    grep -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' \
+        "$E2E_WORK/stderr.txt" || true
+}
+
+e2e_check_sanitizers()
+{
+    local reports
+    reports="$(e2e_sanitizer_reports)"
+    [ -z "$reports" ] || e2e_fail "sanitizer report from the game: $(echo "$reports" | head -3)"
+}
+
 e2e_cleanup()
 {
-    [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
+    local reports
+    if [ -n "$E2E_GAME_PID" ]; then
+        kill -9 "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+        E2E_GAME_PID=""
+    fi
+    reports="$(e2e_sanitizer_reports)"
+    if [ -n "$reports" ]; then
+        echo "FAIL: sanitizer report from the game:" >&2
+        grep -E -A25 'ERROR: |WARNING: ThreadSanitizer|runtime error:' "$E2E_WORK/stderr.txt" |
+            head -60 >&2
+    fi
     [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     if [ -n "${E2E_WORK:-}" ] && [ "${E2E_KEEP:-0}" != 1 ]; then rm -rf "$E2E_WORK"; fi
     if [ "${E2E_KEEP:-0}" = 1 ] && [ -n "${E2E_WORK:-}" ]; then echo "kept $E2E_WORK" >&2; fi
+    # Called as the exit trap, a report turns a passing test into a failure.
+    [ -z "$reports" ] || exit 1
 }
 
 # Starts a private X server on the first free display number.
@@ -82,7 +112,12 @@ e2e_begin()
 
 e2e_start()
 {
+    e2e_check_sanitizers # the previous run's stderr is about to be replaced
+    # In a sanitized build: Mesa, SDL and D-Bus keep allocations to the end
+    # (some from libraries already unloaded, which no suppression can name),
+    # so the game runs without the leak check; the unit tests keep it.
     (cd "$E2E_WORK" && PATH="${E2E_PATH_PREFIX:+$E2E_PATH_PREFIX:}$PATH" &&
+        ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
         exec "$E2E_BIN" >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
     E2E_GAME_PID=$!
     local i
@@ -159,6 +194,7 @@ e2e_wait_exit()
     wait "$E2E_GAME_PID"
     E2E_STATUS=$?
     E2E_GAME_PID=""
+    e2e_check_sanitizers
 }
 
 e2e_stop_xvfb()

@@ -1,0 +1,36 @@
+#!/bin/bash
+# Builds the whole game with the address and undefined-behaviour sanitizers
+# into build-asan/ and runs every test there: the unit tests and the
+# end-to-end tests, where any sanitizer report from the game fails the test.
+# Exits non-zero when anything fails.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Configures and builds DIR with the given options (optimised as a release,
+# where gcc's checks see no false format warnings, but with assertions on),
+# then runs its tests with the ctest arguments after --.
+sanitized_run()
+{
+    local dir="$ROOT/$1"
+    shift
+    local options=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g" \
+        -DQUAMBREL_BENCH=OFF "${options[@]}" >/dev/null
+    cmake --build "$dir" -j2
+    # The slowed game draws its first frames late: its end-to-end tests run
+    # alone, after the unit tests.
+    local status=0
+    ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e "$@" || status=1
+    ctest --test-dir "$dir" --output-on-failure -L e2e "$@" || status=1
+    return "$status"
+}
+
+sanitized_run build-asan -DQUAMBREL_SANITIZE=ON
+# The thread sanitizer's run of the sound races is one more line, once that
+# test exists (for example with -R on its name):
+#   sanitized_run build-tsan -DQUAMBREL_SANITIZE_THREAD=ON -- -R SoundRace
