@@ -187,12 +187,14 @@ for path in opengl software; do
         fi
     done
 
-    # A game started now floats: past the level message's delay the drop bar
-    # runs down, but the piece hangs where it appeared. Leaving the game
-    # records no score and brings back the menu with the mode off.
+    # A game started now floats: past the level message's delay (4 seconds,
+    # after which the first piece appears) the drop bar runs down, but the
+    # piece hangs where it appeared until its time runs out (10 seconds
+    # later). Leaving the game records no score and brings back the menu
+    # with the mode off.
     press s
     press s
-    sleep 5
+    sleep 7
     e2e_shot float1
     sleep 1
     e2e_shot float2
