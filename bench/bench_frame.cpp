@@ -31,13 +31,7 @@ int g_one_thread;            // 1 when llvmpipe was told to draw on the calling 
 // What the game screen draws over its background in a frame that is not paused.
 void draw_moving_parts()
 {
-    draw_bars();
-    rebuild_controlled();
-    draw_blocks();
-    draw_joints();
-    draw_lightning();
-    draw_next_piece(PREVIEW_POINT);
-    draw_floating_texts();
+    draw_well_contents();
     draw_score_panel();
 }
 

@@ -296,3 +296,14 @@ void draw_score_panel(int with_game_type)
     draw_text("High Bonus", 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_counter("88888", g_high_bonus, 192, 348, 16);
 }
+
+void draw_well_contents()
+{
+    draw_bars();
+    rebuild_controlled();
+    draw_blocks();
+    draw_joints();
+    draw_lightning();
+    draw_next_piece(PREVIEW_POINT);
+    draw_floating_texts();
+}

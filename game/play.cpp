@@ -271,13 +271,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     }
     // While paused the well shows only its empty scenery.
     if (!g_paused) {
-        draw_bars();
-        rebuild_controlled();
-        draw_blocks();
-        draw_joints();
-        draw_lightning();
-        draw_next_piece(PREVIEW_POINT);
-        draw_floating_texts();
+        draw_well_contents();
     }
     run_hints(hint_clock, rotated);
     draw_messages();

@@ -341,13 +341,7 @@ void tutorial_screen()
             restore_background_cache();
         }
         // Unlike a game, the well stays in view while paused.
-        draw_bars();
-        rebuild_controlled();
-        draw_blocks();
-        draw_joints();
-        draw_lightning();
-        draw_next_piece(PREVIEW_POINT);
-        draw_floating_texts();
+        draw_well_contents();
         draw_tutorial_texts();
         draw_score_panel(0); // the tutorial plays no particular game type
         ui_draw();

@@ -594,13 +594,7 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     store_background_cache();
     restore_background_cache();
     std::vector<uint16_t> scenery(g_frame_store, g_frame_store + 640 * 480);
-    draw_bars();
-    rebuild_controlled();
-    draw_blocks();
-    draw_joints();
-    draw_lightning();
-    draw_next_piece(PREVIEW_POINT);
-    draw_floating_texts();
+    draw_well_contents();
     draw_score_panel();
 
     // Every block's centre shows a body, the energized one crackles, the
