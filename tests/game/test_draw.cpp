@@ -13,6 +13,8 @@
 #include "tools/assets.h"
 
 #include <ftw.h>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -540,11 +542,6 @@ TEST_F(DrawWell, ScorePanelCountersShowValuesOverUnlitEights)
 
 // ---------------------------------------------------------------- [a seeded well]
 
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
 // A game of Easy run from a fixed seed with the real pictures, steered a
 // little, until blocks crackle; drawn as the game screen draws it, and saved
 // for a look when QUAMBREL_WELL_PICTURE names a file.
@@ -637,7 +634,7 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     for (int s = 0; s < TEXTURE_SLOTS; s++)
         empty_slot(s);
     platform_chdir(old_dir);
-    nftw(tmpl, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    test_support::remove_tree(tmpl);
 }
 
 } // namespace

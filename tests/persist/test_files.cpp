@@ -5,6 +5,8 @@
 #include "app/app.h"
 
 #include <ftw.h>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -18,6 +20,8 @@
 
 namespace
 {
+
+using namespace test_support;
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -43,35 +47,6 @@ void write_bytes(const char *path, const Bytes &b)
     ASSERT_NE(f, nullptr);
     if (!b.empty()) fwrite(b.data(), 1, b.size(), f);
     fclose(f);
-}
-
-Bytes read_bytes(const char *path)
-{
-    Bytes b;
-    FILE *f = fopen(path, "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        b.push_back((uint8_t)c);
-    fclose(f);
-    return b;
-}
-
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-// Removes a folder and everything in it.
-void remove_tree(const char *dir)
-{
-    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-bool exists(const char *path)
-{
-    struct stat st;
-    return stat(path, &st) == 0;
 }
 
 // Runs each test in a fresh temporary folder and clears the globals to

@@ -6,6 +6,8 @@
 #include "app/app.h"
 
 #include <ftw.h>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +19,8 @@
 
 namespace
 {
+
+using namespace test_support;
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -102,36 +106,6 @@ void write_bytes(const char *path, const Bytes &b)
     ASSERT_NE(f, nullptr);
     if (!b.empty()) fwrite(b.data(), 1, b.size(), f);
     fclose(f);
-}
-
-Bytes read_bytes(const char *path)
-{
-    Bytes b;
-    FILE *f = fopen(path, "rb");
-    if (!f) return b;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    fclose(f);
-    return b;
-}
-
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-// Removes a folder and everything in it.
-void remove_tree(const char *dir)
-{
-    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-bool exists(const char *path)
-{
-    struct stat st;
-    return stat(path, &st) == 0;
 }
 
 uint32_t packed(const uint8_t rgb[3])

@@ -8,6 +8,8 @@
 #include "render/textures.h"
 
 #include <ftw.h>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,16 +21,7 @@
 namespace
 {
 
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-// Removes a folder and everything in it.
-void remove_tree(const char *dir)
-{
-    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-}
+using namespace test_support;
 
 // The test font: each 16 x 16 cell is 4 x 4 blocks of 4 x 4 texels. The left
 // column of blocks is always opaque (so a glyph's left and top edges show);

@@ -7,6 +7,8 @@
 #include "render/textures.h"
 
 #include <ftw.h>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,16 +21,7 @@
 namespace
 {
 
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
-// Removes a folder and everything in it.
-void remove_tree(const char *dir)
-{
-    nftw(dir, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-}
+using namespace test_support;
 
 // Runs each test in a fresh empty folder, with unpacked (OpenGL-path)
 // texels unless a test says otherwise; every slot a test fills is emptied.

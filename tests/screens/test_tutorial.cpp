@@ -16,6 +16,8 @@
 #include "tools/assets.h"
 
 #include <ftw.h>
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
@@ -297,11 +299,6 @@ TEST(TutorialKeys, AnyNewKeyLeavesOnlyAfterTheScript)
     memset(g_keys, 0, sizeof g_keys);
 }
 
-int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return remove(path);
-}
-
 // The software path at 640 x 480 with the game's font and a plain arrow, in a
 // fresh folder; the slots' earlier contents come back afterwards.
 struct TutorialDrawing : ::testing::Test {
@@ -349,7 +346,7 @@ struct TutorialDrawing : ::testing::Test {
         free_frame_buffers();
         g_video = old_video;
         platform_chdir(old_dir);
-        nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+        test_support::remove_tree(dir.c_str());
     }
     static std::vector<uint16_t> frame()
     {
