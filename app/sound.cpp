@@ -42,7 +42,8 @@ int load_sound(SoundSample *sample, const char *path)
         SDL_FreeWAV(buf);
         return 0;
     }
-    memcpy(data, buf, len);
+    // A file whose data chunk is empty comes back without a buffer.
+    if (len > 0) memcpy(data, buf, len);
     SDL_FreeWAV(buf);
     uint32_t length = len;
     if (need > 0) {

@@ -14,8 +14,8 @@
 #include "render/textures.h"
 
 #include <GL/gl.h>
-#include <limits.h>
 #include <benchmark/benchmark.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

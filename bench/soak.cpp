@@ -8,6 +8,7 @@
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -41,10 +42,12 @@ void print_tally(const soak::Tally &t, double seconds)
     printf("game length      %d .. %d steps (finished games)\n", t.shortest_game, t.longest_game);
     printf("blocks cleared   %" PRId64 "\n", t.cleared);
     printf("best score       %d, best level %d\n", t.best_score, t.best_level);
+    printf("worst excursion  %.4f units past a wall (tolerance %.2f)\n", t.worst_excursion,
+           SOAK_WELL_TOLERANCE);
     printf("largest world    %d blocks, %d particles, %d links\n", t.most_blocks, t.most_particles,
            t.most_links);
-    printf("wall time        %.1f s (%.0f steps/s)\n", seconds,
-           seconds > 0 ? (double)t.steps / seconds : 0.0);
+    printf("wall time        %.1f s (%.0f steps/s), CPU time %.1f s\n", seconds,
+           seconds > 0 ? (double)t.steps / seconds : 0.0, (double)clock() / CLOCKS_PER_SEC);
 }
 
 } // namespace

@@ -46,8 +46,10 @@ fi
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 # Sanitizer reports with symbols, and an undefined-behaviour report stops
-# the run like a crash.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-symbolize=1}"
+# the run like a crash. An allocation above 256 MiB fails as it may on a
+# player's machine: SDL sizes its WAV buffer from the file's own claim, and
+# the sanitizer would spend longer than the time-out on mapping such a buffer.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-symbolize=1:allocator_may_return_null=1:max_allocation_size_mb=256}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 run_target()
@@ -58,7 +60,7 @@ run_target()
     [ -d "$regressions" ] && dirs+=("$regressions")
     mkdir -p "$OUT/artifacts/$name" "$corpus"
     QUAMBREL_FUZZ_SEEDS="$corpus" "$bin" || { echo "$name: writing the seeds failed"; return 1; }
-    "$bin" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$bin" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$OUT/artifacts/$name/" "${dirs[@]}" >"$OUT/logs/$name.log" 2>&1
 }
 

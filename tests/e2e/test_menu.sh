@@ -1,8 +1,8 @@
 # The title screen and main menu, on both render paths: a fresh folder opens
 # on the title with the name in blocks and the menu; the four secret blocks
-# clicked with the mouse show "No grav mode enabled", which goes again after a
-# sub-screen; Escape leaves with exit code 0 and writes the three files with
-# their sizes and default contents.
+# clicked with the mouse show "No grav mode enabled", and a game started then
+# has no gravity; back on the menu the mode is off; Escape leaves with exit
+# code 0 and writes the three files with their sizes and default contents.
 source "$(dirname "$0")/lib.sh"
 
 # The title lettering as the game lays it out: cell (row i, column j) is
@@ -17,6 +17,19 @@ TITLE_ART=(
     "...#.###.###.#.#.#.###.#..###.#"
 )
 SECRET_BLOCKS=(3 12 40 18) # title blocks, numbered over the set cells row by row
+
+# The game polls keys and buttons once a frame: on a busy machine a short
+# press can fall between two frames, so these hold them longer.
+press() { e2e_press "$1" 0.5; }
+click()
+{
+    xdotool mousemove --window "$E2E_WID" "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.5
+    xdotool mouseup 1
+    sleep 0.3
+}
 
 # Raw RGB of a screenshot, for looking up many pixels quickly.
 dump_rgb()
@@ -36,6 +49,12 @@ count_in()
     local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
     "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/crop.png"
     e2e_count_colour crop "$r" "$g" "$b" "$tol"
+}
+
+# A checksum of the pixels of a rectangle X Y W H of a screenshot.
+crop_md5()
+{
+    "$E2E_CONVERT" "$E2E_WORK/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum
 }
 
 # Centre "x y" of title block k.
@@ -145,7 +164,7 @@ for path in opengl software; do
     # The secret sequence, with the mouse.
     for k in "${SECRET_BLOCKS[@]}"; do
         read -r x y <<<"$(block_centre "$k")"
-        e2e_click "$x" "$y"
+        click "$x" "$y"
     done
     xdotool mousemove --window "$E2E_WID" 600 460
     sleep 0.5
@@ -168,17 +187,32 @@ for path in opengl software; do
         fi
     done
 
-    # Any sub-screen turns the mode off again.
-    e2e_press c
+    # A game started now floats: past the level message's delay the drop bar
+    # runs down, but the piece hangs where it appeared. Leaving the game
+    # records no score and brings back the menu with the mode off.
+    press s
+    press s
+    sleep 5
+    e2e_shot float1
+    sleep 1
+    e2e_shot float2
+    [ "$(crop_md5 float1 500 20 16 420)" != "$(crop_md5 float2 500 20 16 420)" ] ||
+        e2e_fail "$path: the game's drop bar stood still"
+    [ "$(crop_md5 float1 250 20 140 120)" = "$(crop_md5 float2 250 20 140 120)" ] ||
+        e2e_fail "$path: the piece moved in No grav mode"
+    press Escape
+    press y
     sleep 0.5
-    e2e_press Escape
+    press Escape
     sleep 0.5
     e2e_shot back
     again=$(count_in back 180 242 280 14 191 191 191 10)
-    [ "$again" -lt $((quiet + 30)) ] || e2e_fail "$path: No grav mode still shown after the credits"
+    [ "$again" -lt $((quiet + 30)) ] || e2e_fail "$path: No grav mode still shown after a game"
+    [ "$(count_in back 0 100 640 140 197 197 0 40)" -gt 5000 ] ||
+        e2e_fail "$path: the game did not lead back to the title"
 
     [ ! -e "$E2E_WORK/quambrel.cnt" ] || e2e_fail "$path: settings written before leaving"
-    e2e_press Escape
+    press Escape
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: Escape ended the game with status $E2E_STATUS"
     write_default_files "$E2E_WORK"

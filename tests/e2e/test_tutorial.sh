@@ -23,6 +23,10 @@ count_in()
     e2e_count_colour crop "$r" "$g" "$b" "$tol"
 }
 
+# The game polls keys once a frame: on a busy machine a short press can fall
+# between two frames, so keys are held longer.
+press() { e2e_press "$1" 0.5; }
+
 # Parts of the well that show movement but no arrow: the bottom row of six
 # blocks, and the right-hand block of the piece under control.
 BOTTOM_ROW="210 402 220 34"
@@ -45,42 +49,37 @@ for path in opengl software; do
     xdotool mousemove --window "$E2E_WID" 600 470
 
     # Expert on the game setup screen, then back to the menu.
-    e2e_press s
-    e2e_press x
-    e2e_press Escape
+    press s
+    press x
+    press Escape
 
-    # Shots first, checks afterwards: all of this must fit in the first
-    # 5 seconds of the tutorial, before its script starts.
-    e2e_press t
-    sleep 0.5
-    e2e_shot start
-    # A key before the end of the script does not leave.
-    e2e_press x
-    sleep 0.5
+    # Paused at once, the whole picture stands still, the pulsing arrow
+    # included, and a key other than Escape does not leave.
+    press t
+    press p
+    sleep 0.3
+    e2e_shot paused
+    press x
     e2e_shot key
     kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "$path: the game ended"
-    outlined start || e2e_fail "$path: the tutorial's piece is not shown"
-    outlined key || e2e_fail "$path: a key left the tutorial"
-    still_same start key || e2e_fail "$path: something moved in the first 250 steps"
+    dump_rgb paused
+    dump_rgb key
+    cmp -s "$E2E_WORK/paused.rgb" "$E2E_WORK/key.rgb" ||
+        e2e_fail "$path: a key left the tutorial, or the pause froze nothing"
+    outlined paused || e2e_fail "$path: the tutorial's piece is not shown"
 
-    # Paused, the whole picture stands still, the pulsing arrow included.
-    e2e_press p
-    sleep 0.3
-    e2e_shot paused1
-    sleep 1
-    e2e_shot paused2
-    dump_rgb paused1
-    dump_rgb paused2
-    cmp -s "$E2E_WORK/paused1.rgb" "$E2E_WORK/paused2.rgb" || e2e_fail "$path: the pause froze nothing"
-    outlined paused1 || e2e_fail "$path: the well is not shown while paused"
-    e2e_press p
+    # Running again, well inside the first 250 steps (5 seconds): nothing moves.
+    press p
+    sleep 0.5
+    e2e_shot still
+    still_same paused still || e2e_fail "$path: something moved in the first 250 steps"
 
     # Once the script starts (5 seconds of steps), the piece moves.
     moved=0
     for i in $(seq 40); do
         sleep 1
         e2e_shot moving
-        if ! still_same start moving; then
+        if ! still_same paused moving; then
             moved=1
             break
         fi
@@ -88,7 +87,7 @@ for path in opengl software; do
     [ "$moved" = 1 ] || e2e_fail "$path: nothing moved in 40 seconds"
 
     # Escape leaves for the title menu.
-    e2e_press Escape
+    press Escape
     sleep 0.5
     e2e_shot menu
     [ "$(count_in menu 0 100 640 140 197 197 0 40)" -gt 5000 ] ||
@@ -96,7 +95,7 @@ for path in opengl software; do
 
     # The game setup screen shows Expert selected again: its label alone is
     # drawn at full brightness.
-    e2e_press s
+    press s
     sleep 0.5
     e2e_shot setup
     easy=$(count_in setup 40 128 120 20 255 255 255 24)
@@ -107,8 +106,8 @@ for path in opengl software; do
         [ "$expert" -gt $((2 * other + 50)) ] ||
             e2e_fail "$path: Expert is not selected after the tutorial ($easy $medium $hard $expert)"
     done
-    e2e_press Escape
-    e2e_press Escape
+    press Escape
+    press Escape
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: the game ended with status $E2E_STATUS"
     colours=$(od -An -tu4 -j 20 -N 4 "$E2E_WORK/quambrel.cnt" | tr -d ' ')

@@ -24,6 +24,7 @@ struct Player {
     uint32_t state;
     int32_t hold;       // steps until the next change of mind
     int32_t drop_share; // percent of decisions that hold Drop, set per game
+    int32_t patience;   // 1, 2 or 8: how long decisions last, set per game
 };
 
 inline uint32_t player_next(Player *p)
@@ -37,6 +38,8 @@ inline void player_start(Player *p, uint32_t seed)
     p->state = seed * 2654435761u + 12345u;
     p->hold = 0;
     p->drop_share = 5 + (int32_t)(player_next(p) % 50);
+    static const int32_t PATIENCE[4] = {1, 1, 2, 8};
+    p->patience = PATIENCE[player_next(p) % 4];
 }
 
 // Holds a random set of the bound controls for a random while; about one
@@ -44,7 +47,7 @@ inline void player_start(Player *p, uint32_t seed)
 inline void player_act(Player *p)
 {
     if (--p->hold > 0) return;
-    p->hold = 5 + (int32_t)(player_next(p) % 60);
+    p->hold = 5 + (int32_t)(player_next(p) % (uint32_t)(60 * p->patience));
     memset(g_keys, 0, sizeof g_keys);
     memset(&g_joy, 0, sizeof g_joy);
     // Move Left, Move Right, Move Up, Move Down, Rotate Left, Rotate Right, Drop.
@@ -57,7 +60,9 @@ inline void player_act(Player *p)
             if (held[c]) g_keys[g_control_keys[c]] = 1;
         return;
     }
-    // Axes past the dead zone or just inside it; buttons for the rest.
+    // A held move tips its axis past the dead zone (or, half the time, not at
+    // all); an idle axis rests exactly on the dead zone's edge, which must not
+    // steer. Rotations and Drop on their bound buttons.
     const int32_t push[4] = {0, 0, 9000, 32767};
     const int32_t x = push[player_next(p) % 4], y = push[player_next(p) % 4];
     g_joy.axes[0] = held[CONTROL_MOVE_LEFT] ? -x : held[CONTROL_MOVE_RIGHT] ? x : 8000;
@@ -71,6 +76,17 @@ inline bool outside_well(const Vec3 &p)
     // Written so that a NaN counts as outside.
     return !(p.x >= 4.0f - SOAK_WELL_TOLERANCE && p.x <= 16.0f + SOAK_WELL_TOLERANCE &&
              p.y >= -SOAK_WELL_TOLERANCE && p.y <= 22.0f + SOAK_WELL_TOLERANCE && p.z == 0.0f);
+}
+
+// How far p lies outside the well (0 inside), world units.
+inline float excursion(const Vec3 &p)
+{
+    float e = 0.0f;
+    e = std::max(e, 4.0f - p.x);
+    e = std::max(e, p.x - 16.0f);
+    e = std::max(e, -p.y);
+    e = std::max(e, p.y - 22.0f);
+    return e;
 }
 
 inline bool in_piece(int32_t b)
@@ -92,8 +108,9 @@ inline bool colour_allowed(int32_t colour, int32_t shape)
 // well, orphaned particles, one owner per particle, no doubled link, the
 // piece and its partners, colours, lightning and the game's counters.
 // last_score is the score after the previous step of the same game. Returns
-// null when the world is sound, or what is wrong with it.
-inline const char *check_world(int32_t last_score)
+// null when the world is sound, or what is wrong with it. worst, when not
+// null, is raised to the farthest excursion of a particle past a wall.
+inline const char *check_world(int32_t last_score, float *worst = nullptr)
 {
     if (!validate_world()) return "validate_world failed";
 
@@ -101,6 +118,7 @@ inline const char *check_world(int32_t last_score)
     for (int32_t i = 0; i < g_particle_count; i++) {
         const Particle &p = g_particles[i];
         if (outside_well(p.pos)) return "a particle outside the well";
+        if (worst) *worst = std::max(*worst, excursion(p.pos));
         if (!(p.mass > 0.0f) || !isfinite(p.mass)) return "a particle without a mass";
         if (p.block >= 0)
             owned++;
@@ -174,10 +192,11 @@ struct Tally {
     int32_t best_score, best_level;                  // over all games
     int32_t most_blocks, most_particles, most_links; // at any step
     int32_t shortest_game, longest_game;             // steps, finished games only
-    int64_t fault_step;                              // first step whose check failed, -1 if none
-    int32_t fault_game;                              // its game number
-    int32_t fault_kind;                              // its kind
-    const char *fault;                               // what failed, null if nothing
+    float worst_excursion; // farthest any particle stood past a wall, world units
+    int64_t fault_step;    // first step whose check failed, -1 if none
+    int32_t fault_game;    // its game number
+    int32_t fault_kind;    // its kind
+    const char *fault;     // what failed, null if nothing
 };
 
 // Game number g of a soak from seed: its kind, its own rand() seed and player.
@@ -223,7 +242,7 @@ inline void run(uint32_t seed, int64_t steps, int32_t game_limit, Tally *t, uint
         t->steps++;
         game_steps++;
         if (progress && t->steps % SOAK_PROGRESS_STEPS == 0) progress(*t);
-        const char *fault = check_world(last_score);
+        const char *fault = check_world(last_score, &t->worst_excursion);
         if (fault) {
             t->fault = fault;
             t->fault_step = t->steps - 1;
