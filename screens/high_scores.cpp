@@ -18,6 +18,7 @@
 #define LEVEL_RIGHT (326 | TEXT_RIGHT)
 #define POINTS_RIGHT (472 | TEXT_RIGHT)
 #define BONUS_RIGHT (580 | TEXT_RIGHT)
+#define COMBO_DIVISOR_BASE 9 // less the colours in play: harder games need fewer clears
 
 static const char *const combo_names[COMBO_RATINGS] = {
     "Good Combo", "Great Combo", "Super Combo",  "Excellent Combo",
@@ -40,9 +41,9 @@ const char *const g_secret_hint[SECRET_HINT_LINES] = {
 
 int32_t combo_level(int32_t high_bonus, int32_t colour_count)
 {
-    int32_t divisor = 9 - colour_count; // 4 on Easy .. 1 on Expert
+    int32_t divisor = COMBO_DIVISOR_BASE - colour_count; // 4 on Easy .. 1 on Expert
     if (divisor < 1) divisor = 1;
-    return (high_bonus - 100) / 25 / divisor;
+    return (high_bonus - BONUS_START) / BONUS_STEP / divisor;
 }
 
 const char *combo_rating(int32_t level)
