@@ -11,6 +11,7 @@
 #   e2e_shot NAME                 screenshot of the window into $E2E_WORK/NAME.png
 #   e2e_pixel NAME X Y            "r g b" of one pixel of a screenshot
 #   e2e_count_colour NAME R G B TOLERANCE   pixels near a colour
+#   e2e_count_in NAME X Y W H R G B TOLERANCE  the same inside a rectangle
 #   e2e_close                     ask the window to close (the close button)
 #   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
 #   e2e_fail MESSAGE              report and end the test with failure
@@ -167,15 +168,26 @@ e2e_pixel()
 }
 
 # Number of pixels within TOLERANCE (0-255, per channel) of the colour R G B.
-e2e_count_colour()
+# Counts the pixels of RGB bytes on standard input within TOLERANCE of R G B.
+e2e_count_rgb()
 {
-    local name=$1 r=$2 g=$3 b=$4 tol=$5
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -depth 8 rgb:- |
-        od -An -v -tu1 -w3 |
-        awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
+    od -An -v -tu1 -w3 |
+        awk -v r="$1" -v g="$2" -v b="$3" -v t="$4" '
             function d(a, c) { return a > c ? a - c : c - a }
             d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
             END { print n + 0 }'
+}
+
+e2e_count_colour()
+{
+    "$E2E_CONVERT" "$E2E_WORK/$1.png" -depth 8 rgb:- | e2e_count_rgb "$2" "$3" "$4" "$5"
+}
+
+# The same inside the rectangle X Y W H: e2e_count_in NAME X Y W H R G B TOLERANCE
+e2e_count_in()
+{
+    "$E2E_CONVERT" "$E2E_WORK/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- |
+        e2e_count_rgb "$6" "$7" "$8" "$9"
 }
 
 e2e_close()

@@ -8,18 +8,6 @@ source "$(dirname "$0")/lib.sh"
 # even when the machine is busy and frames are slow.
 HOLD=0.5
 
-# Pixels near a colour inside a rectangle of a screenshot.
-count_in()
-{
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 t=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- |
-        od -An -v -tu1 -w3 |
-        awk -v r="$r" -v g="$g" -v b="$b" -v t="$t" '
-            function d(a, c) { return a > c ? a - c : c - a }
-            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-            END { print n + 0 }'
-}
-
 # Checks the swatch's colour against r g b, within a few levels.
 expect_swatch()
 {
@@ -27,7 +15,7 @@ expect_swatch()
     local got
     got=$(e2e_pixel "$name" 464 128)
     local n
-    n=$(count_in "$name" 440 100 48 48 "$r" "$g" "$b" 10)
+    n=$(e2e_count_in "$name" 440 100 48 48 "$r" "$g" "$b" 10)
     [ "$n" = 2304 ] || e2e_fail "$path: $name: swatch $got, expected $r $g $b"
 }
 
@@ -67,9 +55,9 @@ for path in opengl software; do
     e2e_press Escape $HOLD # the options
     sleep 1
     e2e_shot title_after
-    yellow_before=$(count_in title_before 0 90 640 160 255 255 0 80)
-    yellow_after=$(count_in title_after 0 90 640 160 255 255 0 80)
-    green_after=$(count_in title_after 0 90 640 160 0 255 0 80)
+    yellow_before=$(e2e_count_in title_before 0 90 640 160 255 255 0 80)
+    yellow_after=$(e2e_count_in title_after 0 90 640 160 255 255 0 80)
+    green_after=$(e2e_count_in title_after 0 90 640 160 0 255 0 80)
     [ "$yellow_before" -gt 2000 ] || e2e_fail "$path: no yellow title blocks at first ($yellow_before)"
     [ "$yellow_after" -lt $((yellow_before / 10)) ] ||
         e2e_fail "$path: the title blocks stayed yellow ($yellow_before, then $yellow_after)"

@@ -8,18 +8,6 @@ source "$(dirname "$0")/lib.sh"
 # even when the machine is busy and frames are slow.
 HOLD=0.5
 
-# Pixels near a colour inside a rectangle of a screenshot.
-count_in()
-{
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 t=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- |
-        od -An -v -tu1 -w3 |
-        awk -v r="$r" -v g="$g" -v b="$b" -v t="$t" '
-            function d(a, c) { return a > c ? a - c : c - a }
-            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-            END { print n + 0 }'
-}
-
 # Calls of the opener recorded so far.
 calls()
 {
@@ -58,9 +46,9 @@ EOF
     sleep 0.5
     e2e_shot credits
     # "SDL" in green (at three quarters brightness) in the gap of "Quambrel uses    , its neat".
-    green=$(count_in credits 208 436 36 12 0 210 0 70)
+    green=$(e2e_count_in credits 208 436 36 12 0 210 0 70)
     [ "$green" -gt 40 ] || e2e_fail "$path: no green SDL link ($green pixels)"
-    left=$(count_in credits 40 436 168 12 0 210 0 70)
+    left=$(e2e_count_in credits 40 436 168 12 0 210 0 70)
     [ "$left" = 0 ] || e2e_fail "$path: green outside the link"
     [ ! -e "$LOG" ] || e2e_fail "$path: the opener ran before any click"
 
@@ -85,7 +73,7 @@ EOF
     e2e_press Escape $HOLD
     sleep 0.5
     e2e_shot menu
-    [ "$(count_in menu 208 436 36 12 0 210 0 70)" = 0 ] || e2e_fail "$path: Escape left the credits open"
+    [ "$(e2e_count_in menu 208 436 36 12 0 210 0 70)" = 0 ] || e2e_fail "$path: Escape left the credits open"
     e2e_press Escape $HOLD
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"

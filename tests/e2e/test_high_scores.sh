@@ -10,18 +10,6 @@ source "$(dirname "$0")/lib.sh"
 # even when the machine is busy and frames are slow.
 HOLD=0.5
 
-# Pixels near a colour inside a rectangle of a screenshot.
-count_in()
-{
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 t=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- |
-        od -An -v -tu1 -w3 |
-        awk -v r="$r" -v g="$g" -v b="$b" -v t="$t" '
-            function d(a, c) { return a > c ? a - c : c - a }
-            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-            END { print n + 0 }'
-}
-
 # A little-endian 32-bit value as four bytes.
 le32()
 {
@@ -77,18 +65,18 @@ for path in opengl software; do
     e2e_press y $HOLD
     sleep 0.7
     e2e_shot placed
-    [ "$(count_in placed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
+    [ "$(e2e_count_in placed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
         e2e_fail "$path: no \"You got a high score!\""
     # The field on the first row holds the remembered name, selected: light
     # half-transparent blocks behind its letters.
-    [ "$(count_in placed 88 160 72 12 150 150 150 30)" -gt 100 ] ||
+    [ "$(e2e_count_in placed 88 160 72 12 150 150 150 30)" -gt 100 ] ||
         e2e_fail "$path: the name is not selected"
     e2e_press shift+b $HOLD
     e2e_press o $HOLD
     e2e_press Return $HOLD # ends the typing only
     sleep 0.3
     e2e_shot typed
-    [ "$(count_in typed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
+    [ "$(e2e_count_in typed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
         e2e_fail "$path: Return left the screen while typing"
     leave_all
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
@@ -103,16 +91,16 @@ for path in opengl software; do
     e2e_press h $HOLD
     sleep 0.5
     e2e_shot browse
-    [ "$(count_in browse 88 160 25 12 $GREY)" -gt 20 ] || e2e_fail "$path: no name on the first row"
-    [ "$(count_in browse 116 160 40 12 $GREY)" -lt 5 ] || e2e_fail "$path: the first name is not Bo"
-    [ "$(count_in browse 202 90 14 16 $YELLOW)" -gt 10 ] || e2e_fail "$path: not \"Normal Mode\""
-    [ "$(count_in browse 40 336 600 80 255 255 255 30)" -lt 20 ] ||
+    [ "$(e2e_count_in browse 88 160 25 12 $GREY)" -gt 20 ] || e2e_fail "$path: no name on the first row"
+    [ "$(e2e_count_in browse 116 160 40 12 $GREY)" -lt 5 ] || e2e_fail "$path: the first name is not Bo"
+    [ "$(e2e_count_in browse 202 90 14 16 $YELLOW)" -gt 10 ] || e2e_fail "$path: not \"Normal Mode\""
+    [ "$(e2e_count_in browse 40 336 600 80 255 255 255 30)" -lt 20 ] ||
         e2e_fail "$path: browsing shows a result"
     e2e_press u $HOLD
     sleep 0.3
     e2e_shot ultra
-    [ "$(count_in ultra 202 90 14 16 $YELLOW)" -lt 3 ] || e2e_fail "$path: not \"Ultra Mode\""
-    [ "$(count_in ultra 116 160 8 12 $GREY)" -gt 10 ] || e2e_fail "$path: Ultra's first name is not Old"
+    [ "$(e2e_count_in ultra 202 90 14 16 $YELLOW)" -lt 3 ] || e2e_fail "$path: not \"Ultra Mode\""
+    [ "$(e2e_count_in ultra 116 160 8 12 $GREY)" -gt 10 ] || e2e_fail "$path: Ultra's first name is not Old"
     e2e_press F8 $HOLD
     sleep 0.5
     if [ "$path" = opengl ]; then

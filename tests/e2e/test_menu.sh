@@ -44,13 +44,6 @@ rgb_at()
 }
 
 # Pixels near a colour inside a rectangle X Y W H of a screenshot.
-count_in()
-{
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/crop.png"
-    e2e_count_colour crop "$r" "$g" "$b" "$tol"
-}
-
 # A checksum of the pixels of a rectangle X Y W H of a screenshot.
 crop_md5()
 {
@@ -156,10 +149,10 @@ for path in opengl software; do
     done
     # The six buttons' labels, white, between y 304 and 416.
     for y in 304 320 336 352 368 400; do
-        n=$(count_in title 230 "$y" 180 16 255 255 255 70)
+        n=$(e2e_count_in title 230 "$y" 180 16 255 255 255 70)
         [ "$n" -gt 20 ] || e2e_fail "$path: no button label at y $y"
     done
-    quiet=$(count_in title 180 242 280 14 191 191 191 10)
+    quiet=$(e2e_count_in title 180 242 280 14 191 191 191 10)
 
     # The secret sequence, with the mouse.
     for k in "${SECRET_BLOCKS[@]}"; do
@@ -170,7 +163,7 @@ for path in opengl software; do
     sleep 0.5
     e2e_shot nograv
     dump_rgb nograv
-    shown=$(count_in nograv 180 242 280 14 191 191 191 10)
+    shown=$(e2e_count_in nograv 180 242 280 14 191 191 191 10)
     [ "$shown" -gt $((quiet + 150)) ] ||
         e2e_fail "$path: \"No grav mode enabled\" not shown ($quiet grey pixels before, $shown after)"
     # The clicked blocks turn green on the OpenGL path; the software path
@@ -208,9 +201,9 @@ for path in opengl software; do
     press Escape
     sleep 0.5
     e2e_shot back
-    again=$(count_in back 180 242 280 14 191 191 191 10)
+    again=$(e2e_count_in back 180 242 280 14 191 191 191 10)
     [ "$again" -lt $((quiet + 30)) ] || e2e_fail "$path: No grav mode still shown after a game"
-    [ "$(count_in back 0 100 640 140 197 197 0 40)" -gt 5000 ] ||
+    [ "$(e2e_count_in back 0 100 640 140 197 197 0 40)" -gt 5000 ] ||
         e2e_fail "$path: the game did not lead back to the title"
 
     [ ! -e "$E2E_WORK/quambrel.cnt" ] || e2e_fail "$path: settings written before leaving"

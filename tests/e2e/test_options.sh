@@ -8,18 +8,6 @@ source "$(dirname "$0")/lib.sh"
 # even when the machine is busy and frames are slow.
 HOLD=0.5
 
-# Pixels near a colour inside a rectangle of a screenshot.
-count_in()
-{
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 t=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- |
-        od -An -v -tu1 -w3 |
-        awk -v r="$r" -v g="$g" -v b="$b" -v t="$t" '
-            function d(a, c) { return a > c ? a - c : c - a }
-            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-            END { print n + 0 }'
-}
-
 # "count mean_x" of the strongly coloured pixels (blocks; the well itself is
 # grey) in the well, less the rows of the drop line across it.
 block_centre()
@@ -35,8 +23,8 @@ block_centre()
 
 # White text in the key column of control k's row, left of and right of x 337
 # (a single letter covers only the first cell).
-white_first_cell() { count_in "$1" 320 $((98 + 16 * $2)) 16 12 255 255 255 30; }
-white_after_first_cell() { count_in "$1" 338 $((98 + 16 * $2)) 110 12 255 255 255 30; }
+white_first_cell() { e2e_count_in "$1" 320 $((98 + 16 * $2)) 16 12 255 255 255 30; }
+white_after_first_cell() { e2e_count_in "$1" 338 $((98 + 16 * $2)) 110 12 255 255 255 30; }
 
 # Leaves whatever screen is open, back through the menu, until the game ends.
 leave_all()
@@ -83,7 +71,7 @@ for path in opengl software; do
     e2e_press Escape $HOLD
     sleep 0.5
     e2e_shot escaped
-    [ "$(count_in escaped 40 64 216 12 255 255 255 30)" -lt 20 ] ||
+    [ "$(e2e_count_in escaped 40 64 216 12 255 255 255 30)" -lt 20 ] ||
         e2e_fail "$path: Escape during a capture left the options open"
     e2e_press o $HOLD
     sleep 0.5

@@ -16,13 +16,6 @@ crop_rgb()
     "$E2E_CONVERT" "$E2E_WORK/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum
 }
 
-count_in()
-{
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/crop.png"
-    e2e_count_colour crop "$r" "$g" "$b" "$tol"
-}
-
 # The game polls keys once a frame: on a busy machine a short press can fall
 # between two frames, so keys are held longer.
 press() { e2e_press "$1" 0.5; }
@@ -40,7 +33,7 @@ still_same()
 # The green outline of the piece under control, near the top of the well.
 outlined()
 {
-    [ "$(count_in "$1" 260 30 120 100 0 255 0 60)" -gt 40 ]
+    [ "$(e2e_count_in "$1" 260 30 120 100 0 255 0 60)" -gt 40 ]
 }
 
 for path in opengl software; do
@@ -90,7 +83,7 @@ for path in opengl software; do
     press Escape
     sleep 0.5
     e2e_shot menu
-    [ "$(count_in menu 0 100 640 140 197 197 0 40)" -gt 5000 ] ||
+    [ "$(e2e_count_in menu 0 100 640 140 197 197 0 40)" -gt 5000 ] ||
         e2e_fail "$path: Escape did not lead back to the title"
 
     # The game setup screen shows Expert selected again: its label alone is
@@ -98,10 +91,10 @@ for path in opengl software; do
     press s
     sleep 0.5
     e2e_shot setup
-    easy=$(count_in setup 40 128 120 20 255 255 255 24)
-    medium=$(count_in setup 40 148 120 20 255 255 255 24)
-    hard=$(count_in setup 40 168 120 20 255 255 255 24)
-    expert=$(count_in setup 40 188 120 20 255 255 255 24)
+    easy=$(e2e_count_in setup 40 128 120 20 255 255 255 24)
+    medium=$(e2e_count_in setup 40 148 120 20 255 255 255 24)
+    hard=$(e2e_count_in setup 40 168 120 20 255 255 255 24)
+    expert=$(e2e_count_in setup 40 188 120 20 255 255 255 24)
     for other in "$easy" "$medium" "$hard"; do
         [ "$expert" -gt $((2 * other + 50)) ] ||
             e2e_fail "$path: Expert is not selected after the tutorial ($easy $medium $hard $expert)"
