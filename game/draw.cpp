@@ -6,6 +6,7 @@
 #include "game/physics.h"
 #include "game/play.h"
 #include "persist/settings.h"
+#include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
 #include "render/textures.h"
@@ -306,4 +307,13 @@ void draw_well_contents()
     draw_lightning();
     draw_next_piece(PREVIEW_POINT);
     draw_floating_texts();
+}
+
+void cache_game_scenery()
+{
+    if (g_video.use_opengl) return;
+    begin_background_cache();
+    draw_game_backdrop();
+    draw_scenery();
+    store_background_cache();
 }

@@ -60,6 +60,9 @@ void draw_lightning();
 // The next piece in its box, centred at p.
 void draw_next_piece(const Vec3 &p);
 void draw_floating_texts();
+// Software path: the game backdrop and the well's scenery, which never move,
+// drawn once into the background cache (nothing on the OpenGL path).
+void cache_game_scenery();
 // Everything that moves in the well, over its scenery: the bars, the blocks
 // with the controlled piece's outline, joints, lightning, the next piece and
 // the floating texts.

@@ -177,6 +177,9 @@ void clear_energized_blocks();
 void add_floating_text(const Vec3 &pos, const char *text, int32_t size, float r, float g, float b);
 void age_floating_texts();
 
+// Empties the particle, link and block tables and the piece under control.
+void empty_well();
+
 // Empties the tables and resets every counter of the simulation for a new
 // game, rolls the first next piece (never special), and sets the game's
 // camera and well. The caller seeds rand() first.

@@ -289,13 +289,7 @@ void play_game()
         start_game(&hint_clock);
         uint32_t step_clock = SDL_GetTicks();
         g_exit_state = EXIT_PLAYING;
-        if (!g_video.use_opengl) {
-            // The software path draws what never moves once per game.
-            begin_background_cache();
-            draw_game_backdrop();
-            draw_scenery();
-            store_background_cache();
-        }
+        cache_game_scenery();
         ui_reset();
         while (g_exit_state != EXIT_LEAVING && !g_quit_requested)
             game_frame(&step_clock, &hint_clock, &rotated);

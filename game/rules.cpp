@@ -223,13 +223,18 @@ void game_step()
     renew_lightning();
 }
 
-void reset_game()
+void empty_well()
 {
     g_particle_count = 0;
     g_link_count = 0;
     g_block_count = 0;
+    g_piece.count = 0; // its blocks are gone with the rest
+}
+
+void reset_game()
+{
+    empty_well();
     g_floating_text_count = 0;
-    g_piece.count = 0;
     g_drop_timer = 0;
     g_drop_refill = DROP_REFILL_START;
     g_drop_refill_step = DROP_REFILL_STEP_START;

@@ -57,11 +57,8 @@ static void set_next_piece(const ScriptedPiece &p)
 
 void tutorial_begin()
 {
-    g_particle_count = 0;
-    g_link_count = 0;
-    g_block_count = 0;
+    empty_well();
     g_floating_text_count = 0;
-    g_piece.count = 0;
 
     g_tutorial_saved_colours = g_colour_count;
     g_colour_count = TUTORIAL_COLOURS;
@@ -164,12 +161,7 @@ void tutorial_step()
     if (g_tutorial_arrow_phase > TWO_PI) g_tutorial_arrow_phase -= TWO_PI;
 
     const int32_t n = ++g_tutorial_clock;
-    if (n == TUTORIAL_EMPTY_WELL) {
-        g_particle_count = 0;
-        g_link_count = 0;
-        g_block_count = 0;
-        g_piece.count = 0; // its blocks are gone with the rest
-    }
+    if (n == TUTORIAL_EMPTY_WELL) empty_well();
 
     if (g_shown_score < g_score) {
         g_shown_score += g_score - g_shown_score > 1000 ? 100 : 25;
@@ -303,12 +295,7 @@ void tutorial_screen()
 {
     tutorial_begin();
     Uint32 step_clock = SDL_GetTicks();
-    if (!g_video.use_opengl) {
-        begin_background_cache();
-        draw_game_backdrop();
-        draw_scenery();
-        store_background_cache();
-    }
+    cache_game_scenery();
     ui_reset();
 
     while (!g_widgets[WIDGET_EXIT].activated && !g_quit_requested) {
