@@ -278,12 +278,12 @@ static const char *const MODE_NAMES[2] = {"Normal Mode", "Ultra Mode"};
 static const char *const LEVEL_NAMES[4] = {"Easy Level", "Medium Level", "Hard Level",
                                            "Expert Level"};
 
-void draw_score_panel()
+void draw_score_panel(int with_game_type)
 {
     draw_text("Next Piece", 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_text("Drop", 508 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_text("Bonus", 583 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    if (g_game_type == 0 || g_game_type == 1)
+    if (with_game_type && (g_game_type == 0 || g_game_type == 1))
         draw_text(MODE_NAMES[g_game_type], 192 | TEXT_RIGHT, 428, 12, 0.75f, 0.75f, 0.75f, 1.0f);
     if (g_colour_count >= 5 && g_colour_count <= 8)
         draw_text(LEVEL_NAMES[g_colour_count - 5], 192 | TEXT_RIGHT, 440, 16, 1.0f, 1.0f, 1.0f,
@@ -295,4 +295,15 @@ void draw_score_panel()
     draw_counter("88888", g_bonus, 192, 312, 24);
     draw_text("High Bonus", 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_counter("88888", g_high_bonus, 192, 348, 16);
+}
+
+void draw_well_contents()
+{
+    draw_bars();
+    rebuild_controlled();
+    draw_blocks();
+    draw_joints();
+    draw_lightning();
+    draw_next_piece(PREVIEW_POINT);
+    draw_floating_texts();
 }

@@ -60,8 +60,13 @@ void draw_lightning();
 // The next piece in its box, centred at p.
 void draw_next_piece(const Vec3 &p);
 void draw_floating_texts();
+// Everything that moves in the well, over its scenery: the bars, the blocks
+// with the controlled piece's outline, joints, lightning, the next piece and
+// the floating texts.
+void draw_well_contents();
 // The texts and counters beside the well, drawn every frame, paused or not.
-void draw_score_panel();
+// The tutorial leaves out the game-type line (with_game_type 0).
+void draw_score_panel(int with_game_type = 1);
 
 // The slot a block body is drawn from: its look's bank for colours 0..7, the
 // colour itself for the special blocks.

@@ -36,38 +36,34 @@ int32_t g_shown_score;
 
 // ---------------------------------------------------------------- [hints]
 
-#define NO_CONTROL                                                                                 \
-    {                                                                                              \
-        -1, -1                                                                                     \
-    }
-
+// Controls whose key names fill each line's "/s", -1 where a line has none.
 static const Hint HINTS[] = {
-    {3,
-     {"You control the", "piece that is", "outlined in green"},
-     {NO_CONTROL, NO_CONTROL, NO_CONTROL}},
+    {3, {"You control the", "piece that is", "outlined in green"}, {{-1, -1}, {-1, -1}, {-1, -1}}},
     {4,
      {"You can move it", "left and right with", "the /s and", "/s keys"},
-     {NO_CONTROL, NO_CONTROL, {CONTROL_MOVE_LEFT, -1}, {CONTROL_MOVE_RIGHT, -1}}},
+     {{-1, -1}, {-1, -1}, {CONTROL_MOVE_LEFT, -1}, {CONTROL_MOVE_RIGHT, -1}}},
     {3,
      {"and up and down", "with the /s and", "/s keys"},
-     {NO_CONTROL, {CONTROL_MOVE_UP, -1}, {CONTROL_MOVE_DOWN, -1}}},
+     {{-1, -1}, {CONTROL_MOVE_UP, -1}, {CONTROL_MOVE_DOWN, -1}}},
     {3,
      {"you can rotate the", "piece with the", "/s and /s keys"},
-     {NO_CONTROL, NO_CONTROL, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}}},
+     {{-1, -1}, {-1, -1}, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}}},
     {4,
      {"Maneuver the piece", "so that 3 blocks", "of the same color", "are touching"},
-     {NO_CONTROL, NO_CONTROL, NO_CONTROL, NO_CONTROL}},
+     {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}},
     {3,
      {"you can skip to", "next block with", "the /s key"},
-     {NO_CONTROL, NO_CONTROL, {CONTROL_DROP, -1}}},
-    {2, {"See the tutorial", "for more information"}, {NO_CONTROL, NO_CONTROL}},
+     {{-1, -1}, {-1, -1}, {CONTROL_DROP, -1}}},
+    {2, {"See the tutorial", "for more information"}, {{-1, -1}, {-1, -1}}},
 };
 #define HINT_COUNT (int32_t)(sizeof HINTS / sizeof HINTS[0])
+static_assert(sizeof HINTS / sizeof HINTS[0] * HINT_FRAMES == HINT_WATCH_START,
+              "the first hints fill the clock up to the watch");
 
 static const Hint ROTATE_REMINDER = {
     3,
     {"Hint: Press", "/s or /s to", "rotate the block"},
-    {NO_CONTROL, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, NO_CONTROL}};
+    {{-1, -1}, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, {-1, -1}}};
 
 const Hint *hint_for_clock(int32_t clock, int32_t rotated)
 {
@@ -275,13 +271,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     }
     // While paused the well shows only its empty scenery.
     if (!g_paused) {
-        draw_bars();
-        rebuild_controlled();
-        draw_blocks();
-        draw_joints();
-        draw_lightning();
-        draw_next_piece(PREVIEW_POINT);
-        draw_floating_texts();
+        draw_well_contents();
     }
     run_hints(hint_clock, rotated);
     draw_messages();

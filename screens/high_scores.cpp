@@ -31,8 +31,8 @@ static const char *const difficulty_titles[4] = {
     "Expert High Scores",
 };
 
-// The title's first secret block is the top-right block of its "Q".
-static const char *const secret_hint[3] = {
+// The third line names the first block of the title's click sequence.
+const char *const g_secret_hint[SECRET_HINT_LINES] = {
     "Secret Hint #8: Click on the blocks in the",
     "start menu to find a secret mode (start with",
     "the top right block of the Q)",
@@ -149,8 +149,8 @@ void high_scores_draw(const HighScoreView *v)
     draw_text("Best Combo:", 40, 352, 12, grey, grey, grey, 1);
     draw_text("/s", 172, 352, 12, grey, grey, grey, 1, combo_rating(level));
     if (level >= COMBO_SECRET)
-        for (int line = 0; line < 3; line++)
-            draw_text(secret_hint[line], 40, 372 + 12 * line, 12, yellow, yellow, 0, 1);
+        for (int line = 0; line < SECRET_HINT_LINES; line++)
+            draw_text(g_secret_hint[line], 40, 372 + 12 * line, 12, yellow, yellow, 0, 1);
     if (v->rank < NO_RANK) draw_text("You got a high score!", 40, 400, 16, 1, 1, 1, 1);
 }
 

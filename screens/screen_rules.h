@@ -13,6 +13,7 @@
 #define COMBO_BAND 20     // combo levels per rating
 #define COMBO_SECRET 120  // from this combo level on the secret hint is shown
 #define NAME_FIELD_LEN 15 // the name field's text size with its terminator
+#define SECRET_HINT_LINES 3
 
 // The screen's own state; the radio buttons point into it while it runs.
 struct HighScoreView {
@@ -21,6 +22,10 @@ struct HighScoreView {
     int32_t rank;      // entry being named, NO_RANK for none
     int32_t from_game; // 1 after a game: own result, combo and "Restart"
 };
+
+// Shown under a "Zarnok Combo"; the last line names the title block that
+// starts the click sequence of No grav mode.
+extern const char *const g_secret_hint[SECRET_HINT_LINES];
 
 // Combo level of a game's best bonus: (bonus - 100) / 25 / (9 - colours).
 int32_t combo_level(int32_t high_bonus, int32_t colour_count);

@@ -90,6 +90,8 @@ void tutorial_begin()
     }
     set_next_piece(NEXT_PIECE);
     g_drop_timer = TUTORIAL_HELD_DROP_TIMER;
+    // The drop line shows red from the start: the piece sticks out above it.
+    g_drop_allowed = 0;
 
     g_tutorial_clock = 0;
     g_tutorial_arrow_phase = 0.0f;
@@ -293,29 +295,6 @@ int tutorial_key_leaves()
     return 0;
 }
 
-// The game's score panel without its game-type line: the tutorial plays no
-// particular type. Numbers show over their unlit segments.
-static void draw_counter(const char *placeholder, int32_t value, int x, int y, int size)
-{
-    draw_text(placeholder, x | TEXT_RIGHT | TEXT_DIGITS, y, size, 0.0f, 0.125f, 0.0f, 1.0f);
-    draw_text("/i", x | TEXT_RIGHT | TEXT_DIGITS, y, size, 0.0f, 1.0f, 0.0f, 1.0f, value);
-}
-
-static void draw_tutorial_score_panel()
-{
-    draw_text("Next Piece", 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("Drop", 508 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("Bonus", 583 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("Easy Level", 192 | TEXT_RIGHT, 440, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("888", g_level, 192, 460, 16);
-    draw_text("Points", 96 | TEXT_CENTRE_X, 256, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("88888888", g_shown_score, 192, 272, 24);
-    draw_text("Bonus", 96 | TEXT_CENTRE_X, 296, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("88888", g_bonus, 192, 312, 24);
-    draw_text("High Bonus", 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("88888", g_high_bonus, 192, 348, 16);
-}
-
 // ---------------------------------------------------------------- [the screen]
 
 #define WIDGET_EXIT 0
@@ -362,15 +341,9 @@ void tutorial_screen()
             restore_background_cache();
         }
         // Unlike a game, the well stays in view while paused.
-        draw_bars();
-        rebuild_controlled();
-        draw_blocks();
-        draw_joints();
-        draw_lightning();
-        draw_next_piece(PREVIEW_POINT);
-        draw_floating_texts();
+        draw_well_contents();
         draw_tutorial_texts();
-        draw_tutorial_score_panel();
+        draw_score_panel(0); // the tutorial plays no particular game type
         ui_draw();
         draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);
         present_frame();

@@ -7,7 +7,7 @@
 #   e2e_start                     start the game, wait for its window
 #                                 ($E2E_PATH_PREFIX, when set, goes first on its PATH)
 #   e2e_press KEY [SECONDS]       hold a key long enough for a frame to see it
-#   e2e_click X Y                 left click at logical 640 x 480 position
+#   e2e_click X Y [SECONDS]       left click at logical 640 x 480 position
 #   e2e_shot NAME                 screenshot of the window into $E2E_WORK/NAME.png
 #   e2e_pixel NAME X Y            "r g b" of one pixel of a screenshot
 #   e2e_count_colour NAME R G B TOLERANCE   pixels near a colour
@@ -153,7 +153,7 @@ e2e_click()
     xdotool mousemove --window "$E2E_WID" "$1" "$2"
     sleep 0.15
     xdotool mousedown 1
-    sleep 0.2
+    sleep "${3:-0.2}"
     xdotool mouseup 1
     sleep 0.15
 }

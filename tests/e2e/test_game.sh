@@ -2,7 +2,7 @@
 # chosen by their hotkeys, started with s, steered left and right, F8, the
 # exit question answered No (paused) and then Yes (the high scores), Restart,
 # a second game held above the drop line until GAME OVER, a key to leave it,
-# the high scores again, back at the setup screen, and out.
+# the high scores again, back at the setup screen, and out through the menu.
 source "$(dirname "$0")/lib.sh"
 
 E2E_COMPARE=/usr/bin/compare
@@ -10,18 +10,22 @@ E2E_COMPARE=/usr/bin/compare
 # Pixels of a W x H rectangle at (X, Y) that differ between two screenshots.
 region_diff()
 {
-    local a=$1 b=$2 x=$3 y=$4 w=$5 h=$6
-    "$E2E_CONVERT" "$E2E_WORK/$a.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/_a.png"
-    "$E2E_CONVERT" "$E2E_WORK/$b.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/_b.png"
-    "$E2E_COMPARE" -metric AE -fuzz 8% "$E2E_WORK/_a.png" "$E2E_WORK/_b.png" null: 2>&1 | cut -d' ' -f1
+    local a=$1 b=$2 box="${5}x${6}+${3}+${4}"
+    "$E2E_COMPARE" -metric AE -fuzz 8% "$E2E_WORK/$a.png[$box]" "$E2E_WORK/$b.png[$box]" null: 2>&1 |
+        cut -d' ' -f1
 }
 
-# Pixels near a colour within a W x H rectangle at (X, Y) of a screenshot.
+# Pixels near a colour R G B (within TOL per channel) in a W x H rectangle at
+# (X, Y) of a screenshot.
 region_colour()
 {
-    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
-    "$E2E_CONVERT" "$E2E_WORK/$name.png" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_WORK/_crop.png"
-    e2e_count_colour _crop "$r" "$g" "$b" "$tol"
+    local name=$1 box="${4}x${5}+${2}+${3}" r=$6 g=$7 b=$8 tol=$9
+    "$E2E_CONVERT" "$E2E_WORK/$name.png[$box]" -depth 8 rgb:- |
+        od -An -v -tu1 -w3 |
+        awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
+            function d(a, c) { return a > c ? a - c : c - a }
+            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+            END { print n + 0 }'
 }
 
 # A key press held long enough for a slow frame (a busy machine, a software
@@ -39,9 +43,10 @@ well_right() { region_diff "$1" "$2" 320 210 112 230; }
 for path in opengl software; do
     e2e_begin "$path"
     e2e_start
+    key s # the main menu's "Start Game"
     e2e_shot setup
-    lit=$((640 * 480 - $(e2e_count_colour setup 0 0 0 8)))
-    [ "$lit" -gt 20000 ] || e2e_fail "$path: the setup screen shows almost nothing"
+    mean=$("$E2E_CONVERT" "$E2E_WORK/setup.png" -format '%[fx:int(1000*mean)]' info:)
+    [ "$mean" -gt 30 ] || e2e_fail "$path: the setup screen shows almost nothing ($mean)"
 
     # Expert, Ultra, start; paused at once, which still lets the level
     # message ("Level Delay") run out, to see the empty well. The first piece
@@ -64,6 +69,8 @@ for path in opengl software; do
     [ -f "$E2E_WORK/quambrel.scr" ] || e2e_fail "$path: the first game left no score file"
     [ "$(region_colour empty 270 239 100 18 0 255 0 40)" -gt 50 ] ||
         e2e_fail "$path: no PAUSED at the start"
+    [ "$(region_colour empty 208 155 224 36 255 255 255 40)" -gt 200 ] ||
+        e2e_fail "$path: the first game shows no hint"
     l=$(well_left empty left)
     r=$(well_right empty left)
     [ "$l" -gt 300 ] && [ "$l" -gt $((r * 2)) ] ||
@@ -137,7 +144,8 @@ for path in opengl software; do
     [ "$(region_colour scores2 40 90 160 16 191 191 0 30)" -gt 50 ] ||
         e2e_fail "$path: a key after GAME OVER did not lead to the high scores"
 
-    # Done: back at the setup screen, Expert and Ultra still chosen; Back ends.
+    # Done: back at the setup screen, Expert and Ultra still chosen; Back and
+    # the menu's Exit end the game, which saves the settings.
     key Escape
     sleep 0.3
     e2e_shot back
@@ -145,9 +153,13 @@ for path in opengl software; do
         e2e_fail "$path: Done did not return to the setup screen"
     [ "$(region_diff setup back 40 128 120 80)" -gt 200 ] ||
         e2e_fail "$path: the setup screen does not show Expert chosen"
-    key Escape
+    key Escape       # "Back" to the main menu
+    e2e_press Escape # its "Exit"
     e2e_wait_exit 20
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: the game ended with status $E2E_STATUS"
+    # Leaving saved the choice: Ultra (game type 1) and Expert (8 colours).
+    settings=$(od -An -tu4 -w20 -j4 -N20 "$E2E_WORK/quambrel.cnt" | tr -s ' ')
+    [ "$settings" = " 1 0 0 0 8" ] || e2e_fail "$path: saved settings begin with$settings"
 
     e2e_stop_xvfb
     e2e_cleanup

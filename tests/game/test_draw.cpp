@@ -546,8 +546,8 @@ int remove_entry(const char *path, const struct stat *, int, struct FTW *)
 }
 
 // A game of Easy run from a fixed seed with the real pictures, steered a
-// little, until blocks crackle; drawn as the game screen draws it and saved as
-// seeded_well.bmp beside the test binary's working folder for a look.
+// little, until blocks crackle; drawn as the game screen draws it, and saved
+// for a look when QUAMBREL_WELL_PICTURE names a file.
 TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
 {
     char old_dir[4096];
@@ -594,13 +594,7 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     store_background_cache();
     restore_background_cache();
     std::vector<uint16_t> scenery(g_frame_store, g_frame_store + 640 * 480);
-    draw_bars();
-    rebuild_controlled();
-    draw_blocks();
-    draw_joints();
-    draw_lightning();
-    draw_next_piece(PREVIEW_POINT);
-    draw_floating_texts();
+    draw_well_contents();
     draw_score_panel();
 
     // Every block's centre shows a body, the energized one crackles, the
@@ -621,19 +615,23 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     EXPECT_GT(changed_preview, 1000);
     EXPECT_GT(green_outline, 40);
 
-    // The picture, bottom row first as a screenshot stores it.
-    std::vector<uint8_t> rgba(640 * 480 * 4);
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++) {
-            uint16_t p = g_frame_store[(479 - y) * 640 + x];
-            uint8_t *o = &rgba[(y * 640 + x) * 4];
-            o[0] = (uint8_t)(((p >> 11) & 31) << 3);
-            o[1] = (uint8_t)(((p >> 5) & 63) << 2);
-            o[2] = (uint8_t)((p & 31) << 3);
-            o[3] = 255;
-        }
-    std::string out = std::string(old_dir) + "/seeded_well.bmp";
-    EXPECT_EQ(write_screenshot_bmp(out.c_str(), rgba.data(), 640, 480), 1);
+    // For a look: the picture as a bitmap where QUAMBREL_WELL_PICTURE says,
+    // bottom row first as a screenshot stores it.
+    const char *out = getenv("QUAMBREL_WELL_PICTURE");
+    if (out && out[0]) {
+        std::vector<uint8_t> rgba(640 * 480 * 4);
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                uint16_t p = g_frame_store[(479 - y) * 640 + x];
+                uint8_t *o = &rgba[(y * 640 + x) * 4];
+                o[0] = (uint8_t)(((p >> 11) & 31) << 3);
+                o[1] = (uint8_t)(((p >> 5) & 63) << 2);
+                o[2] = (uint8_t)((p & 31) << 3);
+                o[3] = 255;
+            }
+        std::string path = out[0] == '/' ? std::string(out) : std::string(old_dir) + "/" + out;
+        EXPECT_EQ(write_screenshot_bmp(path.c_str(), rgba.data(), 640, 480), 1);
+    }
 
     free_frame_buffers();
     for (int s = 0; s < TEXTURE_SLOTS; s++)

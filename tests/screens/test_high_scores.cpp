@@ -4,6 +4,7 @@
 #include "persist/settings.h"
 #include "screens/screen_rules.h"
 #include "screens/screen_helpers.h"
+#include "screens/title.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -74,6 +75,40 @@ TEST(ComboRating, BonusToRating)
         EXPECT_EQ(level, c.level) << c.bonus << " on " << c.colours;
         EXPECT_STREQ(combo_rating(level), c.rating) << c.bonus << " on " << c.colours;
     }
+}
+
+// The hint's last line must fit the title as it is laid out: the first
+// secret block is the rightmost block of the top row of the first letter.
+TEST(SecretHint, NamesTheFirstSecretBlockOfTheTitle)
+{
+    EXPECT_STREQ(g_secret_hint[2], "the top right block of the Q)");
+    int row = -1, col = -1, index = 0;
+    for (int i = 0; i < TITLE_ROWS && row < 0; i++)
+        for (int j = 0; j < TITLE_COLS && row < 0; j++) {
+            if (!g_title_bitmap[i][j]) continue;
+            if (index++ == g_title_secret[0]) row = i, col = j;
+        }
+    ASSERT_EQ(row, 0);
+    // The first letter: from the first column with a set cell to the column
+    // before the first empty one.
+    auto column_empty = [](int j) {
+        for (int i = 0; i < TITLE_ROWS; i++)
+            if (g_title_bitmap[i][j]) return false;
+        return true;
+    };
+    int first = 0;
+    while (column_empty(first))
+        first++;
+    int last = first;
+    while (!column_empty(last + 1))
+        last++;
+    EXPECT_GE(col, first);
+    EXPECT_LE(col, last);
+    for (int j = col + 1; j <= last; j++)
+        EXPECT_FALSE(g_title_bitmap[0][j]) << j;
+    // Every line fits the screen at 12 pixels a character from x 40.
+    for (const char *line : g_secret_hint)
+        EXPECT_LE(40 + 12 * (int)strlen(line), 640) << line;
 }
 
 TEST_F(HighScores, BrowsingStartsOnTheCurrentSettingsAndSwitchesTables)

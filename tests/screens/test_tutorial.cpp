@@ -45,6 +45,7 @@ TEST(TutorialSetup, StartingPositionAndCounters)
     g_particle_params.gravity = 0.0f; // as after No grav mode
     g_score = 5000;
     g_paused = 1;
+    g_drop_allowed = 1; // as a game may leave it
     tutorial_begin();
 
     struct Expected {
@@ -77,6 +78,7 @@ TEST(TutorialSetup, StartingPositionAndCounters)
     EXPECT_EQ(g_colour_count, 5);
     EXPECT_EQ(g_drop_timer, 350);
     EXPECT_EQ(g_drop_refill, 350);
+    EXPECT_EQ(g_drop_allowed, 0) << "the piece starts above the drop line";
     EXPECT_EQ(g_score, 0);
     EXPECT_EQ(g_shown_score, 0);
     EXPECT_EQ(g_paused, 0);

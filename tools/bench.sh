@@ -1,0 +1,91 @@
+#!/bin/bash
+# Builds the benchmarks and runs each REPS times (default 5): a game step on a
+# full well against its 20 ms budget, a full-screen QUAD_COPY against memcpy,
+# and a full game frame on the software path against OpenGL (Mesa's llvmpipe
+# under a private Xvfb), once as llvmpipe runs by default (wall time) and once
+# drawing on one thread (CPU time too). Prints each benchmark's table, then
+# the figures as the median of the repetitions, fastest and slowest after it.
+#
+#   tools/bench.sh [REPS]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+REPS="${1:-5}"
+case "$REPS" in
+'' | *[!0-9]* | 0 | 1) echo "usage: tools/bench.sh [REPS]   (2 or more repetitions)" >&2; exit 2 ;;
+esac
+BUILD="$ROOT/build"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame >/dev/null
+
+WORK="$(mktemp -d /tmp/quambrel-bench.XXXXXX)"
+XVFB_PID=""
+cleanup()
+{
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# run NAME PROGRAM: the table on the screen, every number in WORK/NAME.json.
+run()
+{
+    "$BUILD/bench/$2" --benchmark_repetitions="$REPS" --benchmark_display_aggregates_only=true \
+        --benchmark_out="$WORK/$1.json" --benchmark_out_format=json
+}
+
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+echo
+echo "== game step on a full well"
+run step bench_game_step
+echo
+echo "== full-screen QUAD_COPY against memcpy"
+run copy bench_quad_copy
+echo
+echo "== full game frame, software path against OpenGL"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    if [ -s "$WORK/display" ]; then break; fi
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || { echo "bench: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$WORK/display")" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+run frame bench_frame
+echo
+echo "== the same, llvmpipe drawing on the calling thread"
+LP_NUM_THREADS=0 run frame1 bench_frame
+echo
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+
+# figure FILE BENCHMARK COUNTER...: "counter median (min .. max)" for each.
+figure()
+{
+    local file="$1" bench="$2"
+    shift 2
+    awk -v bench="$bench" -v keys="$*" '
+        /"name":/ { name = $2; gsub(/[",]/, "", name) }
+        /"aggregate_name":/ { agg = $2; gsub(/[",]/, "", agg) }
+        index(name, bench "_") == 1 || index(name, bench "/") == 1 {
+            line = $0
+            gsub(/[" ,]/, "", line)
+            split(line, kv, ":")
+            value[agg, kv[1]] = kv[2]
+        }
+        END {
+            n = split(keys, k, " ")
+            for (i = 1; i <= n; i++)
+                printf "  %-16s %10.4g  (%.4g .. %.4g)\n", k[i], value["median", k[i]],
+                       value["min", k[i]], value["max", k[i]]
+        }' "$file"
+}
+
+echo
+echo "== figures: median of $REPS repetitions (fastest .. slowest)"
+echo "game step on a full well (CPU time; of_budget = step / 20 ms):"
+figure "$WORK/step.json" BM_GameStepFullWell step_us of_budget
+echo "full-screen QUAD_COPY against memcpy of 640 x 480 x 2 bytes (CPU time):"
+figure "$WORK/copy.json" BM_FullScreenCopyAgainstMemcpy quad_us memcpy_us quad_per_memcpy
+echo "full game frame at 640 x 480, software path against OpenGL on llvmpipe (wall time):"
+figure "$WORK/frame.json" BM_FrameSoftwareAgainstOpenGL software_ms opengl_ms soft_per_gl
+echo "the same frame, llvmpipe on one thread (CPU time of that thread):"
+figure "$WORK/frame1.json" BM_FrameSoftwareAgainstOpenGL software_cpu_ms opengl_cpu_ms soft_per_gl_cpu
