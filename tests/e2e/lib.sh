@@ -17,7 +17,8 @@
 #   e2e_fail MESSAGE              report and end the test with failure
 # Set E2E_KEEP=1 to keep the working folder for a look afterwards.
 # In a sanitized build any sanitizer report on the game's stderr fails the
-# test, even when the test itself ends the game (leaks are not checked there).
+# test, even when the test itself ends the game (leaks are not checked there),
+# and is also added to the file $E2E_SANITIZER_LOG when that is set.
 
 set -u
 E2E_SRC_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -45,8 +46,11 @@ e2e_fail()
 e2e_sanitizer_reports()
 {
     [ -n "${E2E_WORK:-}" ] && [ -f "$E2E_WORK/stderr.txt" ] || return 0
-    grep -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' \
-        "$E2E_WORK/stderr.txt" || true
+    local pattern='ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:'
+    grep -E "$pattern" "$E2E_WORK/stderr.txt" || return 0
+    if [ -n "${E2E_SANITIZER_LOG:-}" ]; then
+        grep -E -A25 "$pattern" "$E2E_WORK/stderr.txt" >>"$E2E_SANITIZER_LOG"
+    fi
 }
 
 e2e_check_sanitizers()
