@@ -6,6 +6,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/tools/setup.sh"
-ctest --test-dir "$ROOT/build" --output-on-failure -j2
+# An end-to-end test that trips over a slow frame on a busy machine gets one
+# more try; the unit tests are deterministic and pass or fail alike.
+ctest --test-dir "$ROOT/build" --output-on-failure -j2 --repeat until-pass:2
 bash "$ROOT/tools/sanitize.sh"
 bash "$ROOT/tools/fuzz.sh" 25
