@@ -172,7 +172,8 @@ for path in opengl software; do
         read -r x y <<<"$(block_centre "$k")"
         read -r r g b <<<"$(rgb_at nograv "$x" "$y")"
         if [ "$path" = opengl ]; then
-            [ "$g" -gt 150 ] && { [ "$r" -lt 100 ] || [ "$b" -gt 150 ]; } ||
+            # Green clearly ahead of red and blue, also under a passing glow.
+            [ "$g" -gt 150 ] && [ "$g" -gt $((r + 60)) ] && [ "$g" -gt $((b + 60)) ] ||
                 e2e_fail "$path: secret block $k not green ($r $g $b)"
         else
             [ "$r" -gt 150 ] && [ "$g" -gt 150 ] ||
