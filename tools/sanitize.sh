@@ -39,7 +39,15 @@ sanitized_run()
     return "$status"
 }
 
-sanitized_run build-asan -DQUAMBREL_SANITIZE=ON
-# The thread sanitizer's run of the sound races is one more line, once that
-# test exists (for example with -R on its name):
-#   sanitized_run build-tsan -DQUAMBREL_SANITIZE_THREAD=ON -- -R SoundRace
+status=0
+sanitized_run build-asan -DQUAMBREL_SANITIZE=ON || status=1
+
+# The thread sanitizer watches the game starting sounds while SDL's audio
+# thread mixes them; only the unit tests are built for it.
+TSAN="$ROOT/build-tsan"
+cmake -S "$ROOT" -B "$TSAN" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DQUAMBREL_BENCH=OFF -DQUAMBREL_SANITIZE_THREAD=ON >/dev/null
+cmake --build "$TSAN" -j2 --target unit_tests
+(cd "$TSAN/tests" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    ./unit_tests --gtest_filter='SoundRace.*:SoundChannels.*') || status=1
+exit "$status"
