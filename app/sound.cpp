@@ -22,15 +22,15 @@ int load_sound(SoundSample *sample, const char *path)
     sample->loaded = 0;
     sample->data = NULL;
     sample->length = 0;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8 *buf = NULL;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, &spec, &buf, &len)) return 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1, &wav_format, &buf, &len)) return 0;
 
     // Our own copy in every case, so every bank entry is freed the same way.
     SDL_AudioCVT cvt;
-    int need =
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, 1, AUDIO_RATE);
+    int need = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+                                 AUDIO_S16LSB, 1, AUDIO_RATE);
     if (need < 0) {
         SDL_FreeWAV(buf);
         return 0;
@@ -71,7 +71,7 @@ void init_sound()
     want.samples = AUDIO_SAMPLES;
     want.callback = mix_audio;
     want.userdata = NULL;
-    // With no obtained spec SDL converts to this format for us, so the
+    // Asking for no obtained format makes SDL convert to ours, so the
     // callback always sees 16-bit mono at AUDIO_RATE.
     if (SDL_OpenAudio(&want, NULL) < 0) return;
     for (int id = 0; id < SOUND_COUNT; id++)

@@ -156,8 +156,8 @@ static double block_brightness(const BlockLook &b, double x, double y)
         // the upper half like light on a rounded glassy face.
         v = mix(0.86, 0.70, clamp01(y / BLOCK_TEXTURE));
         v += 0.62 * diffuse;
-        double spec = det_pow(nh > 0.0 ? nh : 0.0, 40.0) - det_pow(flat_nh, 40.0);
-        if (spec > 0.0) v += 0.55 * spec;
+        double specular = det_pow(nh > 0.0 ? nh : 0.0, 40.0) - det_pow(flat_nh, 40.0);
+        if (specular > 0.0) v += 0.55 * specular;
         double sx = dx / 25.0, sy = (y - 17.0) / 10.0;
         double sheen = 1.0 - smoothstep(0.45, 1.0, sqrt(sx * sx + sy * sy));
         sheen *= mix(1.0, 0.35, clamp01((y - 9.0) / 16.0));

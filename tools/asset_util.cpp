@@ -297,7 +297,7 @@ void encode_tga32(const Picture &p, std::vector<uint8_t> *out)
     out->push_back(0); // no colour map
     out->push_back(2); // uncompressed true colour
     for (int i = 0; i < 5; i++)
-        out->push_back(0); // colour-map specification
+        out->push_back(0); // first entry, length and entry size of the colour map: none
     put16(out, 0);         // x origin
     put16(out, 0);         // y origin
     put16(out, (uint32_t)p.width);
