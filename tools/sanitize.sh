@@ -49,5 +49,5 @@ cmake -S "$ROOT" -B "$TSAN" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O
     -DQUAMBREL_BENCH=OFF -DQUAMBREL_SANITIZE_THREAD=ON >/dev/null
 cmake --build "$TSAN" -j2 --target unit_tests
 (cd "$TSAN/tests" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    ./unit_tests --gtest_filter='SoundRace.*:SoundChannels.*') || status=1
+    ./unit_tests --gtest_filter='SoundDevice.*:SoundChannels.*') || status=1
 exit "$status"

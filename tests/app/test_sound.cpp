@@ -229,18 +229,39 @@ TEST(SoundFiles, LoadConvertsToTheDeviceFormat)
     remove("test_garbage.wav");
 }
 
-TEST(SoundFiles, InitOpensTheDeviceAndPlays)
+// Opens the dummy audio device with the sound globals saved, and puts them
+// back afterwards.
+class SoundDevice : public ::testing::Test
 {
-    const int32_t saved_sound = g_hwconfig.sound, saved_open = g_audio_open;
+  protected:
+    int32_t saved_sound = 0, saved_open = 0;
     SoundSample saved_bank[SOUND_COUNT];
-    memcpy(saved_bank, g_sounds, sizeof g_sounds);
-    memset(g_sounds, 0, sizeof g_sounds);
-    memset(g_channels, 0, sizeof g_channels);
-    g_audio_open = 0;
-    g_hwconfig.sound = 1;
 
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    void SetUp() override
+    {
+        saved_sound = g_hwconfig.sound;
+        saved_open = g_audio_open;
+        memcpy(saved_bank, g_sounds, sizeof g_sounds);
+        memset(g_sounds, 0, sizeof g_sounds);
+        memset(g_channels, 0, sizeof g_channels);
+        g_audio_open = 0;
+        g_hwconfig.sound = 1;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    }
+    void TearDown() override
+    {
+        SDL_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        memcpy(g_sounds, saved_bank, sizeof g_sounds);
+        memset(g_channels, 0, sizeof g_channels);
+        g_hwconfig.sound = saved_sound;
+        g_audio_open = saved_open;
+    }
+};
+
+TEST_F(SoundDevice, InitOpensTheDeviceAndPlays)
+{
     write_wav("points.wav", 22050, 1, 16, s16_mono(300, 500));
     init_sound();
     remove("points.wav");
@@ -265,14 +286,50 @@ TEST(SoundFiles, InitOpensTheDeviceAndPlays)
         SDL_UnlockAudio();
     }
     EXPECT_EQ(active, 0);
-
     SDL_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     for (SoundSample &s : g_sounds)
         free(s.data);
-    memcpy(g_sounds, saved_bank, sizeof g_sounds);
-    g_hwconfig.sound = saved_sound;
-    g_audio_open = saved_open;
+}
+
+// The game starting sounds while SDL's audio thread mixes them. Under the
+// thread sanitizer (tools/sanitize.sh) this shows every shared access is
+// made under the audio lock.
+TEST_F(SoundDevice, PlaySoundWhileTheAudioThreadMixes)
+{
+    init_sound(); // the bank is filled below, before anything plays
+    ASSERT_EQ(g_audio_open, 1);
+    // Short sounds, so that channels finish and are claimed again often.
+    static int16_t data[SOUND_COUNT][300];
+    SDL_LockAudio();
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        free(g_sounds[id].data);
+        for (int i = 0; i < 300; i++)
+            data[id][i] = (int16_t)((i % 50) * 100 * (id + 1));
+        g_sounds[id].loaded = 1;
+        g_sounds[id].data = (uint8_t *)data[id];
+        g_sounds[id].length = (uint32_t)(sizeof data[id] - 100 * id); // odd lengths too
+    }
+    SDL_UnlockAudio();
+
+    Uint32 start = SDL_GetTicks();
+    int calls = 0;
+    while (SDL_GetTicks() - start < 400) {
+        play_sound(calls % SOUND_COUNT, (float)(calls % 7) / 6.0f);
+        if (++calls % 64 == 0) SDL_Delay(1);
+    }
+
+    SDL_LockAudio();
+    for (const Channel &c : g_channels) {
+        if (!c.active) continue;
+        ASSERT_GE(c.sound, 0);
+        ASSERT_LT(c.sound, SOUND_COUNT);
+        EXPECT_LE(c.position, g_sounds[c.sound].length);
+        EXPECT_GE(c.volume, 0.0f);
+        EXPECT_LE(c.volume, 1.0f);
+    }
+    SDL_UnlockAudio();
+    EXPECT_GT(calls, 100);
+    SDL_CloseAudio();
 }
 
 } // namespace
