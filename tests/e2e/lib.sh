@@ -13,6 +13,7 @@
 #   e2e_count_colour NAME R G B TOLERANCE   pixels near a colour
 #   e2e_count_in NAME X Y W H R G B TOLERANCE  the same inside a rectangle
 #   e2e_close                     ask the window to close (the close button)
+#   e2e_leave_all                 Escape until every screen is left and the game ends
 #   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
 #   e2e_fail MESSAGE              report and end the test with failure
 # Set E2E_KEEP=1 to keep the working folder for a look afterwards.
@@ -192,6 +193,19 @@ e2e_count_in()
 {
     "$E2E_CONVERT" "$E2E_WORK/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- |
         e2e_count_rgb "$6" "$7" "$8" "$9"
+}
+
+# Presses Escape (held HOLD seconds, default 0.5) until every screen is left
+# and the game has ended, at most eight times; sets E2E_STATUS.
+e2e_leave_all()
+{
+    local i
+    for i in $(seq 8); do
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+        e2e_press Escape "${HOLD:-0.5}"
+        sleep 0.5
+    done
+    e2e_wait_exit 20
 }
 
 e2e_close()

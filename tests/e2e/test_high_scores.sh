@@ -37,17 +37,6 @@ zero_scores()
 # A zero-terminated name of 16 bytes at an offset of a file.
 name_at() { dd if="$1" bs=1 skip="$2" count=16 2>/dev/null | tr -d '\0'; }
 
-leave_all()
-{
-    local i
-    for i in $(seq 8); do
-        kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-        e2e_press Escape $HOLD
-        sleep 0.5
-    done
-    e2e_wait_exit 20
-}
-
 GREY="191 191 191 40"
 YELLOW="191 191 0 40"
 
@@ -78,7 +67,7 @@ for path in opengl software; do
     e2e_shot typed
     [ "$(e2e_count_in typed 40 400 336 16 255 255 255 30)" -gt 200 ] ||
         e2e_fail "$path: Return left the screen while typing"
-    leave_all
+    e2e_leave_all
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
     [ "$(name_at "$E2E_WORK/quambrel.scr" $((4 + 280)))" = Bo ] ||
         e2e_fail "$path: saved name '$(name_at "$E2E_WORK/quambrel.scr" $((4 + 280)))'"
@@ -109,7 +98,7 @@ for path in opengl software; do
     else
         [ ! -e "$E2E_WORK/scsht000.bmp" ] || e2e_fail "$path: F8 wrote a screenshot"
     fi
-    leave_all
+    e2e_leave_all
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
     e2e_stop_xvfb
     e2e_cleanup

@@ -26,18 +26,6 @@ block_centre()
 white_first_cell() { e2e_count_in "$1" 320 $((98 + 16 * $2)) 16 12 255 255 255 30; }
 white_after_first_cell() { e2e_count_in "$1" 338 $((98 + 16 * $2)) 110 12 255 255 255 30; }
 
-# Leaves whatever screen is open, back through the menu, until the game ends.
-leave_all()
-{
-    local i
-    for i in $(seq 8); do
-        kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-        e2e_press Escape $HOLD
-        sleep 0.5
-    done
-    e2e_wait_exit 20
-}
-
 for path in opengl software; do
     e2e_begin "$path"
     printf '\001' >"$E2E_WORK/quambrel.scr" # played before: no first-game hints
@@ -101,7 +89,7 @@ for path in opengl software; do
 
     e2e_press Escape $HOLD
     e2e_press y $HOLD
-    leave_all
+    e2e_leave_all
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
     keys=$(od -An -v -t d4 -j 84 -N 28 "$E2E_WORK/quambrel.cnt" | xargs)
     [ "$keys" = "106 275 273 274 97 100 32" ] || e2e_fail "$path: saved keys $keys"
