@@ -17,6 +17,9 @@
 #define CNT_GAME_TYPE 4
 #define CNT_COLOUR_COUNT 20
 #define CNT_AUTO_PAUSE 36
+// In the Auto Pause slot's spare bytes, which readers without the option skip
+// and which a writer without it leaves zero (off); version 4 only.
+#define CNT_BLOCK_SYMBOLS 40
 #define CNT_LEVEL_DELAY 52
 #define CNT_NAME 68
 #define CNT_KEYS 84
@@ -185,6 +188,7 @@ void load_settings()
     if (version == SETTINGS_FILE_VERSION) {
         shift = 0;
         take_int(&g_game_type, CNT_GAME_TYPE, n, 0, 1);
+        take_int(&g_block_symbols, CNT_BLOCK_SYMBOLS, n, 0, 1);
     } else if (version == SETTINGS_FILE_VERSION_OLD) {
         shift = CNT_OLD_SHIFT; // no game-type slot: Normal
     } else {
@@ -207,6 +211,7 @@ int save_settings()
     put_u32(file_bytes + CNT_GAME_TYPE, (uint32_t)g_game_type);
     put_u32(file_bytes + CNT_COLOUR_COUNT, (uint32_t)g_colour_count);
     put_u32(file_bytes + CNT_AUTO_PAUSE, (uint32_t)g_auto_pause);
+    put_u32(file_bytes + CNT_BLOCK_SYMBOLS, (uint32_t)g_block_symbols);
     put_u32(file_bytes + CNT_LEVEL_DELAY, (uint32_t)g_level_delay);
     memcpy(file_bytes + CNT_NAME, g_player_name, NAME_SIZE);
     for (int i = 0; i < CONTROL_COUNT; i++) {

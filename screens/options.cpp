@@ -1,5 +1,5 @@
 // The options screen: the keys and joystick buttons of the seven controls,
-// captured by clicking a slot and holding the new key or button, the two game
+// captured by clicking a slot and holding the new key or button, the game
 // options, and the way into the colour editor.
 #include "screens/screens.h"
 #include "screens/screen_rules.h"
@@ -73,6 +73,9 @@ void options_declare()
     toggle("Auto Pause", 10, 272, &g_auto_pause);
     toggle("Level Delay", 11, 288, &g_level_delay);
     plain_button("Edit Colors", 11, 40, 320, 1, 0);
+    // Declared last so that the widgets before it keep their places; it
+    // shows between "Level Delay" and "Edit Colors".
+    toggle("Block Symbols", 13, 304, &g_block_symbols);
 }
 
 int options_react()
