@@ -2,7 +2,7 @@
 // radio buttons, the name entry of a new place, and the table as drawn.
 #include "game/game.h"
 #include "persist/settings.h"
-#include "screens/screen_rules.h"
+#include "screens/high_scores.h"
 #include "screens/screen_helpers.h"
 #include "screens/title.h"
 

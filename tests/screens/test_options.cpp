@@ -2,7 +2,7 @@
 // code wins), joystick capture, cancelling a capture, the two toggles, and
 // the key names drawn over their slots.
 #include "persist/settings.h"
-#include "screens/screen_rules.h"
+#include "screens/options.h"
 #include "screens/screen_helpers.h"
 
 #include <gtest/gtest.h>
