@@ -85,6 +85,7 @@ void main_menu_frame(MenuScreenRunner run_screen)
         g_widgets[i].activated = 0;
         run_screen(i);      // resets the widgets on entry and exit
         title_anim_reset(); // also turns No grav mode off again
+        return;
     }
 
     if (g_video.use_opengl) {

@@ -17,11 +17,17 @@
 #define SLOT_CELLS 8
 #define SLOT_GREY 0.5f
 
+// The lock keys read as held while their lock is on; they are never bound.
+static int is_lock_key(int code)
+{
+    return code == SDLK_NUMLOCK || code == SDLK_CAPSLOCK || code == SDLK_SCROLLOCK;
+}
+
 int capture_key(int32_t *binding)
 {
     int ended = 0;
     for (int code = 0; code < KEY_COUNT; code++) {
-        if (!g_keys[code]) continue;
+        if (!g_keys[code] || is_lock_key(code)) continue;
         if (g_key_name[code][0]) *binding = code; // later, higher codes win
         ended = 1;
     }

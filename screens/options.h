@@ -13,8 +13,9 @@
 #define OPTIONS_EDIT_COLOURS 13
 #define CAPTURE_BUTTONS 4 // joystick buttons 0..3 can be bound
 
-// A waiting key slot: ends once any key is held (returns 1); the highest held
-// key with a name becomes *binding, a held key without one changes nothing.
+// A waiting key slot: ends once any key but a lock key is held (returns 1);
+// the highest held key with a name becomes *binding, a held key without one
+// changes nothing.
 int capture_key(int32_t *binding);
 // A waiting joystick slot: ends once a button 0..3 is held, the highest held
 // one becoming *binding; returns 0 and keeps waiting while none is.

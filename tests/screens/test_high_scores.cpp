@@ -264,6 +264,21 @@ TEST_F(HighScoresDrawn, TableColumnsAndTheEntryBeingNamed)
     EXPECT_EQ(pixel(40, 408), 0xFFFF);
 }
 
+// A typed "/" is a letter of the name, never the start of an escape.
+TEST_F(HighScoresDrawn, NamesWithSlashesShowEveryLetterTheyHold)
+{
+    const char *names[] = {"a/ib", "a//b", "/s/s/s/s/s/s/s", "/j%d/"};
+    for (int i = 0; i < 4; i++)
+        snprintf(g_high_scores[2].names[i], NAME_SIZE, "%s", names[i]);
+    high_scores_setup(&view, 2, NO_RANK, 0);
+    frame();
+    high_scores_draw(&view);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(lit_runs(160 + 12 * i + 6, 88, 290),
+                  (Runs{{88, 88 + 12 * (int)strlen(names[i])}}))
+            << names[i];
+}
+
 TEST_F(HighScoresDrawn, ResultRatingAndSecretHintAfterAGame)
 {
     g_colour_count = 8;

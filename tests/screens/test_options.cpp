@@ -124,6 +124,26 @@ TEST_F(Options, ClickedSlotWaitsThenTakesTheHeldKey)
     EXPECT_EQ(g_control_keys[1], SDLK_RIGHT);
 }
 
+// A lock key reads as held for as long as its lock is on: it must neither
+// end a capture nor be bound, so that the next real key can be.
+TEST_F(Options, LockKeysHeldLeaveTheSlotWaiting)
+{
+    for (int lock : {SDLK_NUMLOCK, SDLK_CAPSLOCK, SDLK_SCROLLOCK}) {
+        SCOPED_TRACE(lock);
+        g_control_keys[0] = SDLK_LEFT;
+        click(key_slot_x(), slot_y(0));
+        ASSERT_EQ(g_widgets[1].activated, 1);
+        frame({lock});
+        frame({lock});
+        EXPECT_EQ(g_widgets[1].activated, 1);
+        EXPECT_EQ(g_control_keys[0], SDLK_LEFT);
+        frame({lock, SDLK_j});
+        EXPECT_EQ(g_widgets[1].activated, 0);
+        EXPECT_EQ(g_control_keys[0], SDLK_j);
+        frame();
+    }
+}
+
 TEST_F(Options, UnnamedKeyEscapeAndMousePressCancel)
 {
     click(key_slot_x(), slot_y(6));
