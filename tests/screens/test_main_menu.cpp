@@ -40,6 +40,7 @@ TEST(MainMenu, FrameAfterEachSubScreenShowsTheMenusOwnButtons)
 {
     const VideoMode old_video = g_video;
     const int32_t old_active = g_app_active;
+    const Vec3 old_camera = g_camera;
     g_app_active = 1;
     init_key_tables();
     reset_input();
@@ -73,6 +74,7 @@ TEST(MainMenu, FrameAfterEachSubScreenShowsTheMenusOwnButtons)
     reset_input();
     g_video = old_video;
     g_app_active = old_active;
+    g_camera = old_camera; // the title's camera otherwise stays for later tests
 }
 
 } // namespace
