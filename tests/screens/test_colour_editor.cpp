@@ -3,7 +3,7 @@
 // sliders, handles and swatch as drawn on the software path.
 #include "persist/settings.h"
 #include "render/textures.h"
-#include "screens/screen_rules.h"
+#include "screens/colour_editor.h"
 #include "screens/screen_helpers.h"
 
 #include <gtest/gtest.h>
