@@ -14,7 +14,7 @@
 #define BMP_TILE_MAX 4096     // largest tile side load_bmp_tile fills
 #define BMP_PICTURE_MAX 16384 // largest picture side accepted from a file
 
-#define SCREENSHOT_NAME_SIZE 13 // "scsht000.bmp" and its terminator
+#define SCREENSHOT_NAME_SIZE 4096 // the path of "scsht000.bmp" and its terminator
 #define SCREENSHOT_COUNT 1000   // numbers 000..999
 
 // Fills slot with a tile_w x tile_h rectangle of a 24-bit uncompressed
