@@ -18,6 +18,8 @@ int platform_sync_file(FILE *f);
 // makes the rename itself durable; returns 0 on success.
 int platform_replace_file(const char *from, const char *to);
 
+// ---------------------------------------------------------------- [files and folders]
+
 // 1 when a file (or folder) of that name exists.
 int platform_file_exists(const char *path);
 // 1 when path names a folder.
@@ -31,3 +33,27 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size);
 // The folder that holds the running executable. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
+
+// ---------------------------------------------------------------- [command line]
+
+#define DEFAULT_MAX_FPS 60 // frames per second when the command line names no cap
+#define MAX_FPS_LIMIT 10000
+
+enum {
+    COMMAND_LINE_OK = 0,
+    COMMAND_LINE_ERROR = 2, // the process exit code of a usage error
+};
+
+// What the player asked for on the command line.
+struct CommandLine {
+    int max_fps;      // frames per second at most; 0 = as fast as the machine allows
+    int show_help;    // 1: print the usage and where the files are, then exit
+    int show_version; // 1: print the version, then exit
+};
+
+extern CommandLine g_command_line; // filled once by the entry point
+
+// Reads argv[1..] over the defaults into out. Returns COMMAND_LINE_OK, or
+// COMMAND_LINE_ERROR with a one-line reason (no newline) in message.
+int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
+                       int message_size);

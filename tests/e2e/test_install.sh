@@ -64,6 +64,21 @@ cmake --install "$E2E_BUILD" --prefix "$TREES/prefix" >/dev/null || e2e_fail "cm
 chmod -R a-w "$TREES/prefix"
 play_installed "cmake --install" "$TREES/prefix" opengl
 
+# The command line of the installed game, from an empty folder.
+bin="$TREES/prefix/games/quambrel"
+help="$(cd "$E2E_RUN" && HOME="$TREES/h" XDG_DATA_HOME="$TREES/x" "$bin" --help)" ||
+    e2e_fail "--help failed"
+echo "$help" | grep -q -- "--max-fps" || e2e_fail "--help lists no --max-fps: $help"
+echo "$help" | grep -q -F "$TREES/prefix/games/../share/games/quambrel" ||
+    e2e_fail "--help names no data folder: $help"
+echo "$help" | grep -q -F "$TREES/x/quambrel" || e2e_fail "--help names no per-user folder: $help"
+"$bin" --version | grep -q -E '^quambrel [0-9]+\.[0-9]+\.[0-9]+$' || e2e_fail "--version"
+status=0
+"$bin" --no-such-option 2>"$TREES/err.txt" || status=$?
+[ "$status" = 2 ] && [ "$(wc -l <"$TREES/err.txt")" = 1 ] ||
+    e2e_fail "an unknown option gave status $status and: $(cat "$TREES/err.txt")"
+echo "ok: command line"
+
 # 2. The Debian package, unpacked.
 (cd "$TREES" && cpack -G DEB -B "$TREES/deb" --config "$E2E_BUILD/CPackConfig.cmake" >cpack.log 2>&1) ||
     e2e_fail "cpack: $(tail -5 "$TREES/cpack.log")"
