@@ -86,7 +86,12 @@ DEB="$(ls "$TREES"/deb/quambrel_*.deb)"
 dpkg-deb -x "$DEB" "$TREES/unpacked" || e2e_fail "dpkg-deb -x"
 play_installed "Debian package" "$TREES/unpacked/usr" software
 
-# 3. The validators.
+# 3. The validators, which look at files alone: once, not again in the
+# sanitized build.
+if grep -q '^QUAMBREL_SANITIZE:BOOL=ON' "$E2E_BUILD/CMakeCache.txt"; then
+    echo "ok: validators skipped in the sanitized build"
+    exit 0
+fi
 desktop-file-validate "$TREES/prefix/share/applications/quambrel.desktop" ||
     e2e_fail "desktop-file-validate"
 appstreamcli validate --no-net "$TREES"/prefix/share/metainfo/*.metainfo.xml ||
