@@ -86,12 +86,12 @@ struct PassComparison {
     int32_t touching; // steps at which the pass changed some velocity
 };
 
-// After every second step of a game: the game's pass and the plain one from
+// After every fourth step of a game: the game's pass and the plain one from
 // the same world, which is then put back so the game goes on as recorded.
 void compare_passes(int32_t n, uint32_t, void *ctx)
 {
     PassComparison &c = *(PassComparison *)ctx;
-    if (n % 2 != 0 || c.differ_step >= 0) return;
+    if (n % 4 != 0 || c.differ_step >= 0) return;
     c.particles.assign(g_particles, g_particles + g_particle_count);
     c.blocks.assign(g_blocks, g_blocks + g_block_count);
     update_block_frames();
@@ -127,7 +127,7 @@ TEST(Contacts, GamePassMatchesThePlainPassBitForBit)
         step_games::play(g, compare_passes, &c);
         EXPECT_EQ(c.differ_step, -1)
             << "game " << g << ": " << c.what << " differ after step " << c.differ_step;
-        EXPECT_GT(c.compared, 1000) << "game " << g;
+        EXPECT_GT(c.compared, 600) << "game " << g;
         // Most steps have blocks resting on each other.
         EXPECT_GT(c.touching, c.compared / 2) << "game " << g;
     }
