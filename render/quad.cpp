@@ -2,6 +2,7 @@
 // the software present step.
 #include "render/render.h"
 #include "app/app.h"
+#include "app/platform.h"
 
 #include <GL/gl.h>
 #include <stdlib.h>
@@ -38,8 +39,8 @@ void upload_texture(int slot)
     if (slot < 0 || slot >= TEXTURE_SLOTS) return;
     const TextureSlot &t = g_texture_slots[slot];
     glBindTexture(GL_TEXTURE_2D, t.gl_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TEXTURE_EDGE_MODE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TEXTURE_EDGE_MODE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -213,4 +214,5 @@ void present_frame()
         SDL_GL_SwapBuffers();
     else
         soft_present();
+    platform_frame_wait();
 }
