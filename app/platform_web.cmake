@@ -23,7 +23,9 @@ foreach(line ${keysym_lines})
   string(REGEX REPLACE "[= \t]" "" value "${value}")
   string(APPEND keys_header "#undef ${name}\n#define ${name} ${value}\n")
 endforeach()
-file(WRITE ${CMAKE_BINARY_DIR}/sdl12_keys.h "${keys_header}")
+# Written only when it changes, so that configuring again rebuilds nothing.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl12_keys.h.new "${keys_header}")
+configure_file(${CMAKE_BINARY_DIR}/sdl12_keys.h.new ${CMAKE_BINARY_DIR}/sdl12_keys.h COPYONLY)
 
 set(WEB_COMPILE_FLAGS -include ${CMAKE_BINARY_DIR}/sdl12_keys.h)
 add_library(quambrel_core STATIC ${CORE_SOURCES})

@@ -19,6 +19,7 @@ static int g_files_loaded;
 // until the browser's next animation frame.
 EM_JS(void, web_wait_animation_frame, (), {
     Module.quambrelFrames = (Module.quambrelFrames || 0) + 1;
+    if (Module.quambrelFrames == 1) Module.quambrelFirstFrameAt = performance.now();
     Asyncify.handleSleep(function(wake) { requestAnimationFrame(function() { wake(); }); });
 });
 

@@ -74,6 +74,9 @@ Module.quambrelFileSaved = function(path) {
       if (err) return console.error('quambrel: ' + name + ': ' + err);
       IDBFS.storeRemoteEntry(transaction.objectStore(IDBFS.DB_STORE_NAME), kept, entry, function() {});
     });
+    // Committed now rather than when this task ends: a page being left may
+    // not see the end of it.
+    if (transaction.commit) transaction.commit();
   });
 };
 

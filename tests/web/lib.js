@@ -20,6 +20,12 @@ const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
 function serve()
 {
     const server = http.createServer((req, res) => {
+        // A page of the game's origin without the game, to prepare its storage.
+        if (req.url === '/empty.html') {
+            res.writeHead(200, {'Content-Type': 'text/html'});
+            res.end('<!doctype html><title>empty</title>');
+            return;
+        }
         const name = path.join(WEB_DIR, path.normalize(decodeURIComponent(req.url.split('?')[0])));
         const file = name.endsWith('/') ? name + 'index.html' : name;
         if (!file.startsWith(WEB_DIR) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
