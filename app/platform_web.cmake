@@ -43,7 +43,7 @@ endforeach()
 add_executable(quambrel app/main.cpp)
 target_link_libraries(quambrel PRIVATE quambrel_core)
 target_link_options(quambrel PRIVATE
-  -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
+  -sASYNCIFY
   "SHELL:-sASYNCIFY_IMPORTS=['web_wait_animation_frame']"
   -sLEGACY_GL_EMULATION -sGL_FFP_ONLY
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB

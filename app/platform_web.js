@@ -25,6 +25,7 @@ Module.preRun.push(function() {
     if (err) {
       console.error('quambrel: the saved files could not be read from this browser: ' + err);
     } else {
+      quambrelTakeNewerMirrors();
       FS.readdir(QUAMBREL_USER_FOLDER).forEach(function(name) {
         var from = QUAMBREL_USER_FOLDER + '/' + name;
         if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
@@ -34,6 +35,44 @@ Module.preRun.push(function() {
     removeRunDependency('quambrel-user-folder');
   });
 });
+
+// IndexedDB commits a write some time after it is asked for, and a page
+// being reloaded or closed may be gone before that. So every saved file is
+// also copied at once into the page's local storage, and at the next start a
+// copy newer than the one in IndexedDB replaces it there.
+var QUAMBREL_MIRROR_PREFIX = 'quambrel:';
+
+function quambrelMirror(name, bytes, time) {
+  var text = '';
+  for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+  try {
+    localStorage.setItem(QUAMBREL_MIRROR_PREFIX + name, JSON.stringify({time: time, data: btoa(text)}));
+  } catch (e) { /* no local storage: IndexedDB alone */ }
+}
+
+function quambrelTakeNewerMirrors() {
+  var names = [];
+  try {
+    for (var i = 0; i < localStorage.length; i++) {
+      var key = localStorage.key(i);
+      if (key.indexOf(QUAMBREL_MIRROR_PREFIX) === 0) names.push(key.substring(QUAMBREL_MIRROR_PREFIX.length));
+    }
+  } catch (e) { return; }
+  names.forEach(function(name) {
+    var mirror;
+    try { mirror = JSON.parse(localStorage.getItem(QUAMBREL_MIRROR_PREFIX + name)); } catch (e) { return; }
+    if (!mirror || typeof mirror.data !== 'string' || name.indexOf('/') >= 0) return;
+    var kept = QUAMBREL_USER_FOLDER + '/' + name;
+    var keptTime = -1;
+    try { keptTime = FS.stat(kept).mtime.getTime(); } catch (e) { /* not in IndexedDB */ }
+    if (mirror.time <= keptTime) return;
+    var text = atob(mirror.data), bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    FS.writeFile(kept, bytes);
+    FS.utime(kept, mirror.time, mirror.time);
+    quambrelKeep(kept);
+  });
+}
 
 Module.quambrelChooseRenderer = function(configured) {
   var asked = new URLSearchParams(window.location.search).get('renderer');
@@ -63,6 +102,12 @@ Module.quambrelFileSaved = function(path) {
   var kept = QUAMBREL_USER_FOLDER + '/' + name;
   var absolute = FS.lookupPath(path).path;
   if (absolute !== kept) FS.writeFile(kept, FS.readFile(path));
+  quambrelMirror(name, FS.readFile(kept), FS.stat(kept).mtime.getTime());
+  quambrelKeep(kept);
+};
+
+function quambrelKeep(kept) {
+  var name = kept.split('/').pop();
   IDBFS.getDB(QUAMBREL_USER_FOLDER, function(err, db) {
     if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
     var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -78,7 +123,7 @@ Module.quambrelFileSaved = function(path) {
     // not see the end of it.
     if (transaction.commit) transaction.commit();
   });
-};
+}
 
 Module.quambrelOfferFile = function(path) {
   var blob = new Blob([FS.readFile(path)], {type: 'application/octet-stream'});

@@ -114,13 +114,14 @@ function count_in(png, x0, y0, w, h, rgb, tolerance)
     return n;
 }
 
-// Holds a key for a few frames, so the game's key snapshot sees it.
-async function press(page, key, frames = 4)
+// Holds a key for a few frames, so the game's key snapshot sees it, and
+// gives a screen it opens a few frames to settle.
+async function press(page, key, frames = 6)
 {
     await page.keyboard.down(key);
     await wait_for_frames(page, frames);
     await page.keyboard.up(key);
-    await wait_for_frames(page, 2);
+    await wait_for_frames(page, 6);
 }
 
 // A file of the game's memory file system, or null.

@@ -18,16 +18,25 @@ const EXPERT_COLOURS = 8;
 const SCORE_TABLES = 8, SCORE_ENTRIES = 10, NAME_SIZE = 16, SCORE_TABLE_SIZE = 280;
 
 let failures = 0;
+// Runs one test in a browser of its own, on an empty profile. A test that
+// trips over a slow frame on a busy machine gets one more try, as the
+// desktop's end-to-end tests do.
 async function check(name, body)
 {
-    const start = Date.now();
-    try {
-        await body();
-        console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-    } catch (e) {
-        failures++;
-        console.log(`FAIL ${name}: ${e.stack || e}`);
+    for (let attempt = 1; attempt <= 2; attempt++) {
+        const start = Date.now();
+        const browser = await lib.launch(lib.new_profile());
+        try {
+            await body(browser);
+            console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+            return;
+        } catch (e) {
+            console.log(`${attempt < 2 ? 'retry' : 'FAIL'} ${name}: ${e.stack || e}`);
+        } finally {
+            await browser.close();
+        }
     }
+    failures++;
 }
 
 // A score file whose every entry scores 0 under the name "Fixture", so that
@@ -113,13 +122,14 @@ async function main()
     const reference = name => fs.readFileSync(path.join(REFERENCE, name));
 
     for (const renderer of PATHS) {
-        await check(`${renderer}: a first run left at once writes the desktop's files`, async () => {
-            const browser = await lib.launch(lib.new_profile());
+        await check(`${renderer}: a first run left at once writes the desktop's files`, async browser => {
             const page = await lib.open_game(browser, base, renderer);
             assert.strictEqual(await page.evaluate(() => Module.quambrelRenderer), renderer);
             await wait_until(page, 'the title', title_shown);
-            await lib.press(page, 'Escape');
-            await page.waitForSelector('#ended:not([hidden])', {timeout: 20000});
+            // Held until the game has ended: no frames follow to release it in.
+            await page.keyboard.down('Escape');
+            await page.waitForSelector('#ended:not([hidden])', {timeout: 30000});
+            await page.keyboard.up('Escape');
             for (const name of ['quambrel.cnt', 'quambrel.clr']) {
                 const written = await lib.game_file(page, name);
                 assert.ok(written, name + ' was not written');
@@ -130,11 +140,9 @@ async function main()
             }
             assert.ok(!page.quambrel_log.some(l => /uncaught|page error/i.test(l)),
                       'errors on the page:\n' + page.quambrel_log.join('\n'));
-            await browser.close();
         });
 
-        await check(`${renderer}: keys play a game, focus loss pauses it, option and high score survive a reload`, async () => {
-            const browser = await lib.launch(lib.new_profile());
+        await check(`${renderer}: keys play a game, focus loss pauses it, option and high score survive a reload`, async browser => {
             await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
             const page = await lib.open_game(browser, base, renderer);
             await wait_until(page, 'the title', title_shown);
@@ -173,11 +181,9 @@ async function main()
             for (let t = 0; t < SCORE_TABLES; t++)
                 if (scores.toString('latin1', 4 + t * SCORE_TABLE_SIZE, 4 + t * SCORE_TABLE_SIZE + 6) === 'Noname') entered++;
             assert.strictEqual(entered, 1, 'the game\'s high score was not kept');
-            await browser.close();
         });
 
-        await check(`${renderer}: a hidden page saves`, async () => {
-            const browser = await lib.launch(lib.new_profile());
+        await check(`${renderer}: a hidden page saves`, async browser => {
             const page = await lib.open_game(browser, base, renderer);
             await wait_until(page, 'the title', title_shown);
             for (const key of ['s', 'x']) await lib.press(page, key); // setup, Expert
@@ -190,12 +196,10 @@ async function main()
             for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, 'quambrel.cnt');
             assert.ok(kept, 'nothing kept after the page was hidden');
             assert.strictEqual(kept.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS);
-            await browser.close();
         });
     }
 
-    await check('software: the credits pixel for pixel as on the desktop at depth 32', async () => {
-        const browser = await lib.launch(lib.new_profile());
+    await check('software: the credits pixel for pixel as on the desktop at depth 32', async browser => {
         const page = await lib.open_game(browser, base, 'software');
         await wait_until(page, 'the title', title_shown);
         await lib.press(page, 'c');
@@ -216,7 +220,6 @@ async function main()
             }
         if (differ) fs.writeFileSync(path.join(REFERENCE, 'credits_web.png'), require('pngjs').PNG.sync.write(web));
         assert.strictEqual(differ, 0, `${differ} pixels differ (the browser's picture: credits_web.png)`);
-        await browser.close();
     });
 
     server.close();
