@@ -27,10 +27,22 @@ endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/sdl12_keys.h.new "${keys_header}")
 configure_file(${CMAKE_BINARY_DIR}/sdl12_keys.h.new ${CMAKE_BINARY_DIR}/sdl12_keys.h COPYONLY)
 
+# The sounds load through libsndfile and libsamplerate, as on the desktop:
+# both built for the browser into this prefix (include/ and lib/).
+set(QUAMBREL_WEB_SOUND_PREFIX "" CACHE PATH "libsndfile and libsamplerate built with Emscripten")
+if(NOT EXISTS "${QUAMBREL_WEB_SOUND_PREFIX}/include/sndfile.h" OR
+   NOT EXISTS "${QUAMBREL_WEB_SOUND_PREFIX}/include/samplerate.h")
+  message(FATAL_ERROR "The browser build needs libsndfile and libsamplerate built with Emscripten "
+                      "in QUAMBREL_WEB_SOUND_PREFIX (include/sndfile.h, lib/libsndfile.a, ...)")
+endif()
+
 set(WEB_COMPILE_FLAGS -include ${CMAKE_BINARY_DIR}/sdl12_keys.h)
 add_library(quambrel_core STATIC ${CORE_SOURCES})
 target_include_directories(quambrel_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(quambrel_core PUBLIC ${WEB_COMPILE_FLAGS})
+target_include_directories(quambrel_core PRIVATE ${QUAMBREL_WEB_SOUND_PREFIX}/include)
+target_link_libraries(quambrel_core PUBLIC ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libsndfile.a
+                      ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libsamplerate.a)
 
 set(ASSET_NAMES
   font.bmp texture/1.tga texture/2.tga texture/3.tga bgtitle.bmp bg.bmp quambrel.bmp

@@ -120,32 +120,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
     save_scores();
 }
 
-// The browser's SDL has no WAV loader or converter: until the game loads its
-// sounds through a library of its own, each sound stays silent here with the
-// loader's usual failure.
-extern "C" SDL_AudioSpec *SDL_LoadWAV_RW(SDL_RWops *src, int freesrc, SDL_AudioSpec *spec,
-                                         Uint8 **buf, Uint32 *len)
-{
-    (void)spec;
-    (void)buf;
-    (void)len;
-    if (src && freesrc) SDL_FreeRW(src);
-    fprintf(stderr, "quambrel: no WAV loader in this build: the sound stays silent\n");
-    return NULL;
-}
-extern "C" void SDL_FreeWAV(Uint8 *buf)
-{
-    (void)buf;
-}
-extern "C" int SDL_BuildAudioCVT(SDL_AudioCVT *cvt, Uint16 src_format, Uint8 src_channels,
-                                 int src_rate, Uint16 dst_format, Uint8 dst_channels, int dst_rate)
-{
-    (void)cvt, (void)src_format, (void)src_channels, (void)src_rate;
-    (void)dst_format, (void)dst_channels, (void)dst_rate;
-    return -1;
-}
-extern "C" int SDL_ConvertAudio(SDL_AudioCVT *cvt)
-{
-    (void)cvt;
-    return -1;
-}

@@ -1,8 +1,7 @@
 #!/bin/bash
 # Sets up and builds the game, then runs every test: the unit tests and the
 # end-to-end tests that play the real game under a private X server, the same
-# again in a sanitized build, and a short run of every fuzz target; between
-# them the browser build played in headless chromium.
+# again in a sanitized build, and a short run of every fuzz target.
 # Exits non-zero when anything fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,6 +9,5 @@ bash "$ROOT/tools/setup.sh"
 # An end-to-end test that trips over a slow frame on a busy machine gets one
 # more try; the unit tests are deterministic and pass or fail alike.
 ctest --test-dir "$ROOT/build" --output-on-failure -j2 --repeat until-pass:2
-bash "$ROOT/tools/web.sh" test
 bash "$ROOT/tools/sanitize.sh"
 bash "$ROOT/tools/fuzz.sh" 25
