@@ -64,7 +64,8 @@ build()
     export NODE_PATH=/usr/share/nodejs
     if [ ! -f "$WEB/CMakeCache.txt" ]; then
         emcmake cmake -S "$ROOT" -B "$WEB" -DCMAKE_BUILD_TYPE=Release \
-            -DQUAMBREL_ASSET_DIR="$ROOT/build/run" >/dev/null
+            -DQUAMBREL_ASSET_DIR="$ROOT/build/run" \
+            -DQUAMBREL_WEB_SOUND_PREFIX="${QUAMBREL_WEB_SOUND_PREFIX:-$WEB/sound-libs}" >/dev/null
     fi
     cmake --build "$WEB" -j"$(nproc)"
 }

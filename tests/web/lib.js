@@ -65,6 +65,8 @@ async function open_game(browser, base, renderer)
     page.on('console', m => page.quambrel_log.push(m.text()));
     page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
     await page.goto(base + '/index.html' + (renderer ? '?renderer=' + renderer : ''));
+    // The page has the focus, as a player's would: losing it pauses a game.
+    await page.bringToFront();
     await wait_for_frames(page, 10);
     return page;
 }
