@@ -4,6 +4,7 @@
 #include "render/backdrop.h"
 #include "app/paths.h"
 #include "render/render.h"
+#include "app/platform.h"
 #include "app/app.h"
 
 #include <GL/gl.h>
@@ -282,5 +283,5 @@ void save_screenshot()
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback);
     char name[SCREENSHOT_NAME_SIZE];
     if (!find_screenshot_name(name)) return;
-    write_screenshot_bmp(name, readback, w, h);
+    if (write_screenshot_bmp(name, readback, w, h)) platform_offer_file(name);
 }
