@@ -1,5 +1,5 @@
-// Operating-system calls: the browser launcher, the working directory and
-// the durable replacement of a saved file.
+// Operating-system calls: the browser launcher, the clock and sleep of the
+// frame pacing, the working directory and the durable replacement of a saved file.
 #include "app/platform.h"
 
 #ifdef _WIN32
@@ -13,7 +13,25 @@ int open_link(const char *address)
     return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
 }
 
-int platform_chdir(const char *path) { return _chdir(path); }
+uint64_t platform_microseconds()
+{
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (uint64_t)(now.QuadPart / frequency.QuadPart * 1000000 +
+                      now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
+void platform_sleep_microseconds(uint64_t microseconds)
+{
+    Sleep((DWORD)(microseconds / 1000));
+}
+
+int platform_chdir(const char *path)
+{
+    return _chdir(path);
+}
 
 int platform_sync_file(FILE *f)
 {
@@ -28,10 +46,12 @@ int platform_replace_file(const char *from, const char *to)
 }
 
 #else
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <signal.h>
 
@@ -49,7 +69,26 @@ int open_link(const char *address)
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
 
-int platform_chdir(const char *path) { return chdir(path); }
+uint64_t platform_microseconds()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
+void platform_sleep_microseconds(uint64_t microseconds)
+{
+    struct timespec t;
+    t.tv_sec = (time_t)(microseconds / 1000000u);
+    t.tv_nsec = (long)(microseconds % 1000000u) * 1000;
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+int platform_chdir(const char *path)
+{
+    return chdir(path);
+}
 
 int platform_sync_file(FILE *f)
 {

@@ -2,12 +2,18 @@
 // that the rest of the game builds unchanged on Linux and Windows.
 #pragma once
 
+#include <stdint.h>
 #include <stdio.h>
 
 // Shows a web address in the user's browser. On Linux this starts xdg-open
 // with the address as its single argument (never through a shell). Returns 1
 // when the browser could be started.
 int open_link(const char *address);
+
+// A steady clock in microseconds from an arbitrary start.
+uint64_t platform_microseconds();
+// Sleeps about that long (the system's timer may round it up).
+void platform_sleep_microseconds(uint64_t microseconds);
 
 // Changes the working directory; returns 0 on success.
 int platform_chdir(const char *path);
@@ -30,7 +36,8 @@ enum {
 
 // What the player asked for on the command line.
 struct CommandLine {
-    int max_fps; // frames per second at most; 0 = as fast as the machine allows
+    int max_fps;   // frames per second at most; 0 = as fast as the machine allows
+    int print_fps; // 1 = each second, print the frames presented and slowed by inactivity
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

@@ -213,4 +213,5 @@ void present_frame()
         SDL_GL_SwapBuffers();
     else
         soft_present();
+    pace_frame();
 }
