@@ -18,10 +18,12 @@ void platform_sleep_microseconds(uint64_t microseconds);
 // Changes the working directory; returns 0 on success.
 int platform_chdir(const char *path);
 
-// Pushes a flushed stream's data through to the disk; returns 0 on success.
+// Pushes a flushed stream's data through to the disk; returns 0 on success,
+// or -1 with errno set to the reason.
 int platform_sync_file(FILE *f);
 // Renames from over to, replacing any file of that name in one step, and
-// makes the rename itself durable; returns 0 on success.
+// makes the rename itself durable; returns 0 on success, or -1 with errno
+// set to the reason.
 int platform_replace_file(const char *from, const char *to);
 
 // ---------------------------------------------------------------- [command line]
