@@ -8,6 +8,8 @@
 // ---------------------------------------------------------------- [hardware configuration]
 
 #define HWCONFIG_VERSION 1
+#define HWCONFIG_FILE "hwconfig.cfg" // a player file: per-user when installed
+#define ICON_FILE "quambrel.bmp"     // the window icon, a run-time file
 
 // Seven int32 fields, in file order after the version.
 struct HwConfig {

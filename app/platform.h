@@ -26,6 +26,22 @@ int platform_sync_file(FILE *f);
 // set to the reason.
 int platform_replace_file(const char *from, const char *to);
 
+// ---------------------------------------------------------------- [files and folders]
+
+// 1 when a file (or folder) of that name exists.
+int platform_file_exists(const char *path);
+// 1 when path names a folder.
+int platform_is_dir(const char *path);
+// 1 for a path that does not depend on the working directory.
+int platform_is_absolute(const char *path);
+// Creates a folder and any missing parents (private to the user where the
+// system has such a thing). Returns 0 when it exists afterwards, else -1 with
+// the system's reason in reason.
+int platform_make_dirs(const char *path, char *reason, size_t reason_size);
+// The folder that holds the running executable. Returns 0, or -1 when it
+// cannot be told.
+int platform_exe_dir(char *out, size_t size);
+
 // ---------------------------------------------------------------- [command line]
 
 #define DEFAULT_MAX_FPS 60 // frames per second when the command line names no cap
@@ -38,8 +54,10 @@ enum {
 
 // What the player asked for on the command line.
 struct CommandLine {
-    int max_fps;   // frames per second at most; 0 = as fast as the machine allows
-    int print_fps; // 1 = each second, print the frames presented and slowed by inactivity
+    int max_fps;      // frames per second at most; 0 = as fast as the machine allows
+    int show_help;    // 1: print the usage and where the files are, then exit
+    int show_version; // 1: print the version, then exit
+    int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

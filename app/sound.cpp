@@ -2,6 +2,7 @@
 // claiming channels for requests, and the mixing callback on the audio thread.
 // libsndfile decodes the WAV files and libsamplerate converts their rate.
 #include "app/sound.h"
+#include "app/paths.h"
 #include "app/app.h"
 
 #include <errno.h>
@@ -275,8 +276,9 @@ void init_sound()
     // Asking for no obtained format makes SDL convert to ours, so the
     // callback always sees 16-bit mono at AUDIO_RATE.
     if (SDL_OpenAudio(&want, NULL) < 0) return;
+    char path[PATH_CAPACITY];
     for (int id = 0; id < SOUND_COUNT; id++)
-        load_sound(&g_sounds[id], g_sound_files[id]);
+        load_sound(&g_sounds[id], run_file_path(g_sound_files[id], path, sizeof path));
     SDL_PauseAudio(0);
     g_audio_open = 1;
 }

@@ -1,6 +1,7 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "app/paths.h"
 #include "app/sound.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -51,7 +52,11 @@ void load_hwconfig_from(const char *path)
 
 void load_hwconfig()
 {
-    load_hwconfig_from("hwconfig.cfg");
+    char path[PATH_CAPACITY];
+    if (user_file_path(HWCONFIG_FILE, path, sizeof path))
+        load_hwconfig_from(path);
+    else
+        g_hwconfig = default_hwconfig;
 }
 
 int sanitize_video_mode(VideoMode *mode)
@@ -153,7 +158,9 @@ int run_game()
     g_app_active = 1;
     SDL_WM_SetCaption("Quambrel", "SDL");
 
-    SDL_Surface *icon = SDL_LoadBMP_RW(SDL_RWFromFile("quambrel.bmp", "rb"), 1);
+    char icon_path[PATH_CAPACITY];
+    run_file_path(ICON_FILE, icon_path, sizeof icon_path);
+    SDL_Surface *icon = SDL_LoadBMP_RW(SDL_RWFromFile(icon_path, "rb"), 1);
     if (icon) {
         static Uint8 mask[128];
         make_icon_mask(mask);

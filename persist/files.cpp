@@ -2,6 +2,7 @@
 // byte, values that cannot be used replaced by their defaults, and saves that
 // never leave a half-written file behind.
 #include "persist/files.h"
+#include "app/paths.h"
 #include "persist/settings.h"
 #include "app/app.h"
 #include "app/platform.h"
@@ -56,8 +57,10 @@ static void put_u32(uint8_t *p, uint32_t v)
 
 // Reads at most size bytes of path into file_bytes; returns how many were
 // read, or -1 when the file does not open.
-static long read_file(const char *path, size_t size)
+static long read_file(const char *name, size_t size)
 {
+    char path[PATH_CAPACITY];
+    if (!user_file_path(name, path, sizeof path)) return -1;
     FILE *f = fopen(path, "rb");
     if (!f) return -1;
     size_t n = fread(file_bytes, 1, size, f);
@@ -94,8 +97,10 @@ static int save_failed(const char *path, int error)
     return 0;
 }
 
-int replace_file(const char *path, const uint8_t *bytes, size_t size)
+int replace_file(const char *name, const uint8_t *bytes, size_t size)
 {
+    char path[PATH_CAPACITY];
+    if (!user_file_path(name, path, sizeof path)) return 0;
     int len = snprintf(temp_path, sizeof temp_path, "%s" TEMP_SUFFIX, path);
     if (len < 0 || len >= (int)sizeof temp_path) return save_failed(path, ENAMETOOLONG);
     errno = 0;
@@ -176,7 +181,10 @@ int save_scores()
 
 int mark_first_game()
 {
-    FILE *f = fopen(SCORE_FILE, "rb");
+    char path[PATH_CAPACITY];
+    // Without a place to save, every game is a first game.
+    if (!user_file_path(SCORE_FILE, path, sizeof path)) return 0;
+    FILE *f = fopen(path, "rb");
     if (f) {
         fclose(f);
         return 1;

@@ -2,6 +2,7 @@
 // tiles and drawn back as quads; the software path's static background
 // cache; screenshots of the OpenGL back buffer as numbered bitmaps.
 #include "render/backdrop.h"
+#include "app/paths.h"
 #include "render/render.h"
 #include "app/app.h"
 
@@ -122,8 +123,10 @@ void load_bmp_tile(int slot, const char *file, int tile_w, int tile_h, int src_x
 
 // Tiles 0..14 over picture rows 0..383, five to a row; tiles 15..19 from row
 // 352, of which only the lower 96 rows are drawn.
-static void load_backdrop(int first_slot, const char *file)
+static void load_backdrop(int first_slot, const char *name)
 {
+    char file[PATH_CAPACITY];
+    run_file_path(name, file, sizeof file);
     int k = 0;
     for (int y = 0; y < 3 * BACKDROP_TILE_SIZE; y += BACKDROP_TILE_SIZE)
         for (int x = 0; x < 5 * BACKDROP_TILE_SIZE; x += BACKDROP_TILE_SIZE)
@@ -211,7 +214,9 @@ void restore_background_cache()
 int find_screenshot_name(char name[SCREENSHOT_NAME_SIZE])
 {
     for (int n = 0; n < SCREENSHOT_COUNT; n++) {
-        snprintf(name, SCREENSHOT_NAME_SIZE, "scsht%03d.bmp", n);
+        char own[16];
+        snprintf(own, sizeof own, "scsht%03d.bmp", n);
+        if (!user_file_path(own, name, SCREENSHOT_NAME_SIZE)) break;
         FILE *f = fopen(name, "rb");
         if (!f) return 1;
         fclose(f);

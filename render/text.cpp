@@ -1,6 +1,7 @@
 // Bitmap text: the font picture, the message expansion with its escapes, the
 // placement flags and one quad per character; and the mouse pointer.
 #include "render/text.h"
+#include "app/paths.h"
 #include "app/app.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -26,7 +27,8 @@ void load_font()
     for (int i = 0; i < FONT_SIDE * FONT_SIDE; i++)
         t[i] = 0x00FFFFFFu;
 
-    FILE *f = fopen(FONT_FILE, "rb");
+    char path[PATH_CAPACITY];
+    FILE *f = fopen(run_file_path(FONT_FILE, path, sizeof path), "rb");
     if (f) {
         static uint8_t bytes[FONT_ROWS * FONT_SIDE * 3];
         // Only a complete picture of the font's size is used; anything else

@@ -2,6 +2,7 @@
 // "texture" and tinted with the block colours, and the procedural textures
 // (lightning, panel, ramp, bars, digits, arrow) computed texel by texel.
 #include "render/textures.h"
+#include "app/paths.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "persist/settings.h"
@@ -93,15 +94,17 @@ static int read_tga(FILE *f, int slot)
 int load_tga(int slot, const char *name)
 {
     if (slot < 0 || slot >= TEXTURE_SLOTS || !name) return 0;
-    // Without the folder the file is looked for here, and we stay here.
-    int in_folder = platform_chdir(TGA_FOLDER) == 0;
+    // Without the folder the file is looked for beside it.
+    char in_folder[PATH_CAPACITY], path[PATH_CAPACITY];
+    snprintf(in_folder, sizeof in_folder, "%s/%s", TGA_FOLDER, name);
+    run_file_path(in_folder, path, sizeof path);
+    if (!g_places.installed && !platform_is_dir(TGA_FOLDER)) run_file_path(name, path, sizeof path);
     int filled = 0;
-    FILE *f = fopen(name, "rb");
+    FILE *f = fopen(path, "rb");
     if (f) {
         filled = read_tga(f, slot);
         fclose(f);
     }
-    if (in_folder) platform_chdir("..");
     return filled;
 }
 
