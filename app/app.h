@@ -115,6 +115,10 @@ void init_key_tables();
 
 // Keypad and right-hand keys behave as their counterparts (only ever sets keys).
 void fold_keys(uint8_t keys[KEY_COUNT]);
+// The browser's key states (its SDL emulation's numbering: characters as
+// themselves, other keys as 1024 plus their USB scancode) into the game's SDL
+// 1.2 key codes, so key names, bindings and the settings file stay the same.
+void translate_web_keys(const uint8_t *web, int web_count, uint8_t *keys, int count);
 // Real window pixel to logical 640 x 480, truncating toward zero.
 void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y);
 

@@ -2,6 +2,7 @@
 // that the rest of the game builds unchanged on Linux and Windows.
 #pragma once
 
+#include <SDL/SDL.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -25,6 +26,33 @@ int platform_sync_file(FILE *f);
 // makes the rename itself durable; returns 0 on success, or -1 with errno
 // set to the reason.
 int platform_replace_file(const char *from, const char *to);
+
+// ---------------------------------------------------------------- [the host's window and frames]
+// The desktop implements these in platform_desktop.cpp with SDL; the browser
+// build in platform_web.cpp with the page around the canvas.
+
+// The renderer to use, 1 = OpenGL, 0 = software, given the configured one:
+// the browser takes it from the page's address and falls back to software
+// where the page has no WebGL.
+int platform_choose_renderer(int configured_opengl);
+// Hides the window before another program takes the screen (a link, the end).
+void platform_minimise_window();
+// Waits after a presented frame; the browser draws the canvas only while the
+// game waits here, for its next animation frame.
+void platform_frame_wait();
+// Waits in an event pass while the window is inactive.
+void platform_inactive_wait();
+// The game's key states (SDL 1.2 key codes) into keys[0..count-1], 1 = down.
+void platform_read_keys(unsigned char *keys, int count);
+// Turns a host event into the SDL 1.2 event the game handles: the browser
+// reports focus as a window event, made here into an input-focus activation.
+void platform_translate_event(SDL_Event *e);
+// Mixes len bytes of 16-bit signed samples from src into dst at volume 0..128.
+void platform_mix_audio(unsigned char *dst, const unsigned char *src, unsigned len, int volume);
+// A file the player should get: a screenshot. The browser offers it as a download.
+void platform_offer_file(const char *path);
+// The game has ended: the browser says so on the page.
+void platform_game_ended();
 
 // ---------------------------------------------------------------- [files and folders]
 

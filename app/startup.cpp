@@ -2,6 +2,7 @@
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
 #include "app/paths.h"
+#include "app/platform.h"
 #include "app/sound.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -154,7 +155,7 @@ int run_game()
     g_video.height = g_hwconfig.height;
     g_video.depth = g_hwconfig.depth;
     g_video.fullscreen = g_hwconfig.fullscreen;
-    g_video.use_opengl = g_hwconfig.use_opengl ? 1 : 0;
+    g_video.use_opengl = platform_choose_renderer(g_hwconfig.use_opengl);
     g_app_active = 1;
     SDL_WM_SetCaption("Quambrel", "SDL");
 
@@ -188,9 +189,10 @@ int run_game()
 
     main_menu();
 
-    SDL_WM_IconifyWindow();
+    platform_minimise_window();
     if (g_hwconfig.joystick && g_joystick && SDL_JoystickOpened(0)) SDL_JoystickClose(g_joystick);
     if (g_hwconfig.sound) SDL_CloseAudio();
     SDL_Quit();
+    platform_game_ended();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "render/backdrop.h"
 #include "app/paths.h"
 #include "render/render.h"
+#include "app/platform.h"
 #include "app/app.h"
 
 #include <GL/gl.h>
@@ -108,6 +109,7 @@ void load_bmp_tile(int slot, const char *file, int tile_w, int tile_h, int src_x
     }
 
     if (g_video.use_opengl) {
+        flush_quads();
         glBindTexture(GL_TEXTURE_2D, g_texture_slots[slot].gl_name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -275,10 +277,11 @@ void save_screenshot()
         readback_size = readback ? need : 0;
         if (!readback) return;
     }
+    flush_quads();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback);
     char name[SCREENSHOT_NAME_SIZE];
     if (!find_screenshot_name(name)) return;
-    write_screenshot_bmp(name, readback, w, h);
+    if (write_screenshot_bmp(name, readback, w, h)) platform_offer_file(name);
 }

@@ -174,7 +174,8 @@ static void set_colour(Quad *q, float r, float g, float b, float a)
     }
 }
 
-void draw_text(const char *message, int x, int y, int size, float r, float g, float b, float a, ...)
+void draw_text(const char *message, int x, int y, int size, float r, float g, float b, double a,
+               ...)
 {
     static char text[TEXT_BUFFER_SIZE];
     va_list ap;
@@ -203,7 +204,7 @@ void draw_text(const char *message, int x, int y, int size, float r, float g, fl
     if (y >= 0 && (y & TEXT_CENTRE_Y)) top = (y & 0xFFFF) - size / 2;
 
     Quad q;
-    set_colour(&q, r, g, b, a);
+    set_colour(&q, r, g, b, (float)a);
     for (int i = 0; i < len; i++) {
         int c = (unsigned char)text[i];
         if (c >= FONT_CHARS) continue; // no cell: an empty square

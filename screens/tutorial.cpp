@@ -303,6 +303,7 @@ void tutorial_screen()
         }
 
         if (g_video.use_opengl) {
+            flush_quads();
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             draw_game_backdrop();
