@@ -1,11 +1,12 @@
 #!/bin/bash
 # Builds the benchmarks and runs each REPS times (default 5): a game step on a
-# full well against its 20 ms budget, a full-screen QUAD_COPY against memcpy,
-# and a full game frame on the software path against OpenGL (Mesa's llvmpipe
-# under a private Xvfb), once as llvmpipe runs by default (wall time) and once
-# drawing on one thread (CPU time too), and soft_present at 1024 x 768 into a
-# 32-bit window against a 16-bit one. Prints each benchmark's table, then the
-# figures as the median of the repetitions, fastest and slowest after it.
+# full well against its 20 ms budget, its heaviest steps against an ordinary
+# one, a full-screen QUAD_COPY against memcpy, and a full game frame on the
+# software path against OpenGL (Mesa's llvmpipe under a private Xvfb), once as
+# llvmpipe runs by default (wall time) and once drawing on one thread (CPU
+# time too), and soft_present at 1024 x 768 into a 32-bit window against a
+# 16-bit one. Prints each benchmark's table, then the figures as the median of
+# the repetitions, fastest and slowest after it.
 #
 #   tools/bench.sh [REPS]
 set -euo pipefail
@@ -89,6 +90,8 @@ echo
 echo "== figures: median of $REPS repetitions (fastest .. slowest)"
 echo "game step on a full well (CPU time; of_budget = step / 20 ms):"
 figure "$WORK/step.json" BM_GameStepFullWell step_us of_budget
+echo "heaviest steps of a full well against an ordinary one from the same state (CPU time):"
+figure "$WORK/step.json" BM_WorstStepsFullWell ordinary_us release_us expiry_us worst_per_ordinary
 echo "full-screen QUAD_COPY against memcpy of 640 x 480 x 2 bytes (CPU time):"
 figure "$WORK/copy.json" BM_FullScreenCopyAgainstMemcpy quad_us memcpy_us quad_per_memcpy
 echo "full game frame at 640 x 480, software path against OpenGL on llvmpipe (wall time):"
