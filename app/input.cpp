@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "render/render.h"
 
+#include <stdio.h>
 #include <string.h>
 
 int32_t g_app_active;
@@ -19,38 +20,102 @@ JoyState g_prev_joy;
 uint8_t g_key_char[KEY_COUNT];
 char g_key_name[KEY_COUNT][16];
 
-// The window came back: a new mode, and on the OpenGL path a new context that
-// needs every filled texture slot again.
+static int iconified;         // 1 from the window's minimising until it is restored
+static int32_t slowed_frames; // frames that slept for an inactive window, for --print-fps
+
+// The window was restored from the task bar: a new mode, and on the OpenGL
+// path a new context that needs every filled texture slot again.
 static void restore_video_mode()
 {
     if (g_video.use_opengl) {
-        SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
-                         SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+        SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
+                                          SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
+        if (!s) fprintf(stderr, "quambrel: cannot set the video mode again: %s\n", SDL_GetError());
         for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
             if (g_texture_slots[slot].width) upload_texture(slot);
     } else {
-        SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
-                                          g_video.fullscreen ? SDL_FULLSCREEN : 0);
-        if (s) g_screen_surface = s; // a failed mode keeps the old surface usable
+        g_screen_surface = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
+                                            g_video.fullscreen ? SDL_FULLSCREEN : 0);
+        // The old surface may be gone with the old mode: none is kept, and
+        // the software present shows nothing until a mode can be set.
+        if (!g_screen_surface)
+            fprintf(stderr, "quambrel: cannot set the video mode again, nothing is shown: %s\n",
+                    SDL_GetError());
     }
-    g_app_active = 1;
+}
+
+void handle_active_event(int gain, int state)
+{
+    if (gain) {
+        // Focus comes back on its own after a window switch; only a window
+        // that was minimised needs its mode set again.
+        if ((state & SDL_APPACTIVE) && iconified) {
+            iconified = 0;
+            restore_video_mode();
+        }
+        if (state & (SDL_APPACTIVE | SDL_APPINPUTFOCUS)) g_app_active = 1;
+    } else {
+        if (state & SDL_APPACTIVE) iconified = 1;
+        if (state & SDL_APPINPUTFOCUS) {
+            g_app_active = 0;
+            g_paused = 1;
+        }
+    }
 }
 
 void pump_events()
 {
-    if (!g_app_active) platform_inactive_wait();
+    if (!g_app_active) {
+        platform_inactive_wait();
+        slowed_frames++;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         platform_translate_event(&e);
-        if (e.type == SDL_ACTIVEEVENT) {
-            if (e.active.gain == 1 && (e.active.state & SDL_APPACTIVE))
-                restore_video_mode();
-            else if (e.active.gain == 0 && (e.active.state & SDL_APPINPUTFOCUS)) {
-                g_app_active = 0;
-                g_paused = 1;
-            }
-        } else if (e.type == SDL_QUIT) {
+        if (e.type == SDL_ACTIVEEVENT)
+            handle_active_event(e.active.gain, e.active.state);
+        else if (e.type == SDL_QUIT)
             g_quit_requested = 1;
+    }
+}
+
+FramePacer g_frame_pacer;
+
+uint64_t frame_wait(FramePacer *p, uint64_t now, int32_t max_fps)
+{
+    if (max_fps <= 0) return 0;
+    const uint64_t period = 1000000u / (uint64_t)max_fps;
+    uint64_t due = p->start + p->frames * 1000000u / (uint64_t)max_fps;
+    // A frame later than one period, the first frame and a clock that went
+    // back start a new schedule: no burst of frames to catch up.
+    if (p->frames == 0 || now + period < due || now > due + period) {
+        p->start = now;
+        p->frames = 1;
+        return 0;
+    }
+    p->frames++;
+    return due > now ? due - now : 0;
+}
+
+void pace_frame()
+{
+    uint64_t now = platform_microseconds();
+    uint64_t wait = frame_wait(&g_frame_pacer, now, g_command_line.max_fps);
+    if (wait) platform_sleep_microseconds(wait);
+    if (g_command_line.print_fps) {
+        static uint64_t second_start;
+        static int32_t presented;
+        presented++;
+        now += wait;
+        if (now - second_start >= 1000000u) {
+            if (second_start) {
+                printf("fps %d slowed %d\n", presented, slowed_frames);
+                fflush(stdout);
+            }
+            second_start = now;
+            presented = 0;
+            slowed_frames = 0;
         }
     }
 }
@@ -177,8 +242,10 @@ void sample_joystick()
         SDL_JoystickEventState(SDL_IGNORE);
     }
     if (!g_joystick) return;
-    for (int a = 0; a < 2; a++) g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
-    for (int b = 0; b < 4; b++) g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
+    for (int a = 0; a < 2; a++)
+        g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
+    for (int b = 0; b < 4; b++)
+        g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
 }
 
 static void name_key(int key, const char *name)
@@ -190,9 +257,11 @@ void init_key_tables()
 {
     memset(g_key_char, 0, sizeof g_key_char);
     memset(g_key_name, 0, sizeof g_key_name);
-    static const int typed[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN,
-                                SDLK_SPACE, '-', '=', '[', ']', ';', '\'', '`', '\\', ',', '.', '/'};
-    for (int k : typed) g_key_char[k] = (uint8_t)k;
+    static const int typed[] = {
+        SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN, SDLK_SPACE, '-', '=', '[', ']',
+        ';',         '\'',           '`',      '\\',        ',',        '.', '/'};
+    for (int k : typed)
+        g_key_char[k] = (uint8_t)k;
     for (int k = 'a'; k <= 'z'; k++) {
         g_key_char[k] = (uint8_t)k;
         char n[2] = {(char)(k - 'a' + 'A'), 0};
@@ -207,13 +276,14 @@ void init_key_tables()
         int key;
         const char *name;
     } names[] = {
-        {SDLK_LEFT, "Left"},    {SDLK_RIGHT, "Right"},      {SDLK_UP, "Up"},
-        {SDLK_DOWN, "Down"},    {SDLK_SPACE, "Space"},      {SDLK_RETURN, "Enter"},
-        {SDLK_KP5, "Center"},   {SDLK_LCTRL, "Ctrl"},       {SDLK_LALT, "Alt"},
-        {SDLK_LSHIFT, "Shift"}, {SDLK_COMMA, "Comma"},      {SDLK_PERIOD, "Period"},
-        {SDLK_KP7, "Home"},     {SDLK_KP9, "PgUp"},         {SDLK_KP1, "End"},
-        {SDLK_KP3, "PgDn"},     {SDLK_KP_PLUS, "Plus"},     {SDLK_KP_MINUS, "Minus"},
+        {SDLK_LEFT, "Left"},    {SDLK_RIGHT, "Right"},   {SDLK_UP, "Up"},
+        {SDLK_DOWN, "Down"},    {SDLK_SPACE, "Space"},   {SDLK_RETURN, "Enter"},
+        {SDLK_KP5, "Center"},   {SDLK_LCTRL, "Ctrl"},    {SDLK_LALT, "Alt"},
+        {SDLK_LSHIFT, "Shift"}, {SDLK_COMMA, "Comma"},   {SDLK_PERIOD, "Period"},
+        {SDLK_KP7, "Home"},     {SDLK_KP9, "PgUp"},      {SDLK_KP1, "End"},
+        {SDLK_KP3, "PgDn"},     {SDLK_KP_PLUS, "Plus"},  {SDLK_KP_MINUS, "Minus"},
         {SDLK_KP0, "Ins"},      {SDLK_KP_PERIOD, "Del"},
     };
-    for (const auto &n : names) name_key(n.key, n.name);
+    for (const auto &n : names)
+        name_key(n.key, n.name);
 }

@@ -1,5 +1,5 @@
-// Operating-system calls: the browser launcher, the working directory and
-// the durable replacement of a saved file.
+// Operating-system calls: the browser launcher, the clock and sleep of the
+// frame pacing, the working directory and the durable replacement of a saved file.
 #include "app/platform.h"
 
 #ifdef _WIN32
@@ -14,6 +14,21 @@
 int open_link(const char *address)
 {
     return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
+}
+
+uint64_t platform_microseconds()
+{
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (uint64_t)(now.QuadPart / frequency.QuadPart * 1000000 +
+                      now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
+void platform_sleep_microseconds(uint64_t microseconds)
+{
+    Sleep((DWORD)(microseconds / 1000));
 }
 
 int platform_chdir(const char *path)
@@ -107,6 +122,7 @@ int platform_exe_dir(char *out, size_t size)
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <signal.h>
 
@@ -122,6 +138,22 @@ int open_link(const char *address)
     signal(SIGCHLD, SIG_IGN);
     pid_t pid;
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
+}
+
+uint64_t platform_microseconds()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
+void platform_sleep_microseconds(uint64_t microseconds)
+{
+    struct timespec t;
+    t.tv_sec = (time_t)(microseconds / 1000000u);
+    t.tv_nsec = (long)(microseconds % 1000000u) * 1000;
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
 }
 
 int platform_chdir(const char *path)

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <SDL/SDL.h>
+#include <stdint.h>
 #include <stdio.h>
 
 // Shows a web address in the user's browser. On Linux this starts xdg-open
 // with the address as its single argument (never through a shell). Returns 1
 // when the browser could be started.
 int open_link(const char *address);
+
+// A steady clock in microseconds from an arbitrary start.
+uint64_t platform_microseconds();
+// Sleeps about that long (the system's timer may round it up).
+void platform_sleep_microseconds(uint64_t microseconds);
 
 // Changes the working directory; returns 0 on success.
 int platform_chdir(const char *path);
@@ -79,6 +85,7 @@ struct CommandLine {
     int max_fps;      // frames per second at most; 0 = as fast as the machine allows
     int show_help;    // 1: print the usage and where the files are, then exit
     int show_version; // 1: print the version, then exit
+    int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

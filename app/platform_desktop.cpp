@@ -1,6 +1,7 @@
 // The window, frame and sound calls of the desktop build (Linux and Windows
 // alike), all through SDL 1.2; the browser build has its own in platform_web.cpp.
 #include "app/platform.h"
+#include "app/app.h"
 
 #include <string.h>
 
@@ -14,7 +15,11 @@ void platform_minimise_window()
     SDL_WM_IconifyWindow();
 }
 
-void platform_frame_wait() {}
+// Sleeps until the next frame is due at the command line's frame cap.
+void platform_frame_wait()
+{
+    pace_frame();
+}
 
 void platform_inactive_wait()
 {

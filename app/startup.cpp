@@ -27,8 +27,8 @@ void load_hwconfig_from(const char *path)
     if (!f) return;
     unsigned char version[4];
     if (fread(version, 1, 4, f) == 4) {
-        int32_t v = (int32_t)(version[0] | version[1] << 8 | version[2] << 16 |
-                              (uint32_t)version[3] << 24);
+        int32_t v =
+            (int32_t)(version[0] | version[1] << 8 | version[2] << 16 | (uint32_t)version[3] << 24);
         if (v == HWCONFIG_VERSION) {
             // A short file replaces only the bytes it holds: the defaults are
             // laid out little-endian, overwritten by the file and read back.
@@ -83,8 +83,10 @@ static void make_icon_mask(Uint8 mask[128])
     for (int y = 0; y < 32; y++) {
         int row = y % 16;
         int from = 0, to = 15;
-        if (row == 0 || row == 15) from = 2, to = 13;
-        else if (row == 1 || row == 14) from = 1, to = 14;
+        if (row == 0 || row == 15)
+            from = 2, to = 13;
+        else if (row == 1 || row == 14)
+            from = 1, to = 14;
         for (int x = 0; x < 32; x++) {
             int col = x % 16;
             if (col >= from && col <= to) mask[y * 4 + x / 8] |= (Uint8)(0x80 >> (x % 8));
@@ -100,6 +102,7 @@ static SDL_Surface *set_mode(const VideoMode &m)
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
         flags = SDL_OPENGL | (m.fullscreen ? SDL_FULLSCREEN : 0);
     } else {
         flags = m.fullscreen ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE) : 0;
@@ -112,11 +115,13 @@ static SDL_Surface *set_mode(const VideoMode &m)
 static void open_video()
 {
     if (sanitize_video_mode(&g_video))
-        fprintf(stderr, "quambrel: hwconfig.cfg asks for a mode that cannot be drawn; using %dx%dx%d\n",
+        fprintf(stderr,
+                "quambrel: hwconfig.cfg asks for a mode that cannot be drawn; using %dx%dx%d\n",
                 g_video.width, g_video.height, g_video.depth);
     SDL_Surface *s = set_mode(g_video);
     if (!s) {
-        const VideoMode fallbacks[2] = {{640, 480, 16, 0, g_video.use_opengl}, {640, 480, 16, 0, 0}};
+        const VideoMode fallbacks[2] = {{640, 480, 16, 0, g_video.use_opengl},
+                                        {640, 480, 16, 0, 0}};
         for (const VideoMode &m : fallbacks) {
             fprintf(stderr, "quambrel: cannot set %dx%dx%d%s; trying %dx%d in a window%s\n",
                     g_video.width, g_video.height, g_video.depth,

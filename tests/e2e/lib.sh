@@ -5,7 +5,8 @@
 #
 #   e2e_begin [opengl|software]   fresh folder (+ hwconfig.cfg), start Xvfb
 #   e2e_start                     start the game, wait for its window
-#                                 ($E2E_PATH_PREFIX, when set, goes first on its PATH)
+#                                 ($E2E_PATH_PREFIX, when set, goes first on its PATH;
+#                                 $E2E_ARGS, when set, are its command-line options)
 #   e2e_press KEY [SECONDS]       hold a key long enough for a frame to see it
 #   e2e_click X Y [SECONDS]       left click at logical 640 x 480 position
 #   e2e_shot NAME                 screenshot of the window into $E2E_WORK/NAME.png
@@ -124,7 +125,7 @@ e2e_start()
     # so the game runs without the leak check; the unit tests keep it.
     (cd "$E2E_WORK" && PATH="${E2E_PATH_PREFIX:+$E2E_PATH_PREFIX:}$PATH" &&
         ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-        exec "$E2E_BIN" >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
+        exec "$E2E_BIN" ${E2E_ARGS:-} >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
     E2E_GAME_PID=$!
     local i
     E2E_WID=""
