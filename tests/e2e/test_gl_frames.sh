@@ -5,7 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_begin opengl
-(cd "$E2E_WORK" && "$E2E_BUILD/tests/gl_frames" "$E2E_WORK") >"$E2E_WORK/gl_frames.txt" 2>&1
+# Mesa and SDL keep allocations to the end, as in the game's own runs.
+(cd "$E2E_WORK" && ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    "$E2E_BUILD/tests/gl_frames" "$E2E_WORK") >"$E2E_WORK/gl_frames.txt" 2>&1
 status=$?
 cat "$E2E_WORK/gl_frames.txt"
 [ "$status" = 0 ] || e2e_fail "batched OpenGL frames differ (status $status)"
