@@ -128,6 +128,7 @@ int platform_exe_dir(char *out, size_t size)
 
 extern char **environ;
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int open_link(const char *address)
 {
     if (!address || !address[0]) return 0;
@@ -139,6 +140,7 @@ int open_link(const char *address)
     pid_t pid;
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
+#endif
 
 uint64_t platform_microseconds()
 {
@@ -161,6 +163,7 @@ int platform_chdir(const char *path)
     return chdir(path);
 }
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int platform_sync_file(FILE *f)
 {
     return fsync(fileno(f));
@@ -186,6 +189,8 @@ int platform_replace_file(const char *from, const char *to)
     }
     return 0;
 }
+#endif
+
 int platform_file_exists(const char *path)
 {
     struct stat st;
@@ -228,6 +233,7 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
     return 0;
 }
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int platform_exe_dir(char *out, size_t size)
 {
     char path[4096];
@@ -242,4 +248,5 @@ int platform_exe_dir(char *out, size_t size)
     memcpy(out, path, strlen(path) + 1);
     return 0;
 }
+#endif
 #endif

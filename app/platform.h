@@ -37,6 +37,9 @@ int platform_replace_file(const char *from, const char *to);
 int platform_choose_renderer(int configured_opengl);
 // Hides the window before another program takes the screen (a link, the end).
 void platform_minimise_window();
+// Asks the OpenGL path, before a mode is set, for buffer swaps paced by the
+// display; the browser paces every frame itself.
+void platform_ask_paced_swaps();
 // Waits after a presented frame; the browser draws the canvas only while the
 // game waits here, for its next animation frame.
 void platform_frame_wait();
@@ -66,7 +69,12 @@ int platform_is_absolute(const char *path);
 // system has such a thing). Returns 0 when it exists afterwards, else -1 with
 // the system's reason in reason.
 int platform_make_dirs(const char *path, char *reason, size_t reason_size);
-// The folder that holds the running executable. Returns 0, or -1 when it
+// Readies the per-user folder, just created, for reading and writing: the
+// browser mounts its lasting copy from IndexedDB there and loads it (the
+// desktop has nothing to do).
+void platform_open_user_dir(const char *path);
+// The folder that holds the running executable; the browser build names the
+// folder its packed files are laid out from. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
 

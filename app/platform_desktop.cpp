@@ -15,6 +15,11 @@ void platform_minimise_window()
     SDL_WM_IconifyWindow();
 }
 
+void platform_ask_paced_swaps()
+{
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
+}
+
 // Sleeps until the next frame is due at the command line's frame cap.
 void platform_frame_wait()
 {
@@ -50,3 +55,8 @@ void platform_offer_file(const char *path)
 }
 
 void platform_game_ended() {}
+
+void platform_open_user_dir(const char *path)
+{
+    (void)path;
+}

@@ -102,7 +102,7 @@ static SDL_Surface *set_mode(const VideoMode &m)
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
+        platform_ask_paced_swaps();
         flags = SDL_OPENGL | (m.fullscreen ? SDL_FULLSCREEN : 0);
     } else {
         flags = m.fullscreen ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE) : 0;
