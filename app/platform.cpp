@@ -13,7 +13,21 @@ int open_link(const char *address)
     return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
 }
 
-int platform_chdir(const char *path) { return _chdir(path); }
+int platform_chdir(const char *path)
+{
+    return _chdir(path);
+}
+
+int platform_setenv(const char *name, const char *value)
+{
+    return _putenv_s(name, value ? value : "");
+}
+
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const drivers[] = {"dsound", "waveout", NULL};
+    return drivers;
+}
 
 int platform_sync_file(FILE *f)
 {
@@ -30,6 +44,7 @@ int platform_replace_file(const char *from, const char *to)
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,7 +64,22 @@ int open_link(const char *address)
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
 
-int platform_chdir(const char *path) { return chdir(path); }
+int platform_chdir(const char *path)
+{
+    return chdir(path);
+}
+
+int platform_setenv(const char *name, const char *value)
+{
+    return value ? setenv(name, value, 1) : unsetenv(name);
+}
+
+// SDL picks among the drivers itself.
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const none[] = {NULL};
+    return none;
+}
 
 int platform_sync_file(FILE *f)
 {

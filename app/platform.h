@@ -9,6 +9,15 @@
 // when the browser could be started.
 int open_link(const char *address);
 
+// Sets an environment variable of this process, or removes it when value is
+// NULL; returns 0 on success.
+int platform_setenv(const char *name, const char *value);
+
+// SDL's audio drivers to try in turn when the one SDL chose cannot open the
+// device, ending with NULL (on Windows SDL does not move on from DirectSound
+// to waveOut by itself).
+const char *const *platform_audio_fallbacks();
+
 // Changes the working directory; returns 0 on success.
 int platform_chdir(const char *path);
 

@@ -43,6 +43,11 @@ extern const char *const g_sound_files[SOUND_COUNT]; // "lightnin.wav" ... by id
 
 // Opens the audio device and loads the bank; a failed device leaves the game silent.
 void init_sound();
+// Opens the audio device in the format of `want`. When SDL's driver cannot,
+// tries each driver of the NULL-ended list `fallbacks` in turn (skipping the
+// one that failed) with a line on stderr, and leaves SDL_AUDIODRIVER as it
+// found it. Returns 1 when the device is open.
+int open_audio_device(SDL_AudioSpec *want, const char *const *fallbacks);
 // Loads one WAV file into a bank entry, converted to the device format.
 // Returns 1 on success; on failure the entry is left not loaded.
 int load_sound(SoundSample *sample, const char *path);

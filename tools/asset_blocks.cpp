@@ -221,37 +221,62 @@ void make_block_picture(int look, std::vector<uint8_t> *out)
 
 // ---------------------------------------------------------------- [window icon]
 
-// Four fresh blocks, 16 x 16 each: red, yellow / blue, green. Pixels outside
-// the rounded corners are hidden by the window's icon mask.
-void make_icon(std::vector<uint8_t> *out)
+// Four fresh blocks in a square of `size` pixels: red, yellow / blue, green.
+// The colour is weighted by how much of the pixel the block covers, which is
+// its opacity.
+static void draw_icon(Picture *p, int32_t size)
 {
     static const double colours[4][3] = {
         {0.95, 0.16, 0.12}, {1.00, 0.84, 0.10}, {0.16, 0.36, 1.00}, {0.15, 0.85, 0.22}};
     const int SUB = 4; // samples per pixel side
-    const double scale = (double)BLOCK_TEXTURE / 16.0;
+    const int32_t half = size / 2;
+    const double scale = (double)BLOCK_TEXTURE / half;
     BlockLook b;
     init_look(&b, 0);
-    Picture p;
-    picture_init(&p, ICON_SIZE, ICON_SIZE);
-    for (int32_t y = 0; y < ICON_SIZE; y++) {
-        for (int32_t x = 0; x < ICON_SIZE; x++) {
-            int block = (y / 16) * 2 + x / 16;
+    picture_init(p, size, size);
+    for (int32_t y = 0; y < size; y++) {
+        for (int32_t x = 0; x < size; x++) {
+            int block = (y / half) * 2 + x / half;
             double v = 0.0, cover = 0.0;
             for (int sy = 0; sy < SUB; sy++) {
                 for (int sx = 0; sx < SUB; sx++) {
-                    double tx = ((x % 16) + (sx + 0.5) / SUB) * scale;
-                    double ty = ((y % 16) + (sy + 0.5) / SUB) * scale;
+                    double tx = ((x % half) + (sx + 0.5) / SUB) * scale;
+                    double ty = ((y % half) + (sy + 0.5) / SUB) * scale;
                     double a = block_alpha(tx, ty);
                     v += a * block_brightness(b, tx, ty);
                     cover += a;
                 }
             }
             v /= SUB * SUB;
-            double *q = pixel_at(&p, x, y);
+            double *q = pixel_at(p, x, y);
             for (int k = 0; k < 3; k++)
                 q[k] = v * colours[block][k];
             q[3] = cover / (SUB * SUB);
         }
     }
+}
+
+// Pixels outside the rounded corners are hidden by the window's icon mask.
+void make_icon(std::vector<uint8_t> *out)
+{
+    Picture p;
+    draw_icon(&p, ICON_SIZE);
     encode_bmp24(p, 0.0, 0, out);
+}
+
+void make_icon_ico(std::vector<uint8_t> *out)
+{
+    const int32_t sizes[3] = {16, 32, 48};
+    Picture pictures[3];
+    for (int i = 0; i < 3; i++) {
+        draw_icon(&pictures[i], sizes[i]);
+        // An icon's colour is not weighted by its opacity: undo it at the edges.
+        for (size_t k = 0; k < pictures[i].px.size(); k += 4) {
+            double *q = &pictures[i].px[k];
+            if (q[3] > 0.0)
+                for (int c = 0; c < 3; c++)
+                    q[c] /= q[3];
+        }
+    }
+    encode_ico(pictures, 3, out);
 }

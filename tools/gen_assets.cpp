@@ -3,6 +3,7 @@
 // every run.
 //
 //   gen_assets [--font FILE.ttf] RUN_FOLDER
+//   gen_assets --ico FILE.ico        the Windows program's icon
 #include "tools/assets.h"
 
 #include <stdio.h>
@@ -11,6 +12,15 @@
 int main(int argc, char **argv)
 {
     const char *dir = nullptr;
+    if (argc == 3 && !strcmp(argv[1], "--ico")) {
+        std::vector<uint8_t> ico;
+        make_icon_ico(&ico);
+        FILE *f = fopen(argv[2], "wb");
+        int ok = f && fwrite(ico.data(), 1, ico.size(), f) == ico.size();
+        if (f && fclose(f) != 0) ok = 0;
+        if (!ok) fprintf(stderr, "gen_assets: cannot write %s\n", argv[2]);
+        return ok ? 0 : 1;
+    }
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--font") && i + 1 < argc)
             g_font_file = argv[++i];
@@ -22,7 +32,7 @@ int main(int argc, char **argv)
         }
     }
     if (!dir) {
-        fprintf(stderr, "usage: gen_assets [--font FILE.ttf] RUN_FOLDER\n");
+        fprintf(stderr, "usage: gen_assets [--font FILE.ttf] RUN_FOLDER | --ico FILE.ico\n");
         return 2;
     }
     return write_assets(dir) ? 0 : 1;

@@ -15,7 +15,6 @@
 #include "screens/screens.h"
 #include "tools/assets.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -310,9 +309,8 @@ struct TutorialDrawing : ::testing::Test {
     void SetUp() override
     {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        char tmpl[] = "/tmp/quambrel_tutorial_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = test_support::make_temp_dir("quambrel_tutorial");
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(platform_chdir(dir.c_str()), 0);
         old_video = g_video;
         g_video = {640, 480, 16, 0, 0};

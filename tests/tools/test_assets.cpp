@@ -2,14 +2,13 @@
 // readers rely on, the looks the game needs (light block pictures, dark
 // backdrops, quiet sounds), and that the generator repeats itself byte for byte.
 #include "tools/assets.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -28,15 +27,8 @@ uint32_t le32(const Bytes &b, size_t at)
 // The run folder is build/run, beside the folder of the test binary.
 std::string run_folder()
 {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        std::string dir(exe);
-        dir = dir.substr(0, dir.rfind('/'));
-        return dir + "/../run/";
-    }
-    return "../run/";
+    std::string dir = test_support::exe_dir();
+    return dir.empty() ? "../run/" : dir + "../run/";
 }
 
 Bytes read_run_file(const char *name)

@@ -1,0 +1,297 @@
+#!/bin/bash
+# Builds the Windows game on Debian: installs the cross compilers and wine,
+# fetches the Debian source packages of the libraries the game ships with
+# (through a private apt set-up that leaves the machine's configuration
+# alone), cross-builds them into a cached prefix, builds the game and its unit
+# tests with tools/windows-toolchain.cmake, and packs the zip.
+#
+#   bash tools/windows.sh [--test] [win64] [win32]
+#
+# Without a target it builds win64 only. Each target builds in build-TARGET/:
+#   prefix/                 SDL (and what else the game links), cached
+#   game/                   the game, its unit tests and the run folder
+#   quambrel-VERSION-TARGET.zip
+# With --test it then runs the target's tests through ctest: the unit tests
+# under wine, and the end-to-end scripts against the unpacked zip under wine
+# on a private X server. The downloaded sources are kept in build-win64/src/.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SRC="$ROOT/build-win64/src"
+APT_DIR="$ROOT/build-win64/apt"
+
+TEST=0
+TARGETS=()
+for arg in "$@"; do
+    case "$arg" in
+    --test) TEST=1 ;;
+    win64 | win32) TARGETS+=("$arg") ;;
+    *)
+        echo "usage: tools/windows.sh [--test] [win64] [win32]" >&2
+        exit 2
+        ;;
+    esac
+done
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(win64)
+
+# Seconds since the step before, for the build log.
+STEP_START=$SECONDS
+step_done()
+{
+    echo "windows: $1 ($((SECONDS - STEP_START)) s)"
+    STEP_START=$SECONDS
+}
+
+# ---------------------------------------------------------------- packages
+
+PACKAGES=(
+    mingw-w64 wine wine64 dpkg-dev zip unzip
+    g++ cmake make
+    libsdl1.2-compat-dev libgl-dev libfreetype-dev fonts-dejavu-core libgtest-dev
+    xvfb xauth xdotool x11-apps imagemagick
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+    echo "windows: installing ${missing[*]}"
+    $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
+        install -y -qq --no-install-recommends "${missing[@]}"
+    step_done "packages installed"
+fi
+
+# ---------------------------------------------------------------- sources
+
+# The machine's Debian sources as deb-src lines, from the one-line lists and
+# from the deb822 .sources files (one line per address and suite).
+debian_source_lines()
+{
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        awk '$1 == "deb" { $1 = "deb-src"; print }' "$f"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk '
+            function flush(   n, m, i, j, u, s) {
+                if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "") {
+                    n = split(uris, u, " ")
+                    m = split(suites, s, " ")
+                    for (i = 1; i <= n; i++)
+                        for (j = 1; j <= m; j++)
+                            print "deb-src" (key ~ /^\// ? " [signed-by=" key "]" : "") \
+                                " " u[i] " " s[j] " " comps
+                }
+                types = uris = suites = comps = key = ""
+                enabled = "yes"
+            }
+            BEGIN { enabled = "yes" }
+            /^[ \t]*#/ { next }
+            /^[ \t]*$/ { flush(); next }
+            /^[A-Za-z-]+:/ {
+                value = $0
+                sub(/^[^:]*:[ \t]*/, "", value)
+                field = tolower($1)
+                sub(/:$/, "", field)
+                if (field == "types") types = value
+                else if (field == "uris") uris = value
+                else if (field == "suites") suites = value
+                else if (field == "components") comps = value
+                else if (field == "signed-by") key = value
+                else if (field == "enabled") enabled = tolower(value)
+            }
+            END { flush() }' "$f"
+    done
+}
+
+# apt-get with a private sources list, state and cache under build-win64/apt.
+private_apt()
+{
+    apt-get -o Dir::Etc::SourceList="$APT_DIR/sources.list" \
+        -o Dir::Etc::SourceParts="$APT_DIR/sources.list.d" \
+        -o Dir::State="$APT_DIR/state" -o Dir::Cache="$APT_DIR/cache" \
+        -o APT::Sandbox::User=root -q "$@"
+}
+
+# Unpacks Debian's source package $1 (with Debian's patches) into $SRC/$1.
+fetch_source()
+{
+    local package=$1
+    [ -d "$SRC/$package" ] && return 0
+    if [ ! -f "$APT_DIR/updated" ]; then
+        mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/state/lists/partial" \
+            "$APT_DIR/cache/archives/partial"
+        debian_source_lines | grep -E ' https?://[^ ]*/debian(-security)?/? ' \
+            >"$APT_DIR/sources.list" || true
+        [ -s "$APT_DIR/sources.list" ] || {
+            echo "windows: no Debian archive in the machine's apt sources" >&2
+            exit 1
+        }
+        private_apt update
+        touch "$APT_DIR/updated"
+    fi
+    rm -rf "$SRC/download-$package"
+    mkdir -p "$SRC/download-$package"
+    (cd "$SRC/download-$package" && private_apt source --download-only "$package")
+    dpkg-source --no-check --no-copy -x "$SRC/download-$package"/*.dsc "$SRC/$package.tmp" >/dev/null
+    # Which version shipped, for the zip's licence note.
+    basename "$SRC/download-$package"/*.dsc .dsc | sed 's/_/ /' >"$SRC/$package.tmp/.debian-version"
+    mv "$SRC/$package.tmp" "$SRC/$package"
+    rm -rf "$SRC/download-$package"
+    step_done "fetched the source of $package"
+}
+
+mkdir -p "$SRC"
+fetch_source libsdl1.2
+fetch_source freetype
+
+# Debian's patch dont_propagate_lpthread.diff makes sdl-config --libs print
+# only -lSDL, which on Linux keeps -lpthread out of programs; for Windows it
+# drops SDL's entry glue (-lmingw32 -lSDLmain -mwindows) and the game links
+# without a WinMain. Taking that one patch back out keeps every other Debian
+# fix, the security ones included.
+if [ ! -f "$SRC/libsdl1.2/.windows-sdl-config" ]; then
+    patch -R -p1 -s -d "$SRC/libsdl1.2" <"$SRC/libsdl1.2/debian/patches/dont_propagate_lpthread.diff"
+    touch "$SRC/libsdl1.2/.windows-sdl-config"
+fi
+
+# ---------------------------------------------------------------- native tools
+
+# The generator of the run-time files runs on this machine, and so does the
+# end-to-end scripts' window closer.
+NATIVE="$ROOT/build-win64/native"
+cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAMBREL_BENCH=OFF >/dev/null
+cmake --build "$NATIVE" -j2 --target gen_assets xclose >/dev/null
+step_done "native generator built"
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE/CMakeCache.txt")
+
+# ---------------------------------------------------------------- per target
+
+build_target()
+{
+    local target=$1 arch
+    case "$target" in
+    win64) arch=x86_64 ;;
+    win32) arch=i686 ;;
+    esac
+    local host=$arch-w64-mingw32
+    local dir="$ROOT/build-$target"
+    local prefix="$dir/prefix"
+    mkdir -p "$dir"
+
+    # SDL 1.2: one SDL.dll, no debugging information (the zip ships it).
+    if [ ! -f "$prefix/bin/SDL.dll" ]; then
+        rm -rf "$dir/sdl"
+        mkdir -p "$dir/sdl"
+        (cd "$dir/sdl" && CFLAGS="-O2" "$SRC/libsdl1.2/configure" --host="$host" \
+            --prefix="$prefix" --disable-static --disable-dependency-tracking >configure.log &&
+            make -j2 >make.log 2>&1 && make install >install.log) ||
+            { echo "windows: SDL failed to build, see $dir/sdl" >&2; exit 1; }
+        step_done "$target: SDL built"
+    fi
+
+    # FreeType, a static library for the unit tests of the run-time file
+    # generator (the game itself does not use it).
+    if [ ! -f "$prefix/lib/libfreetype.a" ]; then
+        rm -rf "$dir/freetype"
+        cmake -S "$SRC/freetype" -B "$dir/freetype" \
+            -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
+            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+            -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+            -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$dir/freetype.log" &&
+            cmake --build "$dir/freetype" -j2 >>"$dir/freetype.log" &&
+            cmake --install "$dir/freetype" >>"$dir/freetype.log" ||
+            { echo "windows: FreeType failed to build, see $dir/freetype.log" >&2; exit 1; }
+        step_done "$target: FreeType built"
+    fi
+
+    # A wine prefix of our own, made before the tests need it.
+    export WINEPREFIX="$dir/wine"
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=" # no installer dialogs for .NET or a browser engine
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot --init >/dev/null 2>&1 || true
+        wineserver --wait
+        step_done "$target: wine prefix made"
+    fi
+
+    cmake -S "$ROOT" -B "$dir/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
+        -DQUAMBREL_WIN_ARCH="$arch" -DQUAMBREL_WIN_PREFIX="$prefix" \
+        -DSDL_CONFIG="$prefix/bin/sdl-config" -DQUAMBREL_NATIVE_BUILD="$NATIVE" \
+        -DQUAMBREL_WIN_ZIP="$dir/quambrel-$VERSION-$target.zip" \
+        -DQUAMBREL_RUNTIME_DLLS="$prefix/bin/SDL.dll" -DQUAMBREL_BENCH=OFF >/dev/null
+    cmake --build "$dir/game" -j2
+    step_done "$target: game and unit tests built"
+
+    pack_zip "$target" "$host" "$dir"
+    step_done "$target: packed $(basename "$ZIP") ($(stat -c %s "$ZIP") bytes)"
+}
+
+# ---------------------------------------------------------------- the zip
+
+pack_zip()
+{
+    local target=$1 host=$2 dir=$3
+    local version=$VERSION
+    local name="quambrel-$version-$target"
+    local stage="$dir/zip/$name"
+    rm -rf "$dir/zip"
+    mkdir -p "$stage"
+    local run="$dir/game/run"
+    cp -r "$run/texture" "$stage/"
+    local f
+    for f in font.bmp bgtitle.bmp bg.bmp quambrel.bmp \
+        lightnin.wav points.wav levelup.wav warning.wav collide.wav SDL.dll quambrel.exe; do
+        cp "$run/$f" "$stage/"
+    done
+    cp "$dir/game/tools/mkhwconfig.exe" "$stage/"
+    "$host-strip" "$stage/quambrel.exe" "$stage/mkhwconfig.exe" "$stage/SDL.dll"
+
+    # Texts for Notepad: CRLF line ends.
+    local sdl_version
+    sdl_version=$(cat "$SRC/libsdl1.2/.debian-version")
+    sed -e "s/@VERSION@/$version/g" -e "s/@SDL_SOURCE@/$sdl_version/g" \
+        "$ROOT/tools/windows-readme.txt" | sed 's/$/\r/' >"$stage/README.txt"
+    {
+        echo "SDL.dll is SDL 1.2, built unchanged but for one line of its"
+        echo "sdl-config script from the Debian source package"
+        echo "\"$sdl_version\" (Debian 12), whose source is available from any"
+        echo "Debian mirror, for example with: apt-get source libsdl1.2"
+        echo "It is distributed under the GNU Lesser General Public License,"
+        echo "version 2.1, which follows."
+        echo
+        cat "$SRC/libsdl1.2/COPYING"
+    } | sed 's/$/\r/' >"$stage/LICENSE-SDL.txt"
+    {
+        echo "font.bmp holds glyphs drawn from the font DejaVu Sans Bold"
+        echo "(Debian package fonts-dejavu-core). Its licence:"
+        echo
+        # The stanza of the fonts themselves in Debian's copyright file.
+        awk '/^Files: \*$/ { on = 1 } on && /^$/ { exit } on' \
+            /usr/share/doc/fonts-dejavu-core/copyright | sed -e 's/^ \.$//' -e 's/^ //'
+    } | sed 's/$/\r/' >"$stage/LICENSE-font.txt"
+
+    ZIP="$dir/$name.zip"
+    rm -f "$ZIP"
+    (cd "$dir/zip" && zip -q -9 -X -r "$ZIP" "$name")
+}
+
+for target in "${TARGETS[@]}"; do
+    build_target "$target"
+done
+
+if [ "$TEST" = 1 ]; then
+    for target in "${TARGETS[@]}"; do
+        export WINEPREFIX="$ROOT/build-$target/wine"
+        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 --repeat until-pass:2
+        step_done "$target: tests run"
+    done
+fi
