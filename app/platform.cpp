@@ -4,6 +4,7 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <errno.h>
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
@@ -38,7 +39,18 @@ int platform_sync_file(FILE *f)
 // it without a moment in which neither file is there.
 int platform_replace_file(const char *from, const char *to)
 {
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    // The C library's nearest reason, for the caller's message.
+    DWORD e = GetLastError();
+    if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION)
+        errno = EACCES;
+    else if (e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL)
+        errno = ENOSPC;
+    else if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
+        errno = ENOENT;
+    else
+        errno = EIO;
+    return -1;
 }
 
 #else

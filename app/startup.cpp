@@ -28,10 +28,22 @@ void load_hwconfig_from(const char *path)
         int32_t v = (int32_t)(version[0] | version[1] << 8 | version[2] << 16 |
                               (uint32_t)version[3] << 24);
         if (v == HWCONFIG_VERSION) {
-            // A short file replaces only the fields it holds, byte by byte.
-            unsigned char bytes[sizeof(HwConfig)];
-            memcpy(bytes, &g_hwconfig, sizeof bytes);
-            if (fread(bytes, 1, sizeof bytes, f) > 0) memcpy(&g_hwconfig, bytes, sizeof bytes);
+            // A short file replaces only the bytes it holds: the defaults are
+            // laid out little-endian, overwritten by the file and read back.
+            int32_t *fields[] = {&g_hwconfig.width,      &g_hwconfig.height,     &g_hwconfig.depth,
+                                 &g_hwconfig.fullscreen, &g_hwconfig.use_opengl, &g_hwconfig.sound,
+                                 &g_hwconfig.joystick};
+            const int count = (int)(sizeof fields / sizeof fields[0]);
+            unsigned char bytes[sizeof fields / sizeof fields[0] * 4];
+            for (int i = 0; i < count; i++)
+                for (int k = 0; k < 4; k++)
+                    bytes[4 * i + k] = (unsigned char)((uint32_t)*fields[i] >> (8 * k));
+            if (fread(bytes, 1, sizeof bytes, f) > 0) {
+                for (int i = 0; i < count; i++) {
+                    const unsigned char *p = bytes + 4 * i;
+                    *fields[i] = (int32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24);
+                }
+            }
         }
     }
     fclose(f);

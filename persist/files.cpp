@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -86,18 +87,32 @@ static void take_name(char name[NAME_SIZE], long offset, long read)
     terminate_name(name);
 }
 
+// One line on stderr with the system's reason; the save itself is skipped.
+static int save_failed(const char *path, int error)
+{
+    fprintf(stderr, "quambrel: cannot save %s: %s\n", path, strerror(error ? error : EIO));
+    return 0;
+}
+
 int replace_file(const char *path, const uint8_t *bytes, size_t size)
 {
     int len = snprintf(temp_path, sizeof temp_path, "%s" TEMP_SUFFIX, path);
-    if (len < 0 || len >= (int)sizeof temp_path) return 0;
+    if (len < 0 || len >= (int)sizeof temp_path) return save_failed(path, ENAMETOOLONG);
+    errno = 0;
     FILE *f = fopen(temp_path, "wb");
-    if (!f) return 0;
-    int ok = fwrite(bytes, 1, size, f) == size;
-    ok = ok && fflush(f) == 0 && platform_sync_file(f) == 0;
-    if (fclose(f) != 0) ok = 0;
-    if (ok && platform_replace_file(temp_path, path) == 0) return 1;
+    if (!f) return save_failed(path, errno);
+    // The first step that fails gives the reason.
+    int error = 0;
+    errno = 0;
+    if (fwrite(bytes, 1, size, f) != size || fflush(f) != 0 || platform_sync_file(f) != 0)
+        error = errno ? errno : EIO;
+    errno = 0;
+    if (fclose(f) != 0 && !error) error = errno ? errno : EIO;
+    errno = 0;
+    if (!error && platform_replace_file(temp_path, path) == 0) return 1;
+    if (!error) error = errno;
     remove(temp_path);
-    return 0;
+    return save_failed(path, error);
 }
 
 // ---------------------------------------------------------------- [colours]

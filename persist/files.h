@@ -31,7 +31,8 @@ void load_colours();
 
 // Savers: the whole file is written under a temporary name beside it and
 // renamed over the old one only after a complete write, so a failed save
-// leaves the previous file as it was. Return 1 when the file was replaced;
+// leaves the previous file as it was and prints one line on stderr naming
+// the file and the system's reason. Return 1 when the file was replaced;
 // the game itself ignores the result.
 int save_colours();
 int save_settings();
@@ -44,5 +45,5 @@ int mark_first_game();
 
 // Writes size bytes to path through a temporary file in the same folder,
 // flushed to disk and renamed over path. Returns 1 on success; on failure
-// path is unchanged and the temporary file removed.
+// path is unchanged, the temporary file removed and the reason on stderr.
 int replace_file(const char *path, const uint8_t *bytes, size_t size);

@@ -8,11 +8,17 @@
 
 namespace {
 
+// The first `bytes` bytes of the words, each stored little-endian.
 void write_file(const char *path, const std::vector<int32_t> &words, size_t bytes)
 {
+    std::vector<uint8_t> b;
+    for (int32_t w : words)
+        for (int k = 0; k < 4; k++)
+            b.push_back((uint8_t)((uint32_t)w >> (8 * k)));
+    b.resize(bytes);
     FILE *f = fopen(path, "wb");
     ASSERT_NE(f, nullptr);
-    fwrite(words.data(), 1, bytes, f);
+    fwrite(b.data(), 1, b.size(), f);
     fclose(f);
 }
 
@@ -28,7 +34,8 @@ TEST(HwConfig, MissingWrongVersionShortAndFullFiles)
     load_hwconfig_from(path);
     EXPECT_EQ(memcmp(&g_hwconfig, &defaults, sizeof defaults), 0);
 
-    // Version 1, then width and half of height: only the bytes present count.
+    // Version 1, then width and half of height: only the bytes present count,
+    // the low bytes of height first.
     write_file(path, {1, 1024, 0x00000300}, 10);
     load_hwconfig_from(path);
     EXPECT_EQ(g_hwconfig.width, 1024);
@@ -36,10 +43,16 @@ TEST(HwConfig, MissingWrongVersionShortAndFullFiles)
     EXPECT_EQ(g_hwconfig.depth, 16);
     EXPECT_EQ(g_hwconfig.use_opengl, 1);
 
-    write_file(path, {1, 800, 600, 32, 1, 0, 0, 0}, 32);
+    // Every byte of every field in place, high bytes and signs included.
+    write_file(path, {1, 800, 600, 32, 1, 0, -2, 0x01020304}, 32);
     load_hwconfig_from(path);
-    const HwConfig full = {800, 600, 32, 1, 0, 0, 0};
-    EXPECT_EQ(memcmp(&g_hwconfig, &full, sizeof full), 0);
+    EXPECT_EQ(g_hwconfig.width, 800);
+    EXPECT_EQ(g_hwconfig.height, 600);
+    EXPECT_EQ(g_hwconfig.depth, 32);
+    EXPECT_EQ(g_hwconfig.fullscreen, 1);
+    EXPECT_EQ(g_hwconfig.use_opengl, 0);
+    EXPECT_EQ(g_hwconfig.sound, -2);
+    EXPECT_EQ(g_hwconfig.joystick, 0x01020304);
     remove(path);
 }
 

@@ -7,13 +7,16 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #ifndef _WIN32
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -562,6 +565,14 @@ static void save_then_change()
     set_unusual_colours();
 }
 
+// The system's reason when a folder stands where a file is written or
+// replaced: Windows calls that access denied.
+#ifdef _WIN32
+const int FOLDER_IN_THE_WAY = EACCES;
+#else
+const int FOLDER_IN_THE_WAY = EISDIR;
+#endif
+
 TEST_F(SaveFiles, SaveFailingMidwayLeavesTheOldFile)
 {
 #ifdef _WIN32
@@ -577,28 +588,49 @@ TEST_F(SaveFiles, SaveFailingMidwayLeavesTheOldFile)
     small = old_limit;
     small.rlim_cur = 100;
     void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     int saved = save_scores();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("quambrel: cannot save quambrel.scr: ") + strerror(EFBIG) + "\n");
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(read_bytes("quambrel.scr"), old_scores);
     EXPECT_FALSE(exists("quambrel.scr.tmp"));
 #endif
 }
 
-TEST_F(SaveFiles, SaveThatCannotCreateItsFileLeavesTheOldFile)
+TEST_F(SaveFiles, SaveBlockedByAFolderLeavesTheOldFile)
 {
     save_then_change();
     ASSERT_FALSE(HasFatalFailure());
     Bytes old_settings = read_bytes("quambrel.cnt");
 
-    // The settings file cannot be created at all; the colours still save.
+    // The settings file cannot be created at all (a folder stands where its
+    // temporary file goes, which stops root too); the colours still save.
     ASSERT_EQ(make_dir("quambrel.cnt.tmp"), 0);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(save_settings(), 0);
-    EXPECT_EQ(read_bytes("quambrel.cnt"), old_settings);
     EXPECT_EQ(save_colours(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("quambrel: cannot save quambrel.cnt: ") + strerror(FOLDER_IN_THE_WAY) +
+                  "\n");
+    EXPECT_EQ(read_bytes("quambrel.cnt"), old_settings);
     EXPECT_EQ(read_bytes("quambrel.clr"), colour_file_bytes());
+
+    // A folder that holds a file, standing where the score file goes: the
+    // rename fails and the written temporary file is removed.
+    ASSERT_EQ(remove("quambrel.scr"), 0);
+    ASSERT_EQ(make_dir("quambrel.scr"), 0);
+    write_bytes("quambrel.scr/keep", Bytes{1});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(save_scores(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("quambrel: cannot save quambrel.scr: ") + strerror(FOLDER_IN_THE_WAY) +
+                  "\n");
+    EXPECT_FALSE(exists("quambrel.scr.tmp"));
+    EXPECT_EQ(read_bytes("quambrel.scr/keep"), Bytes{1});
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+// The command line: every option the game knows, read into one record before
+// anything else starts. Options are "--name value" or "--name=value".
+#include "app/platform.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+CommandLine g_command_line = {DEFAULT_MAX_FPS};
+
+// A whole decimal number from 0 to limit, nothing before or after it.
+static int read_count(const char *text, int limit, int *value)
+{
+    if (!text || text[0] < '0' || text[0] > '9') return 0;
+    long v = 0;
+    for (const char *c = text; *c; c++) {
+        if (*c < '0' || *c > '9') return 0;
+        v = v * 10 + (*c - '0');
+        if (v > limit) return 0;
+    }
+    *value = (int)v;
+    return 1;
+}
+
+int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
+                       int message_size)
+{
+    *out = {DEFAULT_MAX_FPS};
+    if (message_size > 0) message[0] = 0;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        // Split "--name=value"; a value may also come as the next argument.
+        char name[64];
+        const char *value = nullptr;
+        const char *eq = strchr(arg, '=');
+        size_t len = eq ? (size_t)(eq - arg) : strlen(arg);
+        if (len >= sizeof name) len = sizeof name - 1;
+        memcpy(name, arg, len);
+        name[len] = 0;
+        if (eq) value = eq + 1;
+
+        if (!strcmp(name, "--max-fps")) {
+            if (!value && i + 1 < argc) value = argv[++i];
+            if (!value) {
+                snprintf(message, (size_t)message_size,
+                         "--max-fps needs a number of frames per second");
+                return COMMAND_LINE_ERROR;
+            }
+            if (!read_count(value, MAX_FPS_LIMIT, &out->max_fps)) {
+                snprintf(message, (size_t)message_size,
+                         "--max-fps takes a whole number from 0 (no cap) to %d, not \"%s\"",
+                         MAX_FPS_LIMIT, value);
+                return COMMAND_LINE_ERROR;
+            }
+        } else {
+            snprintf(message, (size_t)message_size, "unknown option \"%s\"", arg);
+            return COMMAND_LINE_ERROR;
+        }
+    }
+    return COMMAND_LINE_OK;
+}

@@ -1,0 +1,87 @@
+// The command line parser: accepted forms, the defaults, and the errors that
+// end the game with a usage message.
+#include "app/platform.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Parsed {
+    int result;
+    CommandLine options;
+    std::string message;
+};
+
+Parsed parse(std::vector<const char *> args)
+{
+    args.insert(args.begin(), "quambrel");
+    Parsed p;
+    char message[128] = "untouched";
+    p.options = {-1};
+    p.result =
+        parse_command_line((int)args.size(), args.data(), &p.options, message, (int)sizeof message);
+    p.message = message;
+    return p;
+}
+
+TEST(CommandLine, AcceptedFormsSetTheFrameCap)
+{
+    struct {
+        std::vector<const char *> args;
+        int max_fps;
+    } cases[] = {
+        {{}, DEFAULT_MAX_FPS},
+        {{"--max-fps", "30"}, 30},
+        {{"--max-fps=144"}, 144},
+        {{"--max-fps", "0"}, 0},
+        {{"--max-fps", "10000"}, 10000},
+        {{"--max-fps", "30", "--max-fps=90"}, 90}, // the last one counts
+    };
+    for (auto &c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.result, COMMAND_LINE_OK) << p.message;
+        EXPECT_EQ(p.options.max_fps, c.max_fps);
+        EXPECT_EQ(p.message, "");
+    }
+}
+
+TEST(CommandLine, BadArgumentsAreUsageErrorsNamingTheCulprit)
+{
+    struct {
+        std::vector<const char *> args;
+        const char *named; // what the message must quote
+    } cases[] = {
+        {{"--max-fps"}, "--max-fps"},
+        {{"--max-fps="}, "\"\""},
+        {{"--max-fps", "-5"}, "\"-5\""},
+        {{"--max-fps", "60fps"}, "\"60fps\""},
+        {{"--max-fps", "10001"}, "\"10001\""},
+        {{"--max-fps", "99999999999999999999"}, "\"99999999999999999999\""},
+        {{"--max-fps", " 60"}, "\" 60\""},
+        {{"--frobnicate"}, "\"--frobnicate\""},
+        {{"--max-fps", "30", "extra"}, "\"extra\""},
+        {{"--max-fpsx=3"}, "\"--max-fpsx=3\""},
+    };
+    for (auto &c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.result, COMMAND_LINE_ERROR) << c.named;
+        EXPECT_NE(p.message.find(c.named), std::string::npos) << p.message;
+        EXPECT_EQ(p.message.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, LongArgumentIsCutInTheMessageNotOverflowed)
+{
+    std::string long_arg(500, 'x');
+    char message[32];
+    const char *argv[] = {"quambrel", long_arg.c_str()};
+    CommandLine options;
+    EXPECT_EQ(parse_command_line(2, argv, &options, message, (int)sizeof message),
+              COMMAND_LINE_ERROR);
+    EXPECT_LT(strlen(message), sizeof message);
+}
+
+} // namespace
