@@ -11,11 +11,18 @@ set(CMAKE_SYSTEM_PROCESSOR ${QUAMBREL_WIN_ARCH})
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUAMBREL_WIN_ARCH QUAMBREL_WIN_PREFIX)
 
 set(QUAMBREL_WIN_TRIPLE ${QUAMBREL_WIN_ARCH}-w64-mingw32)
-# The win32 thread model: no winpthread DLL to ship, and nothing in the game
-# or in GoogleTest needs the C++ threads that only the posix model has.
-set(CMAKE_C_COMPILER ${QUAMBREL_WIN_TRIPLE}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${QUAMBREL_WIN_TRIPLE}-g++-win32)
+# The posix thread model, for everything: GoogleTest needs std::mutex, which
+# gcc 12 has only there (the build links its winpthread in statically).
+set(CMAKE_C_COMPILER ${QUAMBREL_WIN_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUAMBREL_WIN_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUAMBREL_WIN_TRIPLE}-windres)
+
+# 32-bit: SSE arithmetic as on x86-64, not the x87 unit's wider registers, so
+# the simulation's float results are the same bits on both.
+if(QUAMBREL_WIN_ARCH STREQUAL i686)
+  set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+  set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QUAMBREL_WIN_TRIPLE} ${QUAMBREL_WIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

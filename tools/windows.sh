@@ -166,7 +166,7 @@ fi
 # The generator of the run-time files runs on this machine, and so does the
 # end-to-end scripts' window closer.
 NATIVE="$ROOT/build-win64/native"
-cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAMBREL_BENCH=OFF >/dev/null
+cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAMBREL_TESTS=ON -DQUAMBREL_BENCH=OFF >/dev/null
 cmake --build "$NATIVE" -j2 --target gen_assets xclose >/dev/null
 step_done "native generator built"
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE/CMakeCache.txt")
@@ -193,6 +193,9 @@ build_target()
             --prefix="$prefix" --disable-static --disable-dependency-tracking >configure.log &&
             make -j2 >make.log 2>&1 && make install >install.log) ||
             { echo "windows: SDL failed to build, see $dir/sdl" >&2; exit 1; }
+        # The game links with -static: its import library under the name
+        # such a link looks for, so SDL itself stays a DLL.
+        ln -sf libSDL.dll.a "$prefix/lib/libSDL.a"
         step_done "$target: SDL built"
     fi
 
@@ -205,8 +208,8 @@ build_target()
             -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
             -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-            -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$dir/freetype.log" &&
-            cmake --build "$dir/freetype" -j2 >>"$dir/freetype.log" &&
+            -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$dir/freetype.log" 2>&1 &&
+            cmake --build "$dir/freetype" -j2 >>"$dir/freetype.log" 2>&1 &&
             cmake --install "$dir/freetype" >>"$dir/freetype.log" ||
             { echo "windows: FreeType failed to build, see $dir/freetype.log" >&2; exit 1; }
         step_done "$target: FreeType built"
