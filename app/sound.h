@@ -19,6 +19,9 @@
 #define AUDIO_RATE 22050
 #define AUDIO_SAMPLES 1024 // per device buffer: 2048 bytes, about 46 ms
 
+#define SOUND_MAX_CHANNELS 8         // channels a WAV file may have; all are mixed to one
+#define SOUND_MAX_SAMPLES (1u << 28) // device samples in one sound: about 3 hours
+
 struct SoundSample {
     int32_t loaded;  // 1 when the file was read (and converted)
     uint8_t *data;   // 16-bit signed little-endian mono samples at AUDIO_RATE; from malloc,
@@ -48,8 +51,13 @@ void init_sound();
 // one that failed) with a line on stderr, and leaves SDL_AUDIODRIVER as it
 // found it. Returns 1 when the device is open.
 int open_audio_device(SDL_AudioSpec *want, const char *const *fallbacks);
-// Loads one WAV file into a bank entry, converted to the device format.
-// Returns 1 on success; on failure the entry is left not loaded.
+// Loads one WAV file into a bank entry, converted to the device format:
+// 8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float, mu-law, A-law, IMA or MS
+// ADPCM or GSM, at any rate libsamplerate converts (AUDIO_RATE / 256 up to
+// AUDIO_RATE x 256), with up to SOUND_MAX_CHANNELS channels averaged to one.
+// A file in the device format loads sample for sample. Returns 1 on success;
+// on failure the entry is left not loaded and one line on stderr names the
+// file and the reason.
 int load_sound(SoundSample *sample, const char *path);
 // Starts (or, for SND_POINTS, restarts) a sound on a channel; a request that
 // finds no channel is dropped. Safe whenever sound is off or unavailable.

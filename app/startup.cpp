@@ -5,7 +5,7 @@
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
-#include "screens/screens.h"
+#include "screens/main_menu.h"
 
 #include <GL/gl.h>
 #include <stdio.h>

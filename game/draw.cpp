@@ -202,22 +202,29 @@ static Vec3 block_to_world(const Block &b, const Vec3 &local)
     return w;
 }
 
+void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot)
+{
+    for (int j = 0; j < 3; j++) {
+        Vec3 a = points[(head + j) & 3];
+        Vec3 e = points[(head + j + 1) & 3];
+        Vec3 d;
+        vec_sub(&d, e, a);
+        vec_normalize(&d, d);
+        vec_add_scaled(&e, e, d, BOLT_OVERHANG);
+        vec_add_scaled(&a, a, d, -BOLT_OVERHANG);
+        draw_segment(a, e, BOLT_HALF_WIDTH, slot, QUAD_TINT, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
 void draw_lightning()
 {
     for (int32_t i = 0; i < g_block_count; i++) {
         const Block &b = g_blocks[i];
         if (b.energy == 0) continue;
-        // Three linked strokes through the four newest points, oldest first.
-        for (int j = 0; j < 3; j++) {
-            Vec3 a = block_to_world(b, b.bolt[(b.bolt_head + j) & 3]);
-            Vec3 e = block_to_world(b, b.bolt[(b.bolt_head + j + 1) & 3]);
-            Vec3 d;
-            vec_sub(&d, e, a);
-            vec_normalize(&d, d);
-            vec_add_scaled(&e, e, d, BOLT_OVERHANG);
-            vec_add_scaled(&a, a, d, -BOLT_OVERHANG);
-            draw_segment(a, e, BOLT_HALF_WIDTH, b.bolt_texture, QUAD_TINT, 1.0f, 1.0f, 1.0f, 1.0f);
-        }
+        Vec3 points[4];
+        for (int k = 0; k < 4; k++)
+            points[k] = block_to_world(b, b.bolt[k]);
+        draw_bolt(points, b.bolt_head, b.bolt_texture);
     }
 }
 

@@ -56,7 +56,11 @@ void draw_bars();
 // Every block body, and the outline of the blocks flagged in g_controlled.
 void draw_blocks();
 void draw_joints();
+// The lightning of every energized block.
 void draw_lightning();
+// One flash of lightning: three linked strokes through four world points,
+// from points[head] round the ring, each reaching BOLT_OVERHANG past its ends.
+void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot);
 // The next piece in its box, centred at p.
 void draw_next_piece(const Vec3 &p);
 void draw_floating_texts();

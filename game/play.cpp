@@ -9,7 +9,7 @@
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
-#include "screens/screens.h"
+#include "screens/high_scores.h"
 #include "ui/ui.h"
 
 #include <stdlib.h>
@@ -202,17 +202,15 @@ static void start_game(int32_t *hint_clock)
 
 static void declare_game_widgets()
 {
-    int32_t enabled = g_exit_state == EXIT_PLAYING ? WIDGET_NORMAL : WIDGET_DISABLED;
-    ui_button("Exit", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1, 1, 1, SDLK_ESCAPE, 0, enabled, 0, nullptr,
-              0, 0, 0, 0, 0, nullptr, -1);
-    ui_button("Pause", WIDGET_TOGGLE, 5, 1, 560, 0, 16, 1, 1, 1, SDLK_p, 0, enabled, 0, &g_paused,
-              0, 0, 0, 0, 0, ui_toggle_cb, -1);
+    // While "Exit Game?" is asked, only the question can be answered.
+    ui_begin_disabled(g_exit_state != EXIT_PLAYING);
+    ui_back_button("Exit");
+    ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
+    ui_end_disabled();
     ui_spacer();
     if (g_exit_state == EXIT_ASKING) {
-        ui_button("Yes", WIDGET_BUTTON, 3, 1, 272, 240, 16, 1, 1, 1, SDLK_y, 0, WIDGET_NORMAL, 0,
-                  nullptr, 0, 0, 0, 0, 0, nullptr, -1);
-        ui_button("No", WIDGET_BUTTON, 2, 1, 336, 240, 16, 1, 1, 1, SDLK_n, 0, WIDGET_NORMAL, 0,
-                  nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+        ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
+        ui_plain_button("No", 2, 336, 240, 16, SDLK_n);
     }
 }
 

@@ -39,13 +39,15 @@ static void put_u32(uint8_t *p, uint32_t v)
 
 // ---------------------------------------------------------------- [tiles]
 
-// Checks the header; gives the picture size and whether rows are stored
-// top-down. Sizes beyond BMP_PICTURE_MAX keep every file offset within a
-// 32-bit long.
-static int check_bmp_header(const uint8_t h[BMP_HEADER_SIZE], int32_t *width, int32_t *height,
-                            int *top_down)
+int read_bmp_header(FILE *f, BmpInfo *info)
 {
+    uint8_t h[BMP_HEADER_SIZE];
+    if (fseek(f, 0, SEEK_END) != 0) return 0;
+    long size = ftell(f);
+    if (size < BMP_HEADER_SIZE || fseek(f, 0, SEEK_SET) != 0) return 0;
+    if (fread(h, 1, sizeof h, f) != sizeof h) return 0;
     if (h[0] != 'B' || h[1] != 'M') return 0;
+    uint32_t offset = get_u32(h + 10);
     int32_t w = (int32_t)get_u32(h + 18);
     int32_t hh = (int32_t)get_u32(h + 22);
     uint32_t bits = (uint32_t)h[28] | (uint32_t)h[29] << 8;
@@ -53,9 +55,12 @@ static int check_bmp_header(const uint8_t h[BMP_HEADER_SIZE], int32_t *width, in
     if (bits != 24 || compression != 0) return 0;
     if (w <= 0 || w > BMP_PICTURE_MAX) return 0;
     if (hh == 0 || hh > BMP_PICTURE_MAX || hh < -BMP_PICTURE_MAX) return 0;
-    *width = w;
-    *height = hh < 0 ? -hh : hh;
-    *top_down = hh < 0;
+    if (offset < BMP_HEADER_SIZE || offset > BMP_OFFSET_MAX || (long)offset > size) return 0;
+    info->width = w;
+    info->height = hh < 0 ? -hh : hh;
+    info->top_down = hh < 0;
+    info->data_offset = (long)offset;
+    info->file_size = size;
     return 1;
 }
 
@@ -66,11 +71,10 @@ void load_bmp_tile(int slot, const char *file, int tile_w, int tile_h, int src_x
     FILE *f = fopen(file, "rb");
     if (!f) return;
 
-    uint8_t header[BMP_HEADER_SIZE];
-    int32_t pw = 0, ph = 0;
-    int top_down = 0;
-    int good = fread(header, 1, sizeof header, f) == sizeof header &&
-               check_bmp_header(header, &pw, &ph, &top_down);
+    BmpInfo bmp = {0, 0, 0, 0, 0};
+    int good = read_bmp_header(f, &bmp);
+    const int32_t pw = bmp.width, ph = bmp.height;
+    const int top_down = bmp.top_down;
 
     uint32_t *texels = alloc_texture(slot, tile_w, tile_h);
     if (!texels) {
@@ -91,7 +95,7 @@ void load_bmp_tile(int slot, const char *file, int tile_w, int tile_h, int src_x
             long y = (long)src_y + r;
             if (y < 0 || y >= ph) continue;
             long stored = top_down ? y : ph - 1 - y;
-            if (fseek(f, BMP_HEADER_SIZE + stored * row_size + first * 3, SEEK_SET) != 0) continue;
+            if (fseek(f, bmp.data_offset + stored * row_size + first * 3, SEEK_SET) != 0) continue;
             // A file that ends early leaves the rest of the row black.
             size_t got = fread(bmp_row, 3, (size_t)(last - first), f);
             uint32_t *out = texels + (long)r * tile_w + (first - src_x);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #define TITLE_BACKDROP_SLOT 80 // twenty slots: "bgtitle.bmp"
 #define GAME_BACKDROP_SLOT 100 // twenty slots: "bg.bmp"
@@ -10,12 +11,31 @@
 #define BACKDROP_TILE_SIZE 128
 #define BACKDROP_STRIP_ROW 352 // first picture row of the five bottom tiles
 
-#define BMP_HEADER_SIZE 54    // file header and information header; pixels follow
+#define BMP_HEADER_SIZE 54    // file header and the smallest information header
 #define BMP_TILE_MAX 4096     // largest tile side load_bmp_tile fills
 #define BMP_PICTURE_MAX 16384 // largest picture side accepted from a file
+// Largest pixel-data offset accepted: with the largest picture every file
+// position still fits in a 32-bit long.
+#define BMP_OFFSET_MAX 0x40000000u
 
 #define SCREENSHOT_NAME_SIZE 13 // "scsht000.bmp" and its terminator
 #define SCREENSHOT_COUNT 1000   // numbers 000..999
+
+// What the readers take from a bitmap header.
+struct BmpInfo {
+    int32_t width;    // pixels, 1..BMP_PICTURE_MAX
+    int32_t height;   // rows, 1..BMP_PICTURE_MAX, whatever the row order
+    int top_down;     // 1 when the first stored row is the top one (negative height)
+    long data_offset; // byte where the pixel rows start: BMP_HEADER_SIZE or more
+    long file_size;   // bytes
+};
+
+// Reads and checks the header of a 24-bit uncompressed bitmap from the start
+// of f: "BM", a width and a height within BMP_PICTURE_MAX, and a pixel-data
+// offset past the 54 header bytes that lies within the file (information
+// headers of 40, 108 or 124 bytes are all taken alike). Returns 1 with info
+// filled when the header passes.
+int read_bmp_header(FILE *f, BmpInfo *info);
 
 // Fills slot with a tile_w x tile_h rectangle of a 24-bit uncompressed
 // bitmap, from picture pixel (src_x, src_y) counted from the top-left, as

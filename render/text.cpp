@@ -2,6 +2,7 @@
 // placement flags and one quad per character; and the mouse pointer.
 #include "render/text.h"
 #include "app/app.h"
+#include "render/backdrop.h"
 #include "render/render.h"
 #include "render/textures.h"
 
@@ -28,12 +29,16 @@ void load_font()
     FILE *f = fopen(FONT_FILE, "rb");
     if (f) {
         static uint8_t bytes[FONT_ROWS * FONT_SIDE * 3];
-        // Only a complete picture is used; a short file leaves no glyphs.
-        if (fseek(f, FONT_BMP_OFFSET, SEEK_SET) == 0 &&
+        // Only a complete picture of the font's size is used; anything else
+        // leaves no glyphs.
+        BmpInfo bmp;
+        if (read_bmp_header(f, &bmp) && bmp.width == FONT_SIDE && bmp.height == FONT_ROWS &&
+            bmp.file_size - bmp.data_offset >= (long)sizeof bytes &&
+            fseek(f, bmp.data_offset, SEEK_SET) == 0 &&
             fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
             for (int i = 0; i < FONT_ROWS; i++) {
                 const uint8_t *row = bytes + (size_t)i * FONT_SIDE * 3;
-                uint32_t *out = t + (size_t)(FONT_ROWS - 1 - i) * FONT_SIDE; // stored bottom-up
+                uint32_t *out = t + (size_t)(bmp.top_down ? i : FONT_ROWS - 1 - i) * FONT_SIDE;
                 for (int x = 0; x < FONT_SIDE; x++)
                     out[x] = (uint32_t)row[x * 3 + 2] << 24 | 0xFFFFFFu; // red is the opacity
             }

@@ -4,7 +4,6 @@
 
 #define FONT_SLOT 511
 #define FONT_FILE "font.bmp"
-#define FONT_BMP_OFFSET 54    // pixel data starts here; the header is not read
 #define TEXT_BUFFER_SIZE 1024 // expanded texts are cut at 1023 characters
 
 // Placement flags packed into draw_text's coordinates above the low 16 bits.
@@ -15,7 +14,9 @@
 #define TEXT_CENTRE_Y 0x10000    // y: centred vertically on the low 16 bits
 
 // Fills FONT_SLOT (256 x 256, white texels whose alpha is the glyph) from
-// "font.bmp"; a missing or short file leaves the font transparent.
+// "font.bmp", a 24-bit uncompressed bitmap of 256 x 128 pixels stored in
+// either row order; a missing or short file, or one whose header says
+// otherwise, leaves the font transparent.
 void load_font();
 
 // Draws message at logical pixel (x, y), the top-left of its first character,

@@ -1,8 +1,7 @@
 // The colour editor: picks one of the eight block colours, sets its red,
 // green and blue on three gradient sliders, shows it in a swatch, and
 // retextures the blocks when it is left.
-#include "screens/screens.h"
-#include "screens/screen_rules.h"
+#include "screens/colour_editor.h"
 #include "app/app.h"
 #include "persist/settings.h"
 #include "render/backdrop.h"
@@ -50,14 +49,11 @@ static int slider_top(int s)
 
 void colour_editor_declare(int32_t *picked)
 {
-    ui_button("Back", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1, 1, 1, SDLK_ESCAPE, 0, WIDGET_NORMAL, 0,
-              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
-    ui_button("Default", WIDGET_BUTTON, 7, 1, 40, 400, 16, 1, 1, 1, SDLK_d, 0, WIDGET_NORMAL, 0,
-              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    ui_back_button("Back");
+    ui_plain_button("Default", 7, 40, 400, 16, SDLK_d);
     for (int k = 0; k < EDITOR_COLOURS; k++) {
         char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
-        ui_button(label, WIDGET_RADIO, 4, 1, 40 + 64 * k, 320, 12, 1, 1, 1, SDLK_1 + k, 0,
-                  WIDGET_NORMAL, 0, picked, 0, 0, k, 0, 0, ui_set_value_cb, -1);
+        ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
     }
 }
 

@@ -1,7 +1,6 @@
 // The credits: what made the game and what it was made with, and two links
 // that open web pages in the player's browser.
-#include "screens/screens.h"
-#include "screens/screen_rules.h"
+#include "screens/credits.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "render/backdrop.h"
@@ -42,12 +41,9 @@ static const CreditLine credit_lines[] = {
 
 void credits_declare()
 {
-    ui_button("Back", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1, 1, 1, SDLK_ESCAPE, 0, WIDGET_NORMAL, 0,
-              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
-    ui_button("SDL", WIDGET_BUTTON, 3, 1, 208, 436, 12, 0, 1, 0, 0, 0, WIDGET_NORMAL, 0, nullptr, 0,
-              0, 0, 0, 0, nullptr, -1);
-    ui_button(SOUND_LINK_LABEL, WIDGET_BUTTON, 19, 1, 40, 236, 12, 1, 1, 1, 0, 0, WIDGET_NORMAL, 0,
-              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    ui_back_button("Back");
+    ui_colour_button("SDL", 3, 208, 436, 12, 0, 1, 0); // green, in the gap of the last line
+    ui_plain_button(SOUND_LINK_LABEL, 19, 40, 236, 12, 0);
 }
 
 static void follow_link(const char *address)

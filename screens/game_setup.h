@@ -1,5 +1,5 @@
-// The game setup screen below its frame loop: its widget declarations and its
-// drawing, shared by the loop and the tests.
+// The game setup screen: the difficulty and the game type, then games
+// through play_game until the player goes back.
 #pragma once
 
 #define SETUP_BACK_WIDGET 0
@@ -9,3 +9,6 @@
 void game_setup_declare();
 // The title backdrop and the headings (the widgets are drawn by ui_draw).
 void game_setup_draw();
+
+// The screen, from the main menu.
+void game_setup_screen();

@@ -1,7 +1,6 @@
 // The high-score screen: browsing the eight tables from the main menu, and
 // after a game its result, the combo rating and the name entry of a new place.
-#include "screens/screens.h"
-#include "screens/screen_rules.h"
+#include "screens/high_scores.h"
 #include "app/app.h"
 #include "game/game.h"
 #include "persist/settings.h"
@@ -54,19 +53,6 @@ const char *combo_rating(int32_t level)
     return combo_names[band];
 }
 
-static void white_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey)
-{
-    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, 1, 1, 1, hotkey, 0, WIDGET_NORMAL, 0,
-              nullptr, 0, 0, 0, 0, 0, nullptr, -1);
-}
-
-static void radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
-                  int32_t *bound, int32_t value)
-{
-    ui_button(label, WIDGET_RADIO, cols, 1, x, y, 16, 1, 1, 1, hotkey, 0, WIDGET_NORMAL, 0, bound,
-              0, 0, value, 0, 0, ui_set_value_cb, -1);
-}
-
 void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game)
 {
     assert(t >= 0 && rank >= 0 && rank <= NO_RANK);
@@ -77,27 +63,26 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
 
     ui_reset();
     ui_begin_frame();
-    white_button("Done", 4, 0, 0, SDLK_ESCAPE);
+    ui_back_button("Done");
     if (from_game)
-        white_button("Restart", 7, 528, 0, SDLK_r);
+        ui_plain_button("Restart", 7, 528, 0, 16, SDLK_r);
     else
         ui_spacer();
     if (v->t >= SCORE_TABLES) {
-        radio("Easy", 4, 128, 32, SDLK_e, &v->t, 0);
-        radio("Medium", 6, 240, 32, SDLK_m, &v->t, 1);
-        radio("Hard", 4, 384, 32, SDLK_h, &v->t, 2);
-        radio("Expert", 6, 496, 32, SDLK_x, &v->t, 3);
-        radio("Normal", 6, 128, 64, SDLK_n, &v->u, 0);
-        radio("Ultra", 5, 384, 64, SDLK_u, &v->u, 1);
+        ui_radio("Easy", 4, 128, 32, 16, SDLK_e, &v->t, 0);
+        ui_radio("Medium", 6, 240, 32, 16, SDLK_m, &v->t, 1);
+        ui_radio("Hard", 4, 384, 32, 16, SDLK_h, &v->t, 2);
+        ui_radio("Expert", 6, 496, 32, 16, SDLK_x, &v->t, 3);
+        ui_radio("Normal", 6, 128, 64, 16, SDLK_n, &v->u, 0);
+        ui_radio("Ultra", 5, 384, 64, 16, SDLK_u, &v->u, 1);
         v->t = score_table_index(g_game_type == 1, g_colour_count);
         assert(v->t >= 0 && v->t < SCORE_TABLES);
     }
     v->u = v->t >= 4 ? 1 : 0;
 
     if (v->rank < NO_RANK) {
-        ui_button("", WIDGET_FIELD, 16, 1, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12, 1, 1, 1, 0, 0,
-                  WIDGET_NORMAL, 0, g_high_scores[v->t].names[v->rank], FIELD_TEXT, NAME_FIELD_LEN,
-                  0, 0, 0, ui_text_entry_cb, -1);
+        ui_text_field(16, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12,
+                      g_high_scores[v->t].names[v->rank], NAME_FIELD_LEN);
         // Straight into editing: the remembered name, wholly selected, so
         // that typing replaces it and Return keeps it.
         memset(g_edit_buf, 0, sizeof g_edit_buf);

@@ -1,7 +1,7 @@
 // The main menu: the hub every screen is reached from. It loads the saved
 // files, shows the title animation under a column of buttons, and saves the
 // files again when the player leaves.
-#include "screens/screens.h"
+#include "screens/main_menu.h"
 #include "app/app.h"
 #include "game/game.h"
 #include "game/physics.h"
@@ -10,22 +10,15 @@
 #include "render/render.h"
 #include "render/text.h"
 #include "render/textures.h"
-#include "screens/screen_rules.h"
+#include "screens/credits.h"
+#include "screens/game_setup.h"
+#include "screens/high_scores.h"
+#include "screens/options.h"
 #include "screens/title.h"
+#include "screens/tutorial.h"
 #include "ui/ui.h"
 
 #include <SDL/SDL.h>
-
-// Widget indices, in declaration order.
-enum {
-    MENU_EXIT,
-    MENU_CREDITS,
-    MENU_OPTIONS,
-    MENU_HIGH_SCORES,
-    MENU_TUTORIAL,
-    MENU_START_GAME,
-    MENU_BUTTONS
-};
 
 struct MenuButton {
     const char *label;
@@ -52,14 +45,13 @@ static const MenuButton MENU[MENU_BUTTONS] = {
 static void declare_menu()
 {
     for (int i = 0; i < MENU_BUTTONS; i++)
-        ui_button(MENU[i].label, WIDGET_BUTTON, MENU[i].cols, 1, CENTRED, MENU[i].y, MENU_TEXT_SIZE,
-                  1.0f, 1.0f, 1.0f, MENU[i].hotkey, 0, WIDGET_NORMAL, 0, nullptr, 0, 0, 0, 0, 0,
-                  nullptr, -1);
+        ui_plain_button(MENU[i].label, MENU[i].cols, CENTRED, MENU[i].y, MENU_TEXT_SIZE,
+                        MENU[i].hotkey);
 }
 
-static void run_sub_screen(int which)
+static void run_sub_screen(int button)
 {
-    switch (which) {
+    switch (button) {
     case MENU_CREDITS:
         credits_screen();
         break;
@@ -78,6 +70,40 @@ static void run_sub_screen(int which)
     }
 }
 
+void main_menu_frame(MenuScreenRunner run_screen)
+{
+    set_view(0, 0, 640, 480);
+    ui_begin_frame();
+    declare_menu();
+    pump_events();
+    sample_keyboard();
+    sample_mouse();
+    ui_update();
+
+    for (int i = MENU_CREDITS; i <= MENU_START_GAME; i++) {
+        if (!g_widgets[i].activated || g_quit_requested) continue;
+        g_widgets[i].activated = 0;
+        run_screen(i);      // resets the widgets on entry and exit
+        title_anim_reset(); // also turns No grav mode off again
+        return;
+    }
+
+    if (g_video.use_opengl) {
+        clear_frame();
+        draw_title_backdrop();
+        draw_title_blocks();
+    } else {
+        restore_background_cache();
+    }
+    title_anim_frame();
+    if (g_no_grav)
+        draw_text("No grav mode enabled", TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
+                  0.75f, 1.0f);
+    ui_draw();
+    draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);
+    present_frame();
+}
+
 void main_menu()
 {
     load_scores();
@@ -92,37 +118,8 @@ void main_menu()
     title_anim_reset();
     ui_reset();
 
-    while (!g_widgets[MENU_EXIT].activated && !g_quit_requested) {
-        set_view(0, 0, 640, 480);
-        ui_begin_frame();
-        declare_menu();
-        pump_events();
-        sample_keyboard();
-        sample_mouse();
-        ui_update();
-
-        for (int i = MENU_CREDITS; i <= MENU_START_GAME; i++) {
-            if (!g_widgets[i].activated || g_quit_requested) continue;
-            g_widgets[i].activated = 0;
-            run_sub_screen(i);
-            title_anim_reset(); // also turns No grav mode off again
-        }
-
-        if (g_video.use_opengl) {
-            clear_frame();
-            draw_title_backdrop();
-            draw_title_blocks();
-        } else {
-            restore_background_cache();
-        }
-        title_anim_frame();
-        if (g_no_grav)
-            draw_text("No grav mode enabled", TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
-                      0.75f, 1.0f);
-        ui_draw();
-        draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);
-        present_frame();
-    }
+    while (!g_widgets[MENU_EXIT].activated && !g_quit_requested)
+        main_menu_frame(run_sub_screen);
 
     free_frame_buffers();
     save_colours();

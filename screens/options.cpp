@@ -1,10 +1,10 @@
 // The options screen: the keys and joystick buttons of the seven controls,
 // captured by clicking a slot and holding the new key or button, the two game
 // options, and the way into the colour editor.
-#include "screens/screens.h"
-#include "screens/screen_rules.h"
+#include "screens/options.h"
 #include "app/app.h"
 #include "persist/settings.h"
+#include "screens/colour_editor.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -15,12 +15,19 @@
 #define KEY_COLUMN 320
 #define JOY_COLUMN 480
 #define SLOT_CELLS 8
+#define SLOT_GREY 0.5f
+
+// The lock keys read as held while their lock is on; they are never bound.
+static int is_lock_key(int code)
+{
+    return code == SDLK_NUMLOCK || code == SDLK_CAPSLOCK || code == SDLK_SCROLLOCK;
+}
 
 int capture_key(int32_t *binding)
 {
     int ended = 0;
     for (int code = 0; code < KEY_COUNT; code++) {
-        if (!g_keys[code]) continue;
+        if (!g_keys[code] || is_lock_key(code)) continue;
         if (g_key_name[code][0]) *binding = code; // later, higher codes win
         ended = 1;
     }
@@ -44,19 +51,6 @@ const char *key_display_name(int32_t code)
     return g_key_name[code];
 }
 
-static void plain_button(const char *label, int32_t cols, int32_t x, int32_t y, float grey,
-                         int32_t hotkey)
-{
-    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, grey, grey, grey, hotkey, 0, WIDGET_NORMAL,
-              0, nullptr, 0, 0, 0, 0, 0, nullptr, -1);
-}
-
-static void toggle(const char *label, int32_t cols, int32_t y, int32_t *option)
-{
-    ui_button(label, WIDGET_TOGGLE, cols, 1, 40, y, 16, 1, 1, 1, 0, 0, WIDGET_NORMAL, 0, option, 0,
-              0, 0, 0, 0, ui_toggle_cb, -1);
-}
-
 void options_declare()
 {
     char slot[SLOT_CELLS + 1];
@@ -64,15 +58,17 @@ void options_declare()
         slot[i] = BLOCK_GLYPH;
     slot[SLOT_CELLS] = 0;
 
-    plain_button("Back", 4, 0, 0, 1, SDLK_ESCAPE);
+    ui_back_button("Back");
     for (int k = 0; k < CONTROL_COUNT; k++)
-        plain_button(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 0.5f, 0);
+        ui_colour_button(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 16, SLOT_GREY,
+                         SLOT_GREY, SLOT_GREY);
     for (int j = 0; j < JOY_SLOT_COUNT; j++)
-        plain_button(slot, SLOT_CELLS, JOY_COLUMN, SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j),
-                     0.5f, 0);
-    toggle("Auto Pause", 10, 272, &g_auto_pause);
-    toggle("Level Delay", 11, 288, &g_level_delay);
-    plain_button("Edit Colors", 11, 40, 320, 1, 0);
+        ui_colour_button(slot, SLOT_CELLS, JOY_COLUMN,
+                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16, SLOT_GREY, SLOT_GREY,
+                         SLOT_GREY);
+    ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
+    ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
+    ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
 }
 
 int options_react()

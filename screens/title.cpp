@@ -126,16 +126,10 @@ void draw_title_bolts()
     for (int32_t i = 0; i < g_title_block_count; i++) {
         const TitleBlock &b = g_title_blocks[i];
         if (!b.hot) continue;
-        for (int j = 0; j < 3; j++) {
-            Vec3 a, e, d;
-            vec_add(&a, b.pos, b.bolt[(b.bolt_head + j) % 4]);
-            vec_add(&e, b.pos, b.bolt[(b.bolt_head + j + 1) % 4]);
-            vec_sub(&d, e, a);
-            vec_normalize(&d, d);
-            vec_add_scaled(&e, e, d, BOLT_OVERHANG);
-            vec_add_scaled(&a, a, d, -BOLT_OVERHANG);
-            draw_segment(a, e, BOLT_HALF_WIDTH, b.bolt_texture, QUAD_TINT, 1.0f, 1.0f, 1.0f, 1.0f);
-        }
+        Vec3 points[4];
+        for (int k = 0; k < 4; k++)
+            vec_add(&points[k], b.pos, b.bolt[k]);
+        draw_bolt(points, b.bolt_head, b.bolt_texture);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "render/render.h"
 #include "render/text.h"
 #include "render/textures.h"
-#include "screens/screens.h"
 #include "ui/ui.h"
 
 #include <GL/gl.h>
@@ -184,11 +183,11 @@ static const TutorialText TEXTS[] = {
     {0, 15.0f, 3, {"You control the", "piece that is", "outlined in green"},
      {}, 1, {10, 16, 0}, {10, 18.99f, 0}},
     {250, 15.0f, 4, {"You can move it", "left and right with", "the /s and", "/s keys"},
-     {CONTROL_MOVE_LEFT, CONTROL_MOVE_RIGHT}, 0, {}, {}},
+     {{}, {}, {CONTROL_MOVE_LEFT}, {CONTROL_MOVE_RIGHT}}, 0, {}, {}},
     {500, 15.0f, 3, {"and up and down", "with the /s and", "/s keys"},
-     {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN}, 0, {}, {}},
+     {{}, {CONTROL_MOVE_UP}, {CONTROL_MOVE_DOWN}}, 0, {}, {}},
     {750, 15.0f, 3, {"you can rotate the", "piece with the", "/s and /s keys"},
-     {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, 0, {}, {}},
+     {{}, {}, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}}, 0, {}, {}},
     {1000, 15.0f, 3, {"gravity will always", "pull all of the", "blocks downward"},
      {}, 0, {}, {}},
     {1250, 11.0f, 4, {"Maneuver the piece", "so that 3 blocks", "with the same color",
@@ -208,7 +207,7 @@ static const TutorialText TEXTS[] = {
     {2700, 11.0f, 3, {"you can move the", "piece until the", "drop bar reaches zero"},
      {}, 1, {16, 1, 0}, {19, 0, 0}},
     {3050, 11.0f, 3, {"you can also drop", "the block early with", "the /s key"},
-     {CONTROL_DROP}, 0, {}, {}},
+     {{}, {}, {CONTROL_DROP}}, 0, {}, {}},
     {3300, 11.0f, 4, {"dropping early adds", "the remaining time", "for that piece to",
                       "the next piece"},
      {}, 1, {16, 16, 0}, {19, 17.578125f, 0}},
@@ -244,29 +243,15 @@ static const char *control_key_name(int32_t control)
     return key >= 0 && key < KEY_COUNT ? g_key_name[key] : "";
 }
 
-// How many "/s" the line holds.
-static int key_escapes(const char *line)
-{
-    int n = 0;
-    for (const char *p = line; *p; p++)
-        if (p[0] == '/' && p[1] != '\0') n += *++p == 's';
-    return n;
-}
-
 void draw_tutorial_texts()
 {
     const TutorialText *t = tutorial_text(g_tutorial_clock);
     const int x = (int)(320.0f + 320.0f * (10.0f - g_camera.x) / g_camera.z);
     const int y = (int)(240.0f + 320.0f * (g_camera.y - t->anchor_y) / g_camera.z);
-    int key = 0; // the next entry of key_controls
-    for (int32_t k = 0; k < t->line_count; k++) {
-        const char *names[2] = {"", ""};
-        const int escapes = key_escapes(t->lines[k]);
-        for (int e = 0; e < escapes && e < 2 && key < TUTORIAL_MAX_KEYS; e++)
-            names[e] = control_key_name(t->key_controls[key++]);
+    for (int32_t k = 0; k < t->line_count; k++)
         draw_text(t->lines[k], x | TEXT_CENTRE_X, y + TUTORIAL_TEXT_SIZE * k, TUTORIAL_TEXT_SIZE,
-                  1.0f, 1.0f, 1.0f, 1.0f, names[0], names[1]);
-    }
+                  1.0f, 1.0f, 1.0f, 1.0f, control_key_name(t->controls[k][0]),
+                  control_key_name(t->controls[k][1]));
     if (!t->arrow) return;
 
     // Both ends move out (and back in) by 4 % of the arrow's length, and its
@@ -301,10 +286,8 @@ void tutorial_screen()
     while (!g_widgets[WIDGET_EXIT].activated && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
-        ui_button("Exit", WIDGET_BUTTON, 4, 1, 0, 0, 16, 1.0f, 1.0f, 1.0f, SDLK_ESCAPE, 0,
-                  WIDGET_NORMAL, 0, nullptr, 0, 0, 0, 0, 0, nullptr, -1);
-        ui_button("Pause", WIDGET_TOGGLE, 5, 1, 560, 0, 16, 1.0f, 1.0f, 1.0f, SDLK_p, 0,
-                  WIDGET_NORMAL, 0, &g_paused, 0, 0, 0, 0, 0, ui_toggle_cb, -1);
+        ui_back_button("Exit");
+        ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
         pump_events();
         sample_keyboard();
         sample_mouse();

@@ -19,17 +19,16 @@
 #define ARROW_PHASE_STEP 0.1f // radians per step: one pulse every 63 steps
 #define ARROW_SWELL 0.04f     // the arrow grows and shrinks by this share at each end
 
-#define TUTORIAL_MAX_KEYS 2
-
 // One block of explanatory text, shown from its clock value until the next
-// block's. The "/s" of its lines, taken in order, name the keys bound to the
-// controls in key_controls.
+// block's.
 struct TutorialText {
     int32_t from;
     float anchor_y; // world height of the first line
     int32_t line_count;
     const char *lines[TUTORIAL_MAX_LINES];
-    int32_t key_controls[TUTORIAL_MAX_KEYS];
+    // For each "/s" of a line, in order, the control whose key name fills it;
+    // unused where a line has fewer.
+    int32_t controls[TUTORIAL_MAX_LINES][2];
     int32_t arrow; // 1 when an arrow points from arrow_from to arrow_to
     Vec3 arrow_from, arrow_to;
 };

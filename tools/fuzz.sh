@@ -47,8 +47,8 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 # Sanitizer reports with symbols, and an undefined-behaviour report stops
 # the run like a crash. An allocation above 256 MiB fails as it may on a
-# player's machine: SDL sizes its WAV buffer from the file's own claim, and
-# the sanitizer would spend longer than the time-out on mapping such a buffer.
+# player's machine: a reader that sized its buffer from a file's own claim
+# would make the sanitizer spend longer than the time-out on mapping it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-symbolize=1:allocator_may_return_null=1:max_allocation_size_mb=256}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 

@@ -7,6 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
     g++ cmake make pkg-config
     libsdl1.2-compat-dev libgl-dev libgl1-mesa-dri libx11-dev
+    libsndfile1-dev libsamplerate0-dev
     libfreetype-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick sox

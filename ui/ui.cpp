@@ -23,6 +23,8 @@ int32_t g_edit_anchor;
 uint8_t g_edit_selected[EDIT_BUF_SIZE];
 int32_t g_overwrite_mode;
 
+static int32_t declared_state = WIDGET_NORMAL; // the helpers' state: ui_begin_disabled
+
 static int key_down(int key)
 {
     return key > 0 && key < KEY_COUNT && g_keys[key];
@@ -38,6 +40,7 @@ static int32_t edit_length()
 void ui_begin_frame()
 {
     g_widget_count = 0;
+    declared_state = WIDGET_NORMAL; // an unbalanced ui_begin_disabled ends here
 }
 
 void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x, int32_t y,
@@ -94,6 +97,57 @@ void ui_reset()
     // An edit ends with its screen; otherwise the next screen's hotkeys
     // would stay dead until the next click.
     g_editing = 0;
+}
+
+// ---------------------------------------------------------------- [widget kinds]
+
+void ui_plain_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                     int32_t hotkey)
+{
+    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, hotkey, 0,
+              declared_state, 0, nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+}
+
+void ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, float r,
+                      float g, float b)
+{
+    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, size, r, g, b, 0, 0, declared_state, 0, nullptr,
+              0, 0, 0, 0, 0, nullptr, -1);
+}
+
+void ui_back_button(const char *label)
+{
+    ui_plain_button(label, 4, 0, 0, 16, SDLK_ESCAPE);
+}
+
+void ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
+               int32_t *option)
+{
+    ui_button(label, WIDGET_TOGGLE, cols, 1, x, y, 16, 1.0f, 1.0f, 1.0f, hotkey, 0, declared_state,
+              0, option, 0, 0, 0, 0, 0, ui_toggle_cb, -1);
+}
+
+void ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, int32_t hotkey,
+              int32_t *choice, int32_t value)
+{
+    ui_button(label, WIDGET_RADIO, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, hotkey, 0, declared_state,
+              0, choice, 0, 0, value, 0, 0, ui_set_value_cb, -1);
+}
+
+void ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text, int32_t text_size)
+{
+    ui_button("", WIDGET_FIELD, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0, declared_state, 0,
+              text, FIELD_TEXT, text_size, 0, 0, 0, ui_text_entry_cb, -1);
+}
+
+void ui_begin_disabled(int32_t disabled)
+{
+    declared_state = disabled ? WIDGET_DISABLED : WIDGET_NORMAL;
+}
+
+void ui_end_disabled()
+{
+    declared_state = WIDGET_NORMAL;
 }
 
 // ---------------------------------------------------------------- [update]
@@ -277,7 +331,9 @@ void ui_text_entry_cb()
     if (key != EDIT_NOTHING) {
         if (key >= 32) {
             edit_delete_selection();
-            if (edit_length() < w.max_len - 1) edit_insert_char((char)key);
+            // Overwriting a letter keeps the length; only a longer text must fit.
+            int grows = !g_overwrite_mode || g_edit_cursor >= edit_length();
+            if (!grows || edit_length() < w.max_len - 1) edit_insert_char((char)key);
         } else if (key == EDIT_DELETE) {
             if (!edit_delete_selection() && g_edit_cursor < edit_length())
                 memmove(g_edit_buf + g_edit_cursor, g_edit_buf + g_edit_cursor + 1,

@@ -88,6 +88,35 @@ void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int3
                int32_t state, int32_t repeat, void *value_ptr, int32_t value_type, int32_t max_len,
                int32_t value, int32_t min, int32_t max, WidgetCallback callback, int32_t parent);
 void ui_spacer();
+
+// The kinds of widget the screens use, each one call over ui_button. Cells
+// are square, `size` logical pixels a side; widgets are white unless a
+// colour is given, and enabled unless declared between ui_begin_disabled and
+// ui_end_disabled.
+
+// A push button; hotkey 0 for none.
+void ui_plain_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                     int32_t hotkey);
+// A push button in a colour of its own, without hotkey.
+void ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, float r,
+                      float g, float b);
+// The screen's way out: a 4 x 1 button of 16-pixel cells in the top-left
+// corner on Escape ("Back", "Done", "Exit").
+void ui_back_button(const char *label);
+// Shown selected while *option is non-zero; a click or its hotkey flips it.
+void ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
+               int32_t *option);
+// One choice of a group sharing `choice`: selected while *choice == value,
+// and a click or its hotkey stores value.
+void ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, int32_t hotkey,
+              int32_t *choice, int32_t value);
+// A text field of text_size bytes (its terminator included) without label,
+// edited by the line editor; its dark bar is text_size cells wide.
+void ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text, int32_t text_size);
+// The widgets declared until ui_end_disabled are disabled when `disabled` is 1.
+void ui_begin_disabled(int32_t disabled);
+void ui_end_disabled();
+
 void ui_update();
 void ui_draw();
 void ui_reset();

@@ -5,6 +5,8 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -229,6 +231,222 @@ TEST(SoundFiles, LoadConvertsToTheDeviceFormat)
     remove("test_native.wav");
     remove("test_foreign.wav");
     remove("test_garbage.wav");
+}
+
+// ---------------------------------------------------------------- WAV files of every kind
+
+enum Encoding { U8, S16, S24, S32, F32 };
+
+struct WavFormat {
+    Encoding encoding;
+    int rate, channels;
+    bool
+        extensible; // WAVE_FORMAT_EXTENSIBLE header, as editors write for > 2 channels or > 16 bits
+};
+
+int bits_of(Encoding e)
+{
+    return e == U8 ? 8 : e == S16 ? 16 : e == S24 ? 24 : 32;
+}
+
+// Little-endian bytes of v, count of them.
+void put_le(std::vector<uint8_t> &b, uint64_t v, int count)
+{
+    for (int k = 0; k < count; k++)
+        b.push_back((uint8_t)(v >> (8 * k)));
+}
+
+// A WAV file of the frames (one value in -1..1 per frame, the same in every
+// channel), encoded as the format says.
+std::vector<uint8_t> wav_bytes(const WavFormat &f, const std::vector<double> &frames)
+{
+    int bytes = bits_of(f.encoding) / 8;
+    std::vector<uint8_t> data;
+    for (double x : frames)
+        for (int c = 0; c < f.channels; c++) {
+            if (f.encoding == F32) {
+                float v = (float)x;
+                uint32_t u;
+                memcpy(&u, &v, 4);
+                put_le(data, u, 4);
+                continue;
+            }
+            double full = (double)(1LL << (bits_of(f.encoding) - 1));
+            long long v = llround(x * full);
+            if (v > (long long)full - 1) v = (long long)full - 1;
+            if (v < -(long long)full) v = -(long long)full;
+            if (f.encoding == U8) v += 128;
+            put_le(data, (uint64_t)v, bytes);
+        }
+    uint16_t tag = f.encoding == F32 ? 3 : 1;
+    std::vector<uint8_t> fmt;
+    put_le(fmt, f.extensible ? 0xFFFE : tag, 2);
+    put_le(fmt, (uint64_t)f.channels, 2);
+    put_le(fmt, (uint64_t)f.rate, 4);
+    put_le(fmt, (uint64_t)f.rate * f.channels * bytes, 4);
+    put_le(fmt, (uint64_t)f.channels * bytes, 2);
+    put_le(fmt, (uint64_t)bytes * 8, 2);
+    if (f.extensible) {
+        put_le(fmt, 22, 2);
+        put_le(fmt, (uint64_t)bytes * 8, 2);                              // valid bits
+        put_le(fmt, f.channels == 6 ? 0x3F : f.channels == 2 ? 3 : 4, 4); // speaker mask
+        // The sub-format GUID: the format tag, then the fixed tail.
+        static const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        put_le(fmt, tag, 2);
+        fmt.insert(fmt.end(), tail, tail + 14);
+    }
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
+    put_le(b, 4 + 8 + fmt.size() + 8 + data.size(), 4);
+    for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '})
+        b.push_back((uint8_t)c);
+    put_le(b, fmt.size(), 4);
+    b.insert(b.end(), fmt.begin(), fmt.end());
+    for (char c : {'d', 'a', 't', 'a'})
+        b.push_back((uint8_t)c);
+    put_le(b, data.size(), 4);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+void write_all(const char *path, const std::vector<uint8_t> &b)
+{
+    FILE *f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+// Two tones, 440 Hz and 1500 Hz, lasting `seconds` and faded in and out over
+// 10 ms so that the ends carry no click; n samples at the given rate (by
+// default, as many as the tones last).
+std::vector<double> two_tones(double rate, double seconds, size_t n = 0)
+{
+    const double pi = 3.14159265358979323846;
+    if (n == 0) n = (size_t)llround(rate * seconds);
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; i++) {
+        double t = (double)i / rate;
+        double edge = std::min(t, seconds - t) / 0.010;
+        double fade = edge >= 1.0 ? 1.0 : 0.5 - 0.5 * cos(pi * std::max(edge, 0.0));
+        v[i] = fade * (0.4 * sin(2 * pi * 440 * t) + 0.2 * sin(2 * pi * 1500 * t));
+    }
+    return v;
+}
+
+std::vector<int16_t> samples_of(const SoundSample &s)
+{
+    std::vector<int16_t> v(s.length / 2);
+    for (size_t i = 0; i < v.size(); i++)
+        v[i] = (int16_t)(s.data[2 * i] | s.data[2 * i + 1] << 8);
+    return v;
+}
+
+TEST(SoundFiles, DeviceFormatLoadsSampleForSample)
+{
+    // Every kind of value, and an odd data size whose last byte is dropped.
+    std::vector<uint8_t> data;
+    uint32_t x = 12345;
+    for (int i = 0; i < 5001; i++) {
+        x = x * 1103515245u + 12345u;
+        data.push_back((uint8_t)(x >> 16));
+    }
+    data[0] = 0x00, data[1] = 0x80; // -32768
+    data[2] = 0xFF, data[3] = 0x7F; // 32767
+    write_wav("test_device.wav", 22050, 1, 16, data);
+    SoundSample s;
+    ASSERT_EQ(load_sound(&s, "test_device.wav"), 1);
+    ASSERT_EQ(s.length, 5000u);
+    EXPECT_EQ(memcmp(s.data, data.data(), 5000), 0);
+    free(s.data);
+    remove("test_device.wav");
+}
+
+// Whatever the file's encoding, rate and channels, the loaded sound is the
+// same sound at the device rate: exactly as long, as loud, at the same pitch.
+// Compared with the ideal signal computed at 22,050 Hz, the difference must
+// lie at least 80 dB below the sound for sources of 16 bits and more, and
+// 40 dB below for 8-bit sources, whose own rounding noise is about 44 dB down:
+// both far under what a listener can hear beside the sound itself. The level
+// may differ by at most 0.1 dB, a tenth of the smallest step an ear notices.
+TEST(SoundFiles, EveryFormatKeepsLengthLoudnessAndPitch)
+{
+    const WavFormat cases[] = {
+        {U8, 11025, 1, false},  {U8, 44100, 2, false},  {S16, 8000, 2, false},
+        {S16, 48000, 6, true},  {S16, 22050, 2, false}, {S24, 44100, 2, false},
+        {S24, 96000, 1, true},  {S32, 48000, 2, false}, {S32, 8000, 1, true},
+        {F32, 44100, 2, false}, {F32, 96000, 6, true},  {F32, 22050, 1, false},
+    };
+    const double seconds = 0.3;
+    for (const WavFormat &f : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << bits_of(f.encoding) << (f.encoding == F32 ? " float" : "") << " bits, "
+                     << f.rate << " Hz, " << f.channels << " channels"
+                     << (f.extensible ? ", extensible" : ""));
+        const std::vector<double> tones = two_tones(f.rate, seconds);
+        write_all("test_format.wav", wav_bytes(f, tones));
+        const std::vector<double> ideal =
+            two_tones(22050, seconds, (size_t)llround(tones.size() * 22050.0 / f.rate));
+        double ideal_energy = 0;
+        for (double v : ideal)
+            ideal_energy += (v * 32768) * (v * 32768);
+        SoundSample s;
+        ASSERT_EQ(load_sound(&s, "test_format.wav"), 1);
+        std::vector<int16_t> got = samples_of(s);
+        free(s.data);
+        ASSERT_EQ(got.size(), ideal.size());
+        double error = 0, energy = 0;
+        for (size_t i = 0; i < got.size(); i++) {
+            double want = ideal[i] * 32768;
+            error += (got[i] - want) * (got[i] - want);
+            energy += (double)got[i] * got[i];
+        }
+        double error_db = 10 * log10(error / ideal_energy);
+        EXPECT_LT(error_db, f.encoding == U8 ? -40.0 : -80.0);
+        EXPECT_NEAR(10 * log10(energy / ideal_energy), 0.0, 0.1);
+    }
+    remove("test_format.wav");
+}
+
+TEST(SoundFiles, UnreadableFilesSaySoOnce)
+{
+    std::vector<double> tone = two_tones(22050, 0.05);
+    std::vector<uint8_t> nine = wav_bytes({S16, 22050, 9, true}, tone);
+    std::vector<uint8_t> slow = wav_bytes({S16, 50, 1, false}, tone);
+    std::vector<uint8_t> aiff = {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'};
+    std::vector<uint8_t> garbage(100, 'x');
+    memcpy(garbage.data(), "RIFF\x5c\0\0\0WAVEfmt ", 16);
+    struct {
+        const char *file;
+        const std::vector<uint8_t> *bytes; // nullptr: no such file
+        const char *reason;                // nullptr: the decoder's own words
+    } cases[] = {
+        {"test_missing.wav", nullptr, "No such file or directory"},
+        {"test_aiff.wav", &aiff, "not a WAV file"},
+        {"test_garbage.wav", &garbage, nullptr},
+        {"test_nine.wav", &nine, "9 channels (at most 8)"},
+        {"test_slow.wav", &slow, "a rate of 50 Hz"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        remove(c.file);
+        if (c.bytes) write_all(c.file, *c.bytes);
+        SoundSample s;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_sound(&s, c.file), 0);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.loaded, 0);
+        EXPECT_EQ(s.data, nullptr);
+        EXPECT_EQ(s.length, 0u);
+        std::string start = std::string("quambrel: cannot load ") + c.file + ": ";
+        ASSERT_EQ(said.compare(0, start.size(), start), 0) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_GT(said.size(), start.size() + 1) << said;
+        if (c.reason) {
+            EXPECT_EQ(said, start + c.reason + "\n");
+        }
+        remove(c.file);
+    }
 }
 
 // Opens the dummy audio device with the sound globals saved, and puts them

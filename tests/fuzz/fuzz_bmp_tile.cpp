@@ -1,6 +1,6 @@
 // Fuzzes the bitmap tile reader behind both backdrops: whatever the picture
 // file holds, every tile comes out at its size, fully opaque, and black
-// wherever it lies outside the picture.
+// wherever it lies outside the picture or the header is refused.
 #include "harness.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -47,6 +47,24 @@ void fuzz_write_seeds()
     for (int i = 0; i < 4; i++)
         flipped[22 + i] = (uint8_t)(minus_five >> (8 * i));
     fuzz_write_file("top_down_7x5", flipped, sizeof flipped);
+
+    // Both again behind the 108- and 124-byte information headers that image
+    // editors write: the rows start after the longer header.
+    const uint8_t *sources[2] = {bytes, flipped};
+    const uint32_t info_sizes[2] = {124, 108};
+    const char *names[2] = {"header_124_7x5", "header_108_top_down_7x5"};
+    for (int k = 0; k < 2; k++) {
+        uint32_t offset = 14 + info_sizes[k];
+        uint8_t longer[14 + 124 + 5 * 24] = {0};
+        memcpy(longer, sources[k], BMP_HEADER_SIZE);
+        memcpy(longer + offset, sources[k] + BMP_HEADER_SIZE, 5 * 24);
+        for (int i = 0; i < 4; i++) {
+            longer[2 + i] = (uint8_t)((offset + 5 * 24) >> (8 * i));
+            longer[10 + i] = (uint8_t)(offset >> (8 * i));
+            longer[14 + i] = (uint8_t)(info_sizes[k] >> (8 * i));
+        }
+        fuzz_write_file(names[k], longer, offset + 5 * 24);
+    }
 }
 
 static int32_t clamp_side(int64_t v)
@@ -65,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t w = fuzz_i32(data, size, 18, 0);
     int32_t pw = w > 0 ? clamp_side(w) : 0;
     int32_t ph = clamp_side(fuzz_i32(data, size, 22, 0));
+    // Pixel rows said to start inside the header or past the end of the
+    // file: the header is refused.
+    uint32_t offset = (uint32_t)fuzz_i32(data, size, 10, 0);
+    int refused = offset < BMP_HEADER_SIZE || offset > size;
 
     struct Tile {
         int w, h, x, y;
@@ -83,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 uint32_t texel = s.pixels[y * t.w + x];
                 FUZZ_CHECK(texel >> 24 == 0xFF);
                 long px = (long)t.x + x, py = (long)t.y + y;
-                if (px < 0 || px >= pw || py < 0 || py >= ph) FUZZ_CHECK(texel == PACKED_BLACK);
+                if (refused || px < 0 || px >= pw || py < 0 || py >= ph)
+                    FUZZ_CHECK(texel == PACKED_BLACK);
             }
     }
     return 0;

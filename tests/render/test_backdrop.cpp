@@ -68,16 +68,22 @@ int shown_tile_column(uint16_t p)
     return p >> 11;
 }
 
-// A 24-bit bitmap, bottom-up or top-down, rows padded to four bytes.
-Bytes make_bmp(int w, int h, bool top_down, void (*colour)(int, int, uint8_t *))
+// A 24-bit bitmap, bottom-up or top-down, rows padded to four bytes. The
+// pixel rows start at data_offset; the bytes between the 54 read as the
+// header and the rows (the rest of a larger information header, or a gap)
+// hold 0x5A, which no test colour uses.
+Bytes make_bmp(int w, int h, bool top_down, void (*colour)(int, int, uint8_t *),
+               uint32_t info_size = 40, uint32_t data_offset = 54)
 {
     size_t row = ((size_t)w * 3 + 3) & ~(size_t)3;
-    Bytes b(54 + row * h, 0);
+    Bytes b(data_offset + row * h, 0);
+    for (size_t i = 54; i < data_offset; i++)
+        b[i] = 0x5A;
     b[0] = 'B';
     b[1] = 'M';
     put32(b, 2, (uint32_t)b.size());
-    put32(b, 10, 54);
-    put32(b, 14, 40);
+    put32(b, 10, data_offset);
+    put32(b, 14, info_size);
     put32(b, 18, (uint32_t)w);
     put32(b, 22, (uint32_t)(top_down ? -h : h));
     put16(b, 26, 1);
@@ -90,7 +96,7 @@ Bytes make_bmp(int w, int h, bool top_down, void (*colour)(int, int, uint8_t *))
         for (int x = 0; x < w; x++) {
             uint8_t rgb[3];
             colour(x, y, rgb);
-            uint8_t *p = &b[54 + stored * row + 3 * x];
+            uint8_t *p = &b[data_offset + stored * row + 3 * x];
             p[0] = rgb[2];
             p[1] = rgb[1];
             p[2] = rgb[0];
@@ -170,6 +176,28 @@ TEST_F(Backdrop, TopDownAndBottomUpFilesGiveTheSameTiles)
     }
 }
 
+TEST_F(Backdrop, LargerHeadersGiveTheSameTiles)
+{
+    // Information headers of 40, 108 and 124 bytes, and a gap after the
+    // header, in both row orders: the tiles of the plain 54-byte file.
+    write_bytes("plain.bmp", make_bmp(37, 30, false, test_colour));
+    load_bmp_tile(TILE_SLOT, "plain.bmp", 32, 24, 3, 5);
+    const std::vector<uint32_t> plain = texels(TILE_SLOT);
+    ASSERT_EQ(plain.size(), 32u * 24u);
+    struct {
+        uint32_t info_size, data_offset;
+    } headers[] = {{40, 54}, {108, 122}, {124, 138}, {40, 70}, {124, 138 + 4096}};
+    for (auto &h : headers)
+        for (bool top_down : {false, true}) {
+            SCOPED_TRACE(testing::Message() << h.info_size << "-byte header, rows at "
+                                            << h.data_offset << (top_down ? ", top-down" : ""));
+            write_bytes("big.bmp",
+                        make_bmp(37, 30, top_down, test_colour, h.info_size, h.data_offset));
+            load_bmp_tile(TILE_SLOT, "big.bmp", 32, 24, 3, 5);
+            EXPECT_EQ(texels(TILE_SLOT), plain);
+        }
+}
+
 TEST_F(Backdrop, BadHeadersGiveAnOpaqueBlackTile)
 {
     const Bytes good = make_bmp(8, 8, false, test_colour);
@@ -191,6 +219,10 @@ TEST_F(Backdrop, BadHeadersGiveAnOpaqueBlackTile)
         {"huge height", 22, 4, 0x40000000, 0},
         {"most negative height", 22, 4, 0x80000000u, 0},
         {"header cut short", 0, 1, 'B', 30},
+        {"pixel data at 0", 10, 4, 0, 0},
+        {"pixel data inside the header", 10, 4, 53, 0},
+        {"pixel data past the end", 10, 4, 54 + 8 * 24 + 1, 0},
+        {"pixel data far past the end", 10, 4, 0xFFFFFFF0u, 0},
     };
     for (const Damage &d : cases) {
         SCOPED_TRACE(d.what);

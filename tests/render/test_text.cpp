@@ -9,6 +9,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -33,14 +34,33 @@ bool font_block(int code, int bx, int by)
     return j < 7 ? (code >> j) & 1 : !((code >> (j - 7)) & 1);
 }
 
-// font.bmp of the test font; blue and green hold 0xAA so that only the red
-// byte can be the opacity.
-void write_test_font(const char *path, size_t keep_bytes = (size_t)-1)
+void put32(std::vector<uint8_t> &b, size_t at, uint32_t v)
 {
-    std::vector<uint8_t> b(54, 0);
+    for (int k = 0; k < 4; k++)
+        b[at + k] = (uint8_t)(v >> (8 * k));
+}
+
+// font.bmp of the test font, a 256 x 128 24-bit bitmap with its pixel rows
+// at data_offset (the bytes before them after the first 54 hold 0x5A), cut
+// to keep_bytes. Blue and green hold 0xAA so that only the red byte can be
+// the opacity.
+std::vector<uint8_t> test_font_bytes(bool top_down = false, uint32_t info_size = 40,
+                                     uint32_t data_offset = 54)
+{
+    std::vector<uint8_t> b(data_offset, 0x5A);
+    std::fill(b.begin(), b.begin() + 54, 0);
     b[0] = 'B';
     b[1] = 'M';
-    for (int row = 127; row >= 0; row--) // stored bottom-up
+    put32(b, 2, data_offset + 128 * 768);
+    put32(b, 10, data_offset);
+    put32(b, 14, info_size);
+    put32(b, 18, 256);
+    put32(b, 22, top_down ? (uint32_t)-128 : 128);
+    b[26] = 1;
+    b[28] = 24;
+    put32(b, 34, 128 * 768);
+    for (int i = 0; i < 128; i++) {
+        int row = top_down ? i : 127 - i;
         for (int x = 0; x < 256; x++) {
             int code = (row / 16) * 16 + x / 16;
             bool on = font_block(code, (x % 16) / 4, (row % 16) / 4);
@@ -48,11 +68,23 @@ void write_test_font(const char *path, size_t keep_bytes = (size_t)-1)
             b.push_back(0xAA);
             b.push_back(on ? 255 : 0);
         }
-    if (keep_bytes < b.size()) b.resize(keep_bytes);
+    }
+    return b;
+}
+
+void write_file(const char *path, const std::vector<uint8_t> &b)
+{
     FILE *f = fopen(path, "wb");
     ASSERT_NE(f, nullptr);
     fwrite(b.data(), 1, b.size(), f);
     fclose(f);
+}
+
+void write_test_font(const char *path, size_t keep_bytes = (size_t)-1)
+{
+    std::vector<uint8_t> b = test_font_bytes();
+    if (keep_bytes < b.size()) b.resize(keep_bytes);
+    write_file(path, b);
 }
 
 template <typename... Args> std::string expand(const char *message, Args... args)
@@ -267,6 +299,48 @@ TEST_F(Text, FontFileBecomesWhiteTexelsWithRedAsOpacity)
     EXPECT_EQ(t.pixels[127 * 256 + 240], 0xFFFFFFFFu); // bottom-left of cell 127
     for (int i = 128 * 256; i < 256 * 256; i++)
         ASSERT_EQ(t.pixels[i] >> 24, 0u);
+
+    // Larger information headers and either row order: the same texels.
+    const std::vector<uint32_t> plain(t.pixels, t.pixels + 256 * 256);
+    struct {
+        uint32_t info_size, data_offset;
+    } headers[] = {{40, 54}, {108, 122}, {124, 138}, {124, 138 + 1024}};
+    for (auto &h : headers)
+        for (bool top_down : {false, true}) {
+            SCOPED_TRACE(testing::Message() << h.info_size << "-byte header, rows at "
+                                            << h.data_offset << (top_down ? ", top-down" : ""));
+            write_file(FONT_FILE, test_font_bytes(top_down, h.info_size, h.data_offset));
+            load_font();
+            ASSERT_EQ(std::vector<uint32_t>(t.pixels, t.pixels + 256 * 256), plain);
+        }
+
+    // Headers that do not describe the font, and pixel rows that are not all
+    // in the file: no glyphs at all.
+    struct {
+        const char *what;
+        size_t at;
+        uint32_t value; // 4 bytes, little-endian
+    } bad[] = {
+        {"signature", 0, 0x4D58},
+        {"width 255", 18, 255},
+        {"width 512", 18, 512},
+        {"height 127", 22, 127},
+        {"height 256", 22, 256},
+        {"height -127", 22, (uint32_t)-127},
+        {"32 bits per pixel", 28, 32},
+        {"bit fields", 30, 3},
+        {"pixel data inside the header", 10, 53},
+        {"last row past the end", 10, 55},
+    };
+    for (auto &c : bad) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b = test_font_bytes();
+        put32(b, c.at, c.value);
+        write_file(FONT_FILE, b);
+        load_font();
+        for (int i = 0; i < 256 * 256; i++)
+            ASSERT_EQ(t.pixels[i] >> 24, 0u) << i;
+    }
 
     // Missing and short files: a transparent font of the same size.
     for (int missing = 0; missing < 2; missing++) {

@@ -2,7 +2,7 @@
 // dragging across the sliders, "Default" for the picked colour only, and the
 // sliders, handles and swatch as drawn on the software path.
 #include "persist/settings.h"
-#include "screens/screen_rules.h"
+#include "screens/colour_editor.h"
 #include "screens/screen_helpers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // radio buttons, the name entry of a new place, and the table as drawn.
 #include "game/game.h"
 #include "persist/settings.h"
-#include "screens/screen_rules.h"
+#include "screens/high_scores.h"
 #include "screens/screen_helpers.h"
 #include "screens/title.h"
 
@@ -262,6 +262,21 @@ TEST_F(HighScoresDrawn, TableColumnsAndTheEntryBeingNamed)
     EXPECT_EQ(lit_runs(128 + 6), (Runs{{40, 88}, {266, 326}, {400, 472}, {520, 580}}));
     // "You got a high score!" in white at 400.
     EXPECT_EQ(pixel(40, 408), 0xFFFF);
+}
+
+// A typed "/" is a letter of the name, never the start of an escape.
+TEST_F(HighScoresDrawn, NamesWithSlashesShowEveryLetterTheyHold)
+{
+    const char *names[] = {"a/ib", "a//b", "/s/s/s/s/s/s/s", "/j%d/"};
+    for (int i = 0; i < 4; i++)
+        snprintf(g_high_scores[2].names[i], NAME_SIZE, "%s", names[i]);
+    high_scores_setup(&view, 2, NO_RANK, 0);
+    frame();
+    high_scores_draw(&view);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(lit_runs(160 + 12 * i + 6, 88, 290),
+                  (Runs{{88, 88 + 12 * (int)strlen(names[i])}}))
+            << names[i];
 }
 
 TEST_F(HighScoresDrawn, ResultRatingAndSecretHintAfterAGame)

@@ -2,7 +2,7 @@
 // code wins), joystick capture, cancelling a capture, the two toggles, and
 // the key names drawn over their slots.
 #include "persist/settings.h"
-#include "screens/screen_rules.h"
+#include "screens/options.h"
 #include "screens/screen_helpers.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +122,26 @@ TEST_F(Options, ClickedSlotWaitsThenTakesTheHeldKey)
     frame({SDLK_k}); // the capture is over
     EXPECT_EQ(g_control_keys[0], SDLK_j);
     EXPECT_EQ(g_control_keys[1], SDLK_RIGHT);
+}
+
+// A lock key reads as held for as long as its lock is on: it must neither
+// end a capture nor be bound, so that the next real key can be.
+TEST_F(Options, LockKeysHeldLeaveTheSlotWaiting)
+{
+    for (int lock : {SDLK_NUMLOCK, SDLK_CAPSLOCK, SDLK_SCROLLOCK}) {
+        SCOPED_TRACE(lock);
+        g_control_keys[0] = SDLK_LEFT;
+        click(key_slot_x(), slot_y(0));
+        ASSERT_EQ(g_widgets[1].activated, 1);
+        frame({lock});
+        frame({lock});
+        EXPECT_EQ(g_widgets[1].activated, 1);
+        EXPECT_EQ(g_control_keys[0], SDLK_LEFT);
+        frame({lock, SDLK_j});
+        EXPECT_EQ(g_widgets[1].activated, 0);
+        EXPECT_EQ(g_control_keys[0], SDLK_j);
+        frame();
+    }
 }
 
 TEST_F(Options, UnnamedKeyEscapeAndMousePressCancel)

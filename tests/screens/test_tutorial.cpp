@@ -12,7 +12,6 @@
 #include "render/render.h"
 #include "render/text.h"
 #include "render/textures.h"
-#include "screens/screens.h"
 #include "tools/assets.h"
 
 #include "test_support.h"

@@ -206,6 +206,46 @@ TEST_F(Widgets, DisabledWidgetsAndSpacersNeverReact)
     EXPECT_EQ(value, 0);
 }
 
+// The game's "Exit" and "Pause" while it asks "Exit Game?": only the
+// question can be answered.
+TEST_F(Widgets, DisabledSectionEndsWithItsCallAndWithTheFrame)
+{
+    static int paused, asking;
+    paused = 0;
+    asking = 1;
+    declare = [] {
+        ui_begin_disabled(asking);
+        ui_back_button("Exit");
+        ui_toggle("Pause", 5, 560, 0, SDLK_p, &paused);
+        ui_end_disabled();
+        ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
+    };
+    frame({SDLK_ESCAPE});
+    frame({SDLK_p});
+    click(565, 5);
+    EXPECT_EQ(g_widgets[0].activated, 0);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(g_widgets[0].state, WIDGET_DISABLED);
+    EXPECT_EQ(g_widgets[1].state, WIDGET_DISABLED);
+    frame({SDLK_y});
+    EXPECT_EQ(g_widgets[2].activated, 1);
+
+    asking = 0;
+    frame({SDLK_p});
+    EXPECT_EQ(paused, 1);
+    frame({SDLK_ESCAPE});
+    EXPECT_EQ(g_widgets[0].activated, 1);
+
+    // A section left open does not outlive its frame.
+    declare = [] {
+        ui_plain_button("Go", 2, 0, 0, 16, SDLK_g);
+        ui_begin_disabled(1);
+    };
+    frame();
+    frame({SDLK_g});
+    EXPECT_EQ(g_widgets[0].activated, 1);
+}
+
 TEST_F(Widgets, ParentTakesTheHigherStateOfItsChild)
 {
     declare = [] {
@@ -328,6 +368,40 @@ TEST_F(NameField, InsertSwitchesToOverwrite)
     frame({SDLK_INSERT});
     frame({SDLK_y});
     EXPECT_STREQ(g_name, "axyc");
+}
+
+// A field of max_len 15 holds 14 letters: a letter that would make it longer
+// is refused, one that overwrites does not make it longer.
+TEST_F(NameField, InsertAndOverwriteAtTheEndTheMiddleAndFull)
+{
+    struct Case {
+        const char *text;
+        int column, overwrite;
+        const char *after;
+    } cases[] = {
+        {"abc", 3, 0, "abcx"},
+        {"abc", 1, 0, "axbc"},
+        {"abc", 3, 1, "abcx"},
+        {"abc", 1, 1, "axc"},
+        {"abcdefghijklmn", 14, 0, "abcdefghijklmn"},
+        {"abcdefghijklmn", 5, 0, "abcdefghijklmn"},
+        {"abcdefghijklmn", 14, 1, "abcdefghijklmn"},
+        {"abcdefghijklmn", 5, 1, "abcdexghijklmn"},
+        {"abcdefghijklmn", 13, 1, "abcdefghijklmx"},
+        {"abcdefghijklmn", 0, 1, "xbcdefghijklmn"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.column) +
+                     (c.overwrite ? " overwriting" : " inserting"));
+        strcpy(g_name, c.text);
+        g_overwrite_mode = c.overwrite;
+        click_column(c.column);
+        ASSERT_EQ(g_edit_cursor, c.column);
+        type("x");
+        EXPECT_STREQ(g_name, c.after);
+        frame({SDLK_RETURN});
+        frame();
+    }
 }
 
 TEST_F(NameField, CursorKeysBackspaceAndDeleteAtTheEnds)

@@ -1,0 +1,46 @@
+// The high-score screen: browsing the eight tables from the main menu, and
+// after a game its result, the combo rating and the name entry of a new place.
+#pragma once
+
+#include <stdint.h>
+
+#define NO_RANK 10        // rank of a game that earned no place
+#define BROWSE_TABLES 10  // a table number above 7: browse from the current settings
+#define COMBO_RATINGS 7   // "Good Combo" .. "Zarnok Combo"
+#define COMBO_BAND 20     // combo levels per rating
+#define COMBO_SECRET 120  // from this combo level on the secret hint is shown
+#define NAME_FIELD_LEN 15 // the name field's text size with its terminator
+#define SECRET_HINT_LINES 3
+
+// The screen's own state; the radio buttons point into it while it runs.
+struct HighScoreView {
+    int32_t t;         // table 0..7; only its difficulty part 0..3 while ui_update runs
+    int32_t u;         // 1 = the Ultra tables
+    int32_t rank;      // entry being named, NO_RANK for none
+    int32_t from_game; // 1 after a game: own result, combo and "Restart"
+};
+
+// Shown under a "Zarnok Combo"; the last line names the title block that
+// starts the click sequence of No grav mode.
+extern const char *const g_secret_hint[SECRET_HINT_LINES];
+
+// Combo level of a game's best bonus: (bonus - 100) / 25 / (9 - colours).
+int32_t combo_level(int32_t high_bonus, int32_t colour_count);
+// "Good Combo" .. "Zarnok Combo" for a combo level.
+const char *combo_rating(int32_t level);
+
+// Declares the screen's widgets once (ui_reset first) and, with a rank, puts
+// the name field straight into editing with the remembered name selected.
+void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game);
+// One frame's ui_update, with t cut to its difficulty part for the radio
+// buttons and the Ultra part added back afterwards.
+void high_scores_input(HighScoreView *v);
+// The texts: headings, the table, and after a game the result and rating.
+void high_scores_draw(const HighScoreView *v);
+// Remembers the entered name for next time, and resets the widgets unless
+// the game is to read "Restart".
+void high_scores_leave(const HighScoreView *v);
+
+// t: table 0..7, or above 7 to browse all eight; rank: the entry the game just
+// filled, 10 for none; from_game: 1 after a game (offers "Restart").
+void high_scores_screen(int32_t t, int32_t rank, int32_t from_game);
