@@ -150,6 +150,8 @@ fetch_source()
 mkdir -p "$SRC"
 fetch_source libsdl1.2
 fetch_source freetype
+fetch_source libsndfile
+fetch_source libsamplerate
 
 # Debian's patch dont_propagate_lpthread.diff makes sdl-config --libs print
 # only -lSDL, which on Linux keeps -lpthread out of programs; for Windows it
@@ -215,6 +217,34 @@ build_target()
         step_done "$target: FreeType built"
     fi
 
+    # The sound libraries, static: libsndfile for PCM WAV and its relatives
+    # only (no codec libraries), libsamplerate as it is.
+    if [ ! -f "$prefix/lib/libsndfile.a" ]; then
+        rm -rf "$dir/sndfile"
+        cmake -S "$SRC/libsndfile" -B "$dir/sndfile" \
+            -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
+            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF \
+            -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
+            -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF >"$dir/sndfile.log" 2>&1 &&
+            cmake --build "$dir/sndfile" -j2 >>"$dir/sndfile.log" 2>&1 &&
+            cmake --install "$dir/sndfile" >>"$dir/sndfile.log" 2>&1 ||
+            { echo "windows: libsndfile failed to build, see $dir/sndfile.log" >&2; exit 1; }
+        step_done "$target: libsndfile built"
+    fi
+    if [ ! -f "$prefix/lib/libsamplerate.a" ]; then
+        rm -rf "$dir/samplerate"
+        cmake -S "$SRC/libsamplerate" -B "$dir/samplerate" \
+            -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
+            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+            -DLIBSAMPLERATE_EXAMPLES=OFF >"$dir/samplerate.log" 2>&1 &&
+            cmake --build "$dir/samplerate" -j2 >>"$dir/samplerate.log" 2>&1 &&
+            cmake --install "$dir/samplerate" >>"$dir/samplerate.log" 2>&1 ||
+            { echo "windows: libsamplerate failed to build, see $dir/samplerate.log" >&2; exit 1; }
+        step_done "$target: libsamplerate built"
+    fi
+
     # A wine prefix of our own, made before the tests need it.
     export WINEPREFIX="$dir/wine"
     export WINEDEBUG=-all
@@ -225,13 +255,15 @@ build_target()
         step_done "$target: wine prefix made"
     fi
 
+    # pkg-config finds the sound libraries of the prefix, and only those.
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
     cmake -S "$ROOT" -B "$dir/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
         -DQUAMBREL_WIN_ARCH="$arch" -DQUAMBREL_WIN_PREFIX="$prefix" \
         -DSDL_CONFIG="$prefix/bin/sdl-config" -DQUAMBREL_NATIVE_BUILD="$NATIVE" \
         -DQUAMBREL_WIN_ZIP="$dir/quambrel-$VERSION-$target.zip" \
         -DQUAMBREL_RUNTIME_DLLS="$prefix/bin/SDL.dll" -DQUAMBREL_BENCH=OFF >/dev/null
-    cmake --build "$dir/game" -j2
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --build "$dir/game" -j2
     step_done "$target: game and unit tests built"
 
     pack_zip "$target" "$host" "$dir"
