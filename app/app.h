@@ -8,6 +8,8 @@
 // ---------------------------------------------------------------- [hardware configuration]
 
 #define HWCONFIG_VERSION 1
+#define HWCONFIG_FILE "hwconfig.cfg" // a player file: per-user when installed
+#define ICON_FILE "quambrel.bmp"     // the window icon, a run-time file
 
 // Seven int32 fields, in file order after the version.
 struct HwConfig {
@@ -54,10 +56,28 @@ extern int32_t g_app_active;     // 0 while the window has lost focus: each pump
 extern int32_t g_quit_requested; // 1 once the window was closed; never cleared
 extern int32_t g_paused;         // pause of a running game; raised on focus loss
 
+// ---------------------------------------------------------------- [frame pacing]
+
+// The schedule of presented frames: frame n is due at start + n / max_fps s.
+struct FramePacer {
+    uint64_t start;  // microseconds, platform clock: when the schedule began
+    uint64_t frames; // frames scheduled since then; 0 = no schedule yet
+};
+
+extern FramePacer g_frame_pacer;
+
+// Microseconds to wait at time now before the next frame is due at max_fps
+// frames per second (0 = never wait), advancing the schedule by one frame.
+uint64_t frame_wait(FramePacer *p, uint64_t now, int32_t max_fps);
+// Called after every present: sleeps until the next frame is due at the
+// command line's cap; with --print-fps, prints each second a line
+// "fps N slowed M": N frames presented, M of them slowed for an inactive window.
+void pace_frame();
+
 // ---------------------------------------------------------------- [input snapshot]
 
-#define KEY_COUNT 323      // SDL 1.2 key codes 0..322
-#define JOY_DEADZONE 8000  // an axis counts as pushed only strictly beyond this
+#define KEY_COUNT 323     // SDL 1.2 key codes 0..322
+#define JOY_DEADZONE 8000 // an axis counts as pushed only strictly beyond this
 #define JOY_AXES 7
 #define JOY_BUTTONS 32
 
@@ -81,10 +101,13 @@ extern MouseState g_prev_mouse;
 extern JoyState g_joy;
 extern JoyState g_prev_joy; // kept, not consulted by anyone
 
-extern uint8_t g_key_char[KEY_COUNT];     // the character a key types, or 0
-extern char g_key_name[KEY_COUNT][16];    // the name a key is shown by, or ""
+extern uint8_t g_key_char[KEY_COUNT];  // the character a key types, or 0
+extern char g_key_name[KEY_COUNT][16]; // the name a key is shown by, or ""
 
 void pump_events();
+// Reacts to one window activation event: focus loss pauses the game and slows
+// every frame; regained focus or a restored window makes the game active again.
+void handle_active_event(int gain, int state);
 void sample_keyboard();
 void sample_mouse();
 void sample_joystick();
@@ -92,6 +115,10 @@ void init_key_tables();
 
 // Keypad and right-hand keys behave as their counterparts (only ever sets keys).
 void fold_keys(uint8_t keys[KEY_COUNT]);
+// The browser's key states (its SDL emulation's numbering: characters as
+// themselves, other keys as 1024 plus their USB scancode) into the game's SDL
+// 1.2 key codes, so key names, bindings and the settings file stay the same.
+void translate_web_keys(const uint8_t *web, int web_count, uint8_t *keys, int count);
 // Real window pixel to logical 640 x 480, truncating toward zero.
 void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y);
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-CommandLine g_command_line = {DEFAULT_MAX_FPS};
+CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0};
 
 // A whole decimal number from 0 to limit, nothing before or after it.
 static int read_count(const char *text, int limit, int *value)
@@ -25,7 +25,7 @@ static int read_count(const char *text, int limit, int *value)
 int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
                        int message_size)
 {
-    *out = {DEFAULT_MAX_FPS};
+    *out = {DEFAULT_MAX_FPS, 0, 0, 0};
     if (message_size > 0) message[0] = 0;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
@@ -52,6 +52,12 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
                          MAX_FPS_LIMIT, value);
                 return COMMAND_LINE_ERROR;
             }
+        } else if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
+            out->show_help = 1;
+        } else if (!strcmp(arg, "--version")) {
+            out->show_version = 1;
+        } else if (!strcmp(arg, "--print-fps")) {
+            out->print_fps = 1;
         } else {
             snprintf(message, (size_t)message_size, "unknown option \"%s\"", arg);
             return COMMAND_LINE_ERROR;

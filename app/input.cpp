@@ -1,8 +1,10 @@
 // Frame services: the event pump with focus handling, and the keyboard, mouse
 // and joystick snapshots with their previous-frame copies; the key tables.
 #include "app/app.h"
+#include "app/platform.h"
 #include "render/render.h"
 
+#include <stdio.h>
 #include <string.h>
 
 int32_t g_app_active;
@@ -18,37 +20,102 @@ JoyState g_prev_joy;
 uint8_t g_key_char[KEY_COUNT];
 char g_key_name[KEY_COUNT][16];
 
-// The window came back: a new mode, and on the OpenGL path a new context that
-// needs every filled texture slot again.
+static int iconified;         // 1 from the window's minimising until it is restored
+static int32_t slowed_frames; // frames that slept for an inactive window, for --print-fps
+
+// The window was restored from the task bar: a new mode, and on the OpenGL
+// path a new context that needs every filled texture slot again.
 static void restore_video_mode()
 {
     if (g_video.use_opengl) {
-        SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
-                         SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+        SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
+                                          SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
+        if (!s) fprintf(stderr, "quambrel: cannot set the video mode again: %s\n", SDL_GetError());
         for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
             if (g_texture_slots[slot].width) upload_texture(slot);
     } else {
-        SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
-                                          g_video.fullscreen ? SDL_FULLSCREEN : 0);
-        if (s) g_screen_surface = s; // a failed mode keeps the old surface usable
+        g_screen_surface = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
+                                            g_video.fullscreen ? SDL_FULLSCREEN : 0);
+        // The old surface may be gone with the old mode: none is kept, and
+        // the software present shows nothing until a mode can be set.
+        if (!g_screen_surface)
+            fprintf(stderr, "quambrel: cannot set the video mode again, nothing is shown: %s\n",
+                    SDL_GetError());
     }
-    g_app_active = 1;
+}
+
+void handle_active_event(int gain, int state)
+{
+    if (gain) {
+        // Focus comes back on its own after a window switch; only a window
+        // that was minimised needs its mode set again.
+        if ((state & SDL_APPACTIVE) && iconified) {
+            iconified = 0;
+            restore_video_mode();
+        }
+        if (state & (SDL_APPACTIVE | SDL_APPINPUTFOCUS)) g_app_active = 1;
+    } else {
+        if (state & SDL_APPACTIVE) iconified = 1;
+        if (state & SDL_APPINPUTFOCUS) {
+            g_app_active = 0;
+            g_paused = 1;
+        }
+    }
 }
 
 void pump_events()
 {
-    if (!g_app_active) SDL_Delay(50);
+    if (!g_app_active) {
+        platform_inactive_wait();
+        slowed_frames++;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_ACTIVEEVENT) {
-            if (e.active.gain == 1 && (e.active.state & SDL_APPACTIVE))
-                restore_video_mode();
-            else if (e.active.gain == 0 && (e.active.state & SDL_APPINPUTFOCUS)) {
-                g_app_active = 0;
-                g_paused = 1;
-            }
-        } else if (e.type == SDL_QUIT) {
+        platform_translate_event(&e);
+        if (e.type == SDL_ACTIVEEVENT)
+            handle_active_event(e.active.gain, e.active.state);
+        else if (e.type == SDL_QUIT)
             g_quit_requested = 1;
+    }
+}
+
+FramePacer g_frame_pacer;
+
+uint64_t frame_wait(FramePacer *p, uint64_t now, int32_t max_fps)
+{
+    if (max_fps <= 0) return 0;
+    const uint64_t period = 1000000u / (uint64_t)max_fps;
+    uint64_t due = p->start + p->frames * 1000000u / (uint64_t)max_fps;
+    // A frame later than one period, the first frame and a clock that went
+    // back start a new schedule: no burst of frames to catch up.
+    if (p->frames == 0 || now + period < due || now > due + period) {
+        p->start = now;
+        p->frames = 1;
+        return 0;
+    }
+    p->frames++;
+    return due > now ? due - now : 0;
+}
+
+void pace_frame()
+{
+    uint64_t now = platform_microseconds();
+    uint64_t wait = frame_wait(&g_frame_pacer, now, g_command_line.max_fps);
+    if (wait) platform_sleep_microseconds(wait);
+    if (g_command_line.print_fps) {
+        static uint64_t second_start;
+        static int32_t presented;
+        presented++;
+        now += wait;
+        if (now - second_start >= 1000000u) {
+            if (second_start) {
+                printf("fps %d slowed %d\n", presented, slowed_frames);
+                fflush(stdout);
+            }
+            second_start = now;
+            presented = 0;
+            slowed_frames = 0;
         }
     }
 }
@@ -68,11 +135,82 @@ void sample_keyboard()
 {
     memcpy(g_prev_keys, g_keys, KEY_COUNT);
     SDL_PumpEvents();
-    int count = 0;
-    const Uint8 *state = SDL_GetKeyState(&count);
-    memset(g_keys, 0, KEY_COUNT);
-    if (state) memcpy(g_keys, state, count < KEY_COUNT ? (size_t)count : KEY_COUNT);
+    platform_read_keys(g_keys, KEY_COUNT);
     fold_keys(g_keys);
+}
+
+// Codes below 128 are the same characters in both numberings.
+#define WEB_SCANCODE(code) (1024 + (code))
+static const struct {
+    int web;
+    int key;
+} web_keys[] = {
+    // Chromium's own codes for three characters
+    {186, ';'},
+    {187, '='},
+    {189, '-'},
+    {145, SDLK_SCROLLOCK},
+    {316, SDLK_PRINT},
+    {WEB_SCANCODE(57), SDLK_CAPSLOCK},
+    {WEB_SCANCODE(83), SDLK_NUMLOCK},
+    {WEB_SCANCODE(58), SDLK_F1},
+    {WEB_SCANCODE(59), SDLK_F2},
+    {WEB_SCANCODE(60), SDLK_F3},
+    {WEB_SCANCODE(61), SDLK_F4},
+    {WEB_SCANCODE(62), SDLK_F5},
+    {WEB_SCANCODE(63), SDLK_F6},
+    {WEB_SCANCODE(64), SDLK_F7},
+    {WEB_SCANCODE(65), SDLK_F8},
+    {WEB_SCANCODE(66), SDLK_F9},
+    {WEB_SCANCODE(67), SDLK_F10},
+    {WEB_SCANCODE(68), SDLK_F11},
+    {WEB_SCANCODE(69), SDLK_F12},
+    {WEB_SCANCODE(104), SDLK_F13},
+    {WEB_SCANCODE(105), SDLK_F14},
+    {WEB_SCANCODE(106), SDLK_F15},
+    {WEB_SCANCODE(73), SDLK_INSERT},
+    {WEB_SCANCODE(74), SDLK_HOME},
+    {WEB_SCANCODE(75), SDLK_PAGEUP},
+    {WEB_SCANCODE(77), SDLK_END},
+    {WEB_SCANCODE(78), SDLK_PAGEDOWN},
+    {WEB_SCANCODE(79), SDLK_RIGHT},
+    {WEB_SCANCODE(80), SDLK_LEFT},
+    {WEB_SCANCODE(81), SDLK_DOWN},
+    {WEB_SCANCODE(82), SDLK_UP},
+    {WEB_SCANCODE(84), SDLK_KP_DIVIDE},
+    {WEB_SCANCODE(85), SDLK_KP_MULTIPLY},
+    {WEB_SCANCODE(86), SDLK_KP_MINUS},
+    {WEB_SCANCODE(87), SDLK_KP_PLUS},
+    {WEB_SCANCODE(89), SDLK_KP1},
+    {WEB_SCANCODE(90), SDLK_KP2},
+    {WEB_SCANCODE(91), SDLK_KP3},
+    {WEB_SCANCODE(92), SDLK_KP4},
+    {WEB_SCANCODE(93), SDLK_KP5},
+    {WEB_SCANCODE(94), SDLK_KP6},
+    {WEB_SCANCODE(95), SDLK_KP7},
+    {WEB_SCANCODE(96), SDLK_KP8},
+    {WEB_SCANCODE(97), SDLK_KP9},
+    {WEB_SCANCODE(98), SDLK_KP0},
+    {WEB_SCANCODE(99), SDLK_KP_PERIOD},
+    {WEB_SCANCODE(101), SDLK_MENU},
+    {WEB_SCANCODE(224), SDLK_LCTRL},
+    {WEB_SCANCODE(225), SDLK_LSHIFT},
+    {WEB_SCANCODE(226), SDLK_LALT},
+    {WEB_SCANCODE(227), SDLK_LSUPER},
+    {WEB_SCANCODE(228), SDLK_RCTRL},
+    {WEB_SCANCODE(229), SDLK_RSHIFT},
+    {WEB_SCANCODE(230), SDLK_RALT},
+    {WEB_SCANCODE(231), SDLK_RSUPER},
+};
+
+void translate_web_keys(const uint8_t *web, int web_count, uint8_t *keys, int count)
+{
+    memset(keys, 0, (size_t)count);
+    if (!web) return;
+    for (int code = 0; code < 128 && code < web_count && code < count; code++)
+        if (web[code]) keys[code] = 1;
+    for (const auto &k : web_keys)
+        if (k.web < web_count && k.key < count && web[k.web]) keys[k.key] = 1;
 }
 
 void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y)
@@ -98,9 +236,16 @@ void sample_joystick()
     if (!g_hwconfig.joystick) return;
     g_prev_joy = g_joy;
     SDL_JoystickUpdate();
+    // A browser shows a gamepad only after its first button press.
+    if (!g_joystick && SDL_NumJoysticks() > 0) {
+        g_joystick = SDL_JoystickOpen(0);
+        SDL_JoystickEventState(SDL_IGNORE);
+    }
     if (!g_joystick) return;
-    for (int a = 0; a < 2; a++) g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
-    for (int b = 0; b < 4; b++) g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
+    for (int a = 0; a < 2; a++)
+        g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
+    for (int b = 0; b < 4; b++)
+        g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
 }
 
 static void name_key(int key, const char *name)
@@ -112,9 +257,11 @@ void init_key_tables()
 {
     memset(g_key_char, 0, sizeof g_key_char);
     memset(g_key_name, 0, sizeof g_key_name);
-    static const int typed[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN,
-                                SDLK_SPACE, '-', '=', '[', ']', ';', '\'', '`', '\\', ',', '.', '/'};
-    for (int k : typed) g_key_char[k] = (uint8_t)k;
+    static const int typed[] = {
+        SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_TAB, SDLK_RETURN, SDLK_SPACE, '-', '=', '[', ']',
+        ';',         '\'',           '`',      '\\',        ',',        '.', '/'};
+    for (int k : typed)
+        g_key_char[k] = (uint8_t)k;
     for (int k = 'a'; k <= 'z'; k++) {
         g_key_char[k] = (uint8_t)k;
         char n[2] = {(char)(k - 'a' + 'A'), 0};
@@ -129,13 +276,14 @@ void init_key_tables()
         int key;
         const char *name;
     } names[] = {
-        {SDLK_LEFT, "Left"},    {SDLK_RIGHT, "Right"},      {SDLK_UP, "Up"},
-        {SDLK_DOWN, "Down"},    {SDLK_SPACE, "Space"},      {SDLK_RETURN, "Enter"},
-        {SDLK_KP5, "Center"},   {SDLK_LCTRL, "Ctrl"},       {SDLK_LALT, "Alt"},
-        {SDLK_LSHIFT, "Shift"}, {SDLK_COMMA, "Comma"},      {SDLK_PERIOD, "Period"},
-        {SDLK_KP7, "Home"},     {SDLK_KP9, "PgUp"},         {SDLK_KP1, "End"},
-        {SDLK_KP3, "PgDn"},     {SDLK_KP_PLUS, "Plus"},     {SDLK_KP_MINUS, "Minus"},
+        {SDLK_LEFT, "Left"},    {SDLK_RIGHT, "Right"},   {SDLK_UP, "Up"},
+        {SDLK_DOWN, "Down"},    {SDLK_SPACE, "Space"},   {SDLK_RETURN, "Enter"},
+        {SDLK_KP5, "Center"},   {SDLK_LCTRL, "Ctrl"},    {SDLK_LALT, "Alt"},
+        {SDLK_LSHIFT, "Shift"}, {SDLK_COMMA, "Comma"},   {SDLK_PERIOD, "Period"},
+        {SDLK_KP7, "Home"},     {SDLK_KP9, "PgUp"},      {SDLK_KP1, "End"},
+        {SDLK_KP3, "PgDn"},     {SDLK_KP_PLUS, "Plus"},  {SDLK_KP_MINUS, "Minus"},
         {SDLK_KP0, "Ins"},      {SDLK_KP_PERIOD, "Del"},
     };
-    for (const auto &n : names) name_key(n.key, n.name);
+    for (const auto &n : names)
+        name_key(n.key, n.name);
 }

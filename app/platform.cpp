@@ -1,5 +1,5 @@
-// Operating-system calls: the browser launcher, the working directory and
-// the durable replacement of a saved file.
+// Operating-system calls: the browser launcher, the clock and sleep of the
+// frame pacing, the working directory and the durable replacement of a saved file.
 #include "app/platform.h"
 
 #ifdef _WIN32
@@ -8,10 +8,27 @@
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
+#include <ctype.h>
+#include <string.h>
 
 int open_link(const char *address)
 {
     return (INT_PTR)ShellExecuteA(NULL, "open", address, "", "c:\\", SW_SHOWNORMAL) > 32;
+}
+
+uint64_t platform_microseconds()
+{
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (uint64_t)(now.QuadPart / frequency.QuadPart * 1000000 +
+                      now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
+void platform_sleep_microseconds(uint64_t microseconds)
+{
+    Sleep((DWORD)(microseconds / 1000));
 }
 
 int platform_chdir(const char *path)
@@ -53,12 +70,71 @@ int platform_replace_file(const char *from, const char *to)
     return -1;
 }
 
+int platform_file_exists(const char *path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+int platform_is_dir(const char *path)
+{
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int platform_is_absolute(const char *path)
+{
+    if (!path || !path[0]) return 0;
+    if (path[0] == '\\' || path[0] == '/') return 1;
+    return isalpha((unsigned char)path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
+int platform_make_dirs(const char *path, char *reason, size_t reason_size)
+{
+    char part[4096];
+    size_t len = strlen(path);
+    if (len == 0 || len >= sizeof part) {
+        snprintf(reason, reason_size, "path too long");
+        return -1;
+    }
+    memcpy(part, path, len + 1);
+    for (size_t i = 1; i <= len; i++) {
+        if (i < len && part[i] != '/' && part[i] != '\\') continue;
+        char keep = part[i];
+        part[i] = 0;
+        if (!(i == 2 && part[1] == ':') && !platform_is_dir(part) &&
+            !CreateDirectoryA(part, NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            snprintf(reason, reason_size, "Windows error %lu", (unsigned long)GetLastError());
+            return -1;
+        }
+        part[i] = keep;
+    }
+    return 0;
+}
+
+int platform_exe_dir(char *out, size_t size)
+{
+    char path[4096];
+    DWORD n = GetModuleFileNameA(NULL, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return -1;
+    char *cut = strrchr(path, '\\');
+    char *cut2 = strrchr(path, '/');
+    if (cut2 > cut) cut = cut2;
+    if (!cut) return -1;
+    *cut = 0;
+    if (strlen(path) >= size) return -1;
+    memcpy(out, path, strlen(path) + 1);
+    return 0;
+}
+
 #else
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <signal.h>
 
@@ -74,6 +150,22 @@ int open_link(const char *address)
     signal(SIGCHLD, SIG_IGN);
     pid_t pid;
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
+}
+
+uint64_t platform_microseconds()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
+void platform_sleep_microseconds(uint64_t microseconds)
+{
+    struct timespec t;
+    t.tv_sec = (time_t)(microseconds / 1000000u);
+    t.tv_nsec = (long)(microseconds % 1000000u) * 1000;
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
 }
 
 int platform_chdir(const char *path)
@@ -116,6 +208,62 @@ int platform_replace_file(const char *from, const char *to)
         fsync(fd);
         close(fd);
     }
+    return 0;
+}
+int platform_file_exists(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+int platform_is_dir(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int platform_is_absolute(const char *path)
+{
+    return path && path[0] == '/';
+}
+
+int platform_make_dirs(const char *path, char *reason, size_t reason_size)
+{
+    char part[4096];
+    size_t len = strlen(path);
+    if (len == 0 || len >= sizeof part) {
+        snprintf(reason, reason_size, "%s", strerror(ENAMETOOLONG));
+        return -1;
+    }
+    memcpy(part, path, len + 1);
+    for (size_t i = 1; i <= len; i++) {
+        if (i < len && part[i] != '/') continue;
+        part[i] = 0;
+        if (mkdir(part, 0700) != 0 && errno != EEXIST) {
+            snprintf(reason, reason_size, "%s", strerror(errno));
+            return -1;
+        }
+        part[i] = i < len ? '/' : 0;
+    }
+    if (!platform_is_dir(path)) {
+        snprintf(reason, reason_size, "%s", strerror(ENOTDIR));
+        return -1;
+    }
+    return 0;
+}
+
+int platform_exe_dir(char *out, size_t size)
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return -1;
+    path[n] = 0;
+    char *cut = strrchr(path, '/');
+    if (!cut) return -1;
+    // An executable in the root folder keeps its slash.
+    cut[cut == path ? 1 : 0] = 0;
+    if (strlen(path) >= size) return -1;
+    memcpy(out, path, strlen(path) + 1);
     return 0;
 }
 #endif

@@ -2,6 +2,8 @@
 // that the rest of the game builds unchanged on Linux and Windows.
 #pragma once
 
+#include <SDL/SDL.h>
+#include <stdint.h>
 #include <stdio.h>
 
 // Shows a web address in the user's browser. On Linux this starts xdg-open
@@ -18,6 +20,11 @@ int platform_setenv(const char *name, const char *value);
 // to waveOut by itself).
 const char *const *platform_audio_fallbacks();
 
+// A steady clock in microseconds from an arbitrary start.
+uint64_t platform_microseconds();
+// Sleeps about that long (the system's timer may round it up).
+void platform_sleep_microseconds(uint64_t microseconds);
+
 // Changes the working directory; returns 0 on success.
 int platform_chdir(const char *path);
 
@@ -28,6 +35,49 @@ int platform_sync_file(FILE *f);
 // makes the rename itself durable; returns 0 on success, or -1 with errno
 // set to the reason.
 int platform_replace_file(const char *from, const char *to);
+
+// ---------------------------------------------------------------- [the host's window and frames]
+// The desktop implements these in platform_desktop.cpp with SDL; the browser
+// build in platform_web.cpp with the page around the canvas.
+
+// The renderer to use, 1 = OpenGL, 0 = software, given the configured one:
+// the browser takes it from the page's address and falls back to software
+// where the page has no WebGL.
+int platform_choose_renderer(int configured_opengl);
+// Hides the window before another program takes the screen (a link, the end).
+void platform_minimise_window();
+// Waits after a presented frame; the browser draws the canvas only while the
+// game waits here, for its next animation frame.
+void platform_frame_wait();
+// Waits in an event pass while the window is inactive.
+void platform_inactive_wait();
+// The game's key states (SDL 1.2 key codes) into keys[0..count-1], 1 = down.
+void platform_read_keys(unsigned char *keys, int count);
+// Turns a host event into the SDL 1.2 event the game handles: the browser
+// reports focus as a window event, made here into an input-focus activation.
+void platform_translate_event(SDL_Event *e);
+// Mixes len bytes of 16-bit signed samples from src into dst at volume 0..128.
+void platform_mix_audio(unsigned char *dst, const unsigned char *src, unsigned len, int volume);
+// A file the player should get: a screenshot. The browser offers it as a download.
+void platform_offer_file(const char *path);
+// The game has ended: the browser says so on the page.
+void platform_game_ended();
+
+// ---------------------------------------------------------------- [files and folders]
+
+// 1 when a file (or folder) of that name exists.
+int platform_file_exists(const char *path);
+// 1 when path names a folder.
+int platform_is_dir(const char *path);
+// 1 for a path that does not depend on the working directory.
+int platform_is_absolute(const char *path);
+// Creates a folder and any missing parents (private to the user where the
+// system has such a thing). Returns 0 when it exists afterwards, else -1 with
+// the system's reason in reason.
+int platform_make_dirs(const char *path, char *reason, size_t reason_size);
+// The folder that holds the running executable. Returns 0, or -1 when it
+// cannot be told.
+int platform_exe_dir(char *out, size_t size);
 
 // ---------------------------------------------------------------- [command line]
 
@@ -41,7 +91,10 @@ enum {
 
 // What the player asked for on the command line.
 struct CommandLine {
-    int max_fps; // frames per second at most; 0 = as fast as the machine allows
+    int max_fps;      // frames per second at most; 0 = as fast as the machine allows
+    int show_help;    // 1: print the usage and where the files are, then exit
+    int show_version; // 1: print the version, then exit
+    int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

@@ -2,6 +2,7 @@
 // claiming channels for requests, and the mixing callback on the audio thread.
 // libsndfile decodes the WAV files and libsamplerate converts their rate.
 #include "app/sound.h"
+#include "app/paths.h"
 #include "app/app.h"
 #include "app/platform.h"
 
@@ -307,8 +308,9 @@ void init_sound()
     // A driver the player named is the only one tried.
     if (!open_audio_device(&want, getenv("SDL_AUDIODRIVER") ? NULL : platform_audio_fallbacks()))
         return;
+    char path[PATH_CAPACITY];
     for (int id = 0; id < SOUND_COUNT; id++)
-        load_sound(&g_sounds[id], g_sound_files[id]);
+        load_sound(&g_sounds[id], run_file_path(g_sound_files[id], path, sizeof path));
     SDL_PauseAudio(0);
     g_audio_open = 1;
 }
@@ -360,8 +362,23 @@ void mix_audio(void *userdata, Uint8 *stream, int len)
         uint32_t n = (uint32_t)len;
         if (ch.position + n > s.length) n = s.length - ch.position;
         if (n > 0)
-            SDL_MixAudio(stream, s.data + ch.position, n, (int)(MIX_VOLUME_SCALE * ch.volume));
+            platform_mix_audio(stream, s.data + ch.position, n,
+                               (int)(MIX_VOLUME_SCALE * ch.volume));
         ch.position += (uint32_t)len;
         if (ch.position >= s.length) ch.active = 0;
+    }
+}
+
+void mix_s16(uint8_t *dst, const uint8_t *src, uint32_t len, int volume)
+{
+    if (volume == 0) return;
+    for (uint32_t i = 0; i + 1 < len; i += 2) {
+        int16_t in = (int16_t)(uint16_t)(src[i] | src[i + 1] << 8);
+        int16_t scaled = (int16_t)(in * volume / 128);
+        int32_t sum = scaled + (int16_t)(uint16_t)(dst[i] | dst[i + 1] << 8);
+        if (sum > 32767) sum = 32767;
+        if (sum < -32768) sum = -32768;
+        dst[i] = (uint8_t)(sum & 0xFF);
+        dst[i + 1] = (uint8_t)((uint32_t)sum >> 8 & 0xFF);
     }
 }

@@ -1,6 +1,8 @@
 // Start-up and shutdown: the hardware configuration, SDL, the window with its
 // caption and icon, the shared resources, and the main menu in between.
 #include "app/app.h"
+#include "app/paths.h"
+#include "app/platform.h"
 #include "app/sound.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -25,8 +27,8 @@ void load_hwconfig_from(const char *path)
     if (!f) return;
     unsigned char version[4];
     if (fread(version, 1, 4, f) == 4) {
-        int32_t v = (int32_t)(version[0] | version[1] << 8 | version[2] << 16 |
-                              (uint32_t)version[3] << 24);
+        int32_t v =
+            (int32_t)(version[0] | version[1] << 8 | version[2] << 16 | (uint32_t)version[3] << 24);
         if (v == HWCONFIG_VERSION) {
             // A short file replaces only the bytes it holds: the defaults are
             // laid out little-endian, overwritten by the file and read back.
@@ -49,7 +51,14 @@ void load_hwconfig_from(const char *path)
     fclose(f);
 }
 
-void load_hwconfig() { load_hwconfig_from("hwconfig.cfg"); }
+void load_hwconfig()
+{
+    char path[PATH_CAPACITY];
+    if (user_file_path(HWCONFIG_FILE, path, sizeof path))
+        load_hwconfig_from(path);
+    else
+        g_hwconfig = default_hwconfig;
+}
 
 int sanitize_video_mode(VideoMode *mode)
 {
@@ -74,8 +83,10 @@ static void make_icon_mask(Uint8 mask[128])
     for (int y = 0; y < 32; y++) {
         int row = y % 16;
         int from = 0, to = 15;
-        if (row == 0 || row == 15) from = 2, to = 13;
-        else if (row == 1 || row == 14) from = 1, to = 14;
+        if (row == 0 || row == 15)
+            from = 2, to = 13;
+        else if (row == 1 || row == 14)
+            from = 1, to = 14;
         for (int x = 0; x < 32; x++) {
             int col = x % 16;
             if (col >= from && col <= to) mask[y * 4 + x / 8] |= (Uint8)(0x80 >> (x % 8));
@@ -91,6 +102,7 @@ static SDL_Surface *set_mode(const VideoMode &m)
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
         flags = SDL_OPENGL | (m.fullscreen ? SDL_FULLSCREEN : 0);
     } else {
         flags = m.fullscreen ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE) : 0;
@@ -103,11 +115,13 @@ static SDL_Surface *set_mode(const VideoMode &m)
 static void open_video()
 {
     if (sanitize_video_mode(&g_video))
-        fprintf(stderr, "quambrel: hwconfig.cfg asks for a mode that cannot be drawn; using %dx%dx%d\n",
+        fprintf(stderr,
+                "quambrel: hwconfig.cfg asks for a mode that cannot be drawn; using %dx%dx%d\n",
                 g_video.width, g_video.height, g_video.depth);
     SDL_Surface *s = set_mode(g_video);
     if (!s) {
-        const VideoMode fallbacks[2] = {{640, 480, 16, 0, g_video.use_opengl}, {640, 480, 16, 0, 0}};
+        const VideoMode fallbacks[2] = {{640, 480, 16, 0, g_video.use_opengl},
+                                        {640, 480, 16, 0, 0}};
         for (const VideoMode &m : fallbacks) {
             fprintf(stderr, "quambrel: cannot set %dx%dx%d%s; trying %dx%d in a window%s\n",
                     g_video.width, g_video.height, g_video.depth,
@@ -141,11 +155,13 @@ int run_game()
     g_video.height = g_hwconfig.height;
     g_video.depth = g_hwconfig.depth;
     g_video.fullscreen = g_hwconfig.fullscreen;
-    g_video.use_opengl = g_hwconfig.use_opengl ? 1 : 0;
+    g_video.use_opengl = platform_choose_renderer(g_hwconfig.use_opengl);
     g_app_active = 1;
     SDL_WM_SetCaption("Quambrel", "SDL");
 
-    SDL_Surface *icon = SDL_LoadBMP_RW(SDL_RWFromFile("quambrel.bmp", "rb"), 1);
+    char icon_path[PATH_CAPACITY];
+    run_file_path(ICON_FILE, icon_path, sizeof icon_path);
+    SDL_Surface *icon = SDL_LoadBMP_RW(SDL_RWFromFile(icon_path, "rb"), 1);
     if (icon) {
         static Uint8 mask[128];
         make_icon_mask(mask);
@@ -173,9 +189,10 @@ int run_game()
 
     main_menu();
 
-    SDL_WM_IconifyWindow();
+    platform_minimise_window();
     if (g_hwconfig.joystick && g_joystick && SDL_JoystickOpened(0)) SDL_JoystickClose(g_joystick);
     if (g_hwconfig.sound) SDL_CloseAudio();
     SDL_Quit();
+    platform_game_ended();
     return 0;
 }

@@ -44,8 +44,8 @@ void draw_software_frame()
     draw_moving_parts();
 }
 
-// The background is drawn every frame, as in the game; glFinish waits until
-// every pixel is in the back buffer.
+// The background is drawn every frame, as in the game; glFinish, after the
+// last batch of quads, waits until every pixel is in the back buffer.
 void draw_opengl_frame()
 {
     g_video.use_opengl = 1;
@@ -54,41 +54,54 @@ void draw_opengl_frame()
     draw_game_backdrop();
     draw_scenery();
     draw_moving_parts();
+    flush_quads();
     glFinish();
 }
 
 // Each iteration draws one frame on each path, timed on the wall clock
-// (llvmpipe draws on worker threads); the figures are the median frames and
-// their ratio, software over OpenGL, so below 1 the software path is the
-// faster. With LP_NUM_THREADS=0 llvmpipe draws on the calling thread, and
-// the frames are also given in CPU time of this thread, which the rest of a
-// loaded machine does not stretch. Without an OpenGL window only the
-// software frame is timed.
+// (llvmpipe draws on worker threads), and the OpenGL frame once more with
+// every quad sent on its own between glBegin and glEnd instead of batched;
+// the figures are the median frames and the ratio software over OpenGL
+// (batched), so below 1 the software path is the faster. With
+// LP_NUM_THREADS=0 llvmpipe draws on the calling thread, and the frames are
+// also given in CPU time of this thread, which the rest of a loaded machine
+// does not stretch. Without an OpenGL window only the software frame is
+// timed.
 void BM_FrameSoftwareAgainstOpenGL(benchmark::State &state)
 {
-    std::vector<double> soft, gl, soft_cpu, gl_cpu;
+    std::vector<double> soft, gl, single, soft_cpu, gl_cpu, single_cpu;
     for (auto _ : state) {
         const double c0 = thread_cpu_seconds(), t0 = wall_seconds();
         draw_software_frame();
         const double c1 = thread_cpu_seconds(), t1 = wall_seconds();
         if (g_have_gl) draw_opengl_frame();
         const double c2 = thread_cpu_seconds(), t2 = wall_seconds();
+        if (g_have_gl) {
+            g_gl_batching = 0;
+            draw_opengl_frame();
+            g_gl_batching = 1;
+        }
+        const double c3 = thread_cpu_seconds(), t3 = wall_seconds();
         soft.push_back(t1 - t0);
         gl.push_back(t2 - t1);
+        single.push_back(t3 - t2);
         soft_cpu.push_back(c1 - c0);
         gl_cpu.push_back(c2 - c1);
-        state.SetIterationTime(t2 - t0);
+        single_cpu.push_back(c3 - c2);
+        state.SetIterationTime(t3 - t0);
     }
     const double soft_frame = median_of(soft), gl_frame = median_of(gl);
     state.counters["software_ms"] = 1000.0 * soft_frame;
     if (g_have_gl) {
         state.counters["opengl_ms"] = 1000.0 * gl_frame;
+        state.counters["opengl_single_ms"] = 1000.0 * median_of(single);
         state.counters["soft_per_gl"] = soft_frame / gl_frame;
     }
     if (g_have_gl && g_one_thread) {
         const double soft_frame_cpu = median_of(soft_cpu), gl_frame_cpu = median_of(gl_cpu);
         state.counters["software_cpu_ms"] = 1000.0 * soft_frame_cpu;
         state.counters["opengl_cpu_ms"] = 1000.0 * gl_frame_cpu;
+        state.counters["opengl_single_cpu_ms"] = 1000.0 * median_of(single_cpu);
         state.counters["soft_per_gl_cpu"] = soft_frame_cpu / gl_frame_cpu;
     }
     state.SetLabel(g_have_gl ? g_renderer : "software only: no OpenGL window");

@@ -47,6 +47,7 @@ void restore_full_well()
     g_drop_timer = g_saved.drop_timer;
     g_piece = g_saved.piece;
     g_floating_text_count = 0;
+    rebuild_link_lists();
 }
 
 // Ten full rows and three blocks in the top row, coloured so that no two

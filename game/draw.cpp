@@ -20,10 +20,10 @@ static const float QUAD_U[4] = {0.0f, 1.0f, 1.0f, 0.0f};
 static const float QUAD_V[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
 // One quad through four world points (z taken as 0), all corners one colour.
-static void world_quad(const Vec3 p[4], int32_t slot, int32_t mode, float red, float green,
-                       float blue, float alpha)
+static void fill_world_quad(Quad *quad, const Vec3 p[4], float red, float green, float blue,
+                            float alpha)
 {
-    Quad q;
+    Quad &q = *quad;
     for (int i = 0; i < 4; i++) {
         Vec3 flat = vec3(p[i].x, p[i].y, 0.0f);
         project_point(&q.x[i], &q.y[i], flat);
@@ -34,7 +34,43 @@ static void world_quad(const Vec3 p[4], int32_t slot, int32_t mode, float red, f
         q.b[i] = blue;
         q.a[i] = alpha;
     }
+}
+
+static void world_quad(const Vec3 p[4], int32_t slot, int32_t mode, float red, float green,
+                       float blue, float alpha)
+{
+    Quad q;
+    fill_world_quad(&q, p, red, green, blue, alpha);
     draw_quad(q, slot, mode);
+}
+
+static void set_quad_colour(Quad *q, float red, float green, float blue, float alpha)
+{
+    for (int i = 0; i < 4; i++) {
+        q->r[i] = red;
+        q->g[i] = green;
+        q->b[i] = blue;
+        q->a[i] = alpha;
+    }
+}
+
+void draw_block_symbol(const Quad &body, int32_t colour)
+{
+    if (!g_block_symbols || colour < 0 || colour >= BLOCK_KINDS) return;
+    float cx = 0.0f, cy = 0.0f;
+    for (int i = 0; i < 4; i++) {
+        cx += body.x[i] / 4.0f;
+        cy += body.y[i] / 4.0f;
+    }
+    Quad q = body;
+    for (int i = 0; i < 4; i++) {
+        q.x[i] = cx + SYMBOL_SCALE * (body.x[i] - cx);
+        q.y[i] = cy + SYMBOL_SCALE * (body.y[i] - cy);
+    }
+    set_quad_colour(&q, SYMBOL_RIM_GREY, SYMBOL_RIM_GREY, SYMBOL_RIM_GREY, 1.0f);
+    draw_quad(q, SYMBOL_RIM_SLOT + colour, QUAD_TINT);
+    set_quad_colour(&q, SYMBOL_GREY, SYMBOL_GREY, SYMBOL_GREY, 1.0f);
+    draw_quad(q, SYMBOL_SLOT + colour, QUAD_TINT);
 }
 
 void draw_segment(const Vec3 &a, const Vec3 &b, float w, int32_t slot, int32_t mode, float red,
@@ -52,7 +88,8 @@ void draw_segment(const Vec3 &a, const Vec3 &b, float w, int32_t slot, int32_t m
     world_quad(p, slot, mode, red, green, blue, alpha);
 }
 
-void draw_square(float x, float y, const Mat3 &m, int32_t slot, float h)
+// The white quad of draw_square, left in *q and drawn.
+static void draw_square_quad(Quad *q, float x, float y, const Mat3 &m, int32_t slot, float h)
 {
     static const float LX[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
     static const float LY[4] = {1.0f, 1.0f, -1.0f, -1.0f};
@@ -62,7 +99,14 @@ void draw_square(float x, float y, const Mat3 &m, int32_t slot, float h)
         vec_add_scaled(&p[i], centre, m.x_axis, LX[i] * h);
         vec_add_scaled(&p[i], p[i], m.y_axis, LY[i] * h);
     }
-    world_quad(p, slot, QUAD_COPY, 1.0f, 1.0f, 1.0f, 1.0f);
+    fill_world_quad(q, p, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_quad(*q, slot, QUAD_COPY);
+}
+
+void draw_square(float x, float y, const Mat3 &m, int32_t slot, float h)
+{
+    Quad q;
+    draw_square_quad(&q, x, y, m, slot, h);
 }
 
 void draw_frame(const Vec3 c[4], float t, int32_t slot)
@@ -169,7 +213,10 @@ void draw_blocks()
             vec_sub(&d, m, b.centre);
             vec_add_scaled(&p[k], b.centre, d, BODY_CORNER_SPREAD);
         }
-        world_quad(p, block_body_slot(b.colour, b.look), QUAD_COPY, 1.0f, 1.0f, 1.0f, 1.0f);
+        Quad body;
+        fill_world_quad(&body, p, 1.0f, 1.0f, 1.0f, 1.0f);
+        draw_quad(body, block_body_slot(b.colour, b.look), QUAD_COPY);
+        draw_block_symbol(body, b.colour);
         if (g_controlled[i] && show_outline)
             for (int k = 0; k < 8; k++)
                 draw_segment(ring_pos(b, k), ring_pos(b, k + 1), OUTLINE_HALF_WIDTH, GREEN_SLOT,
@@ -241,8 +288,10 @@ void draw_next_piece(const Vec3 &p)
 {
     Mat3 m;
     mat3_quarter_turns(&m, g_next_turns);
+    Quad q;
     if (g_next_kind == PIECE_BIG) {
-        draw_square(p.x, p.y, m, g_next_colours[0], 2.0f);
+        draw_square_quad(&q, p.x, p.y, m, g_next_colours[0], 2.0f);
+        draw_block_symbol(q, g_next_colours[0]);
         return;
     }
     const PreviewSquare *squares = g_next_kind == PIECE_ELL ? PREVIEW_ELL : PREVIEW_LINE;
@@ -251,7 +300,8 @@ void draw_next_piece(const Vec3 &p)
         vec_add_scaled(&at, p, m.x_axis, squares[k].x);
         vec_add_scaled(&at, at, m.y_axis, squares[k].y);
         // The colour is the slot of its fresh look.
-        draw_square(at.x, at.y, m, g_next_colours[k], 1.0f);
+        draw_square_quad(&q, at.x, at.y, m, g_next_colours[k], 1.0f);
+        draw_block_symbol(q, g_next_colours[k]);
     }
 }
 

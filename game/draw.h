@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/vecmath.h"
+#include "render/render.h"
 
 #include <stdint.h>
 
@@ -11,6 +12,12 @@
 // distance to the middle of each bevelled corner, so that a body at rest
 // (1.98 units wide) shows about 1.987 units wide.
 #define BODY_CORNER_SPREAD 1.142f
+
+// A block's symbol covers its body's corners drawn this far towards the
+// body's centre: a light rim, then the dark symbol over it.
+#define SYMBOL_SCALE 0.6f
+#define SYMBOL_GREY 0.1f
+#define SYMBOL_RIM_GREY 1.0f
 
 // Half widths and thicknesses, world units.
 #define WELL_FRAME_THICKNESS 0.75f
@@ -74,6 +81,11 @@ void draw_well_contents();
 // The texts and counters beside the well, drawn every frame, paused or not.
 // The tutorial leaves out the game-type line (with_game_type 0).
 void draw_score_panel(int with_game_type = 1);
+
+// With "Block Symbols" on, the symbol of colour 0..7 over a body drawn as
+// the quad body (corners clockwise from texture corner (0,0)); nothing for
+// the special colours or with the option off.
+void draw_block_symbol(const Quad &body, int32_t colour);
 
 // The slot a block body is drawn from: its look's bank for colours 0..7, the
 // colour itself for the special blocks.

@@ -33,6 +33,58 @@ static float s_rest[MAX_LINKS];
 alignas(16) static float s_weight_a[MAX_LINKS];
 alignas(16) static float s_weight_b[MAX_LINKS];
 
+// Each particle's links, as a doubly linked list threaded through the link
+// slots: node 2k stands for end a of link k, node 2k + 1 for its end b. A
+// particle's links are then found among its own few instead of by a scan of
+// the whole table. -1 ends a list.
+static int32_t s_first_node[MAX_PARTICLES];
+static int32_t s_next_node[2 * MAX_LINKS];
+static int32_t s_prev_node[2 * MAX_LINKS];
+
+static inline int32_t node_link(int32_t node)
+{
+    return node >> 1;
+}
+
+// The particle at the other end of the node's link.
+static inline int32_t node_other_end(int32_t node)
+{
+    const Link &l = g_links[node_link(node)];
+    return node & 1 ? l.a : l.b;
+}
+
+static void attach_node(int32_t node, int32_t p)
+{
+    const int32_t first = s_first_node[p];
+    s_prev_node[node] = -1;
+    s_next_node[node] = first;
+    if (first >= 0) s_prev_node[first] = node;
+    s_first_node[p] = node;
+}
+
+static void detach_node(int32_t node, int32_t p)
+{
+    const int32_t prev = s_prev_node[node], next = s_next_node[node];
+    if (prev >= 0)
+        s_next_node[prev] = next;
+    else
+        s_first_node[p] = next;
+    if (next >= 0) s_prev_node[next] = prev;
+}
+
+// Node to takes the place of node from in p's list (its link moved slots).
+static void move_node(int32_t from, int32_t to, int32_t p)
+{
+    const int32_t prev = s_prev_node[from], next = s_next_node[from];
+    s_prev_node[to] = prev;
+    s_next_node[to] = next;
+    if (prev >= 0)
+        s_next_node[prev] = to;
+    else
+        s_first_node[p] = to;
+    if (next >= 0) s_prev_node[next] = to;
+}
+
 #define MIN_MASS 0.001f
 
 void init_physics_tables()
@@ -90,15 +142,49 @@ int32_t add_particle(const Vec3 &pos, const Vec3 *vel, float mass, int32_t owner
     p.bounce = g_particle_params.bounce;
     p.friction = g_particle_params.friction;
     p.collides = g_particle_params.collides;
+    s_first_node[i] = -1;
     g_particle_count = i + 1;
     return i;
+}
+
+void rebuild_link_lists()
+{
+    for (int32_t i = 0; i < g_particle_count; i++)
+        s_first_node[i] = -1;
+    for (int32_t k = 0; k < g_link_count; k++) {
+        attach_node(2 * k, g_links[k].a);
+        attach_node(2 * k + 1, g_links[k].b);
+    }
+}
+
+int link_lists_consistent()
+{
+    int32_t listed = 0;
+    for (int32_t i = 0; i < g_particle_count; i++) {
+        int32_t prev = -1;
+        for (int32_t node = s_first_node[i]; node >= 0; node = s_next_node[node]) {
+            if (node_link(node) >= g_link_count || s_prev_node[node] != prev) return 0;
+            const Link &l = g_links[node_link(node)];
+            if ((node & 1 ? l.b : l.a) != i) return 0;
+            // More nodes than links means a list runs in a circle.
+            if (++listed > 2 * g_link_count) return 0;
+            prev = node;
+        }
+    }
+    return listed == 2 * g_link_count;
 }
 
 void remove_link(int32_t i)
 {
     if (i < 0 || i >= g_link_count) return;
+    detach_node(2 * i, g_links[i].a);
+    detach_node(2 * i + 1, g_links[i].b);
     g_link_count--;
-    if (i != g_link_count) g_links[i] = g_links[g_link_count];
+    const int32_t last = g_link_count;
+    if (i == last) return;
+    g_links[i] = g_links[last];
+    move_node(2 * last, 2 * i, g_links[i].a);
+    move_node(2 * last + 1, 2 * i + 1, g_links[i].b);
 }
 
 void remove_particle(int32_t i)
@@ -106,18 +192,27 @@ void remove_particle(int32_t i)
     if (i < 0 || i >= g_particle_count) return;
     g_particle_count--;
     int32_t last = g_particle_count;
-    for (int32_t k = 0; k < g_link_count;) {
-        if (g_links[k].a == i || g_links[k].b == i)
-            remove_link(k);
-        else
-            k++;
+    // Its links go in the order of a scan of the table from the start, which
+    // removes the lowest slot first and examines the link moved into it next:
+    // the order the links are left in depends on it.
+    for (;;) {
+        int32_t lowest = -1;
+        for (int32_t node = s_first_node[i]; node >= 0; node = s_next_node[node])
+            if (lowest < 0 || node_link(node) < lowest) lowest = node_link(node);
+        if (lowest < 0) break;
+        remove_link(lowest);
     }
     if (i == last) return;
     g_particles[i] = g_particles[last];
-    for (int32_t k = 0; k < g_link_count; k++) {
-        if (g_links[k].a == last) g_links[k].a = i;
-        if (g_links[k].b == last) g_links[k].b = i;
+    for (int32_t node = s_first_node[last]; node >= 0; node = s_next_node[node]) {
+        Link &l = g_links[node_link(node)];
+        if (node & 1)
+            l.b = i;
+        else
+            l.a = i;
     }
+    s_first_node[i] = s_first_node[last];
+    s_first_node[last] = -1;
     int32_t owner = g_particles[i].block;
     if (owner == -1) return;
     assert(owner >= 0 && owner < g_block_count);
@@ -142,10 +237,8 @@ int32_t add_link(int32_t a, int32_t b, int32_t owner)
 {
     if (a < 0 || b < 0 || a >= g_particle_count || b >= g_particle_count) return -1;
     if (g_link_count >= MAX_LINKS) return -1;
-    for (int32_t k = 0; k < g_link_count; k++) {
-        const Link &l = g_links[k];
-        if ((l.a == a && l.b == b) || (l.a == b && l.b == a)) return -1;
-    }
+    for (int32_t node = s_first_node[a]; node >= 0; node = s_next_node[node])
+        if (node_other_end(node) == b) return -1;
     Vec3 d;
     vec_sub(&d, g_particles[a].pos, g_particles[b].pos);
     float rest = vec_length(d);
@@ -161,6 +254,8 @@ int32_t add_link(int32_t a, int32_t b, int32_t owner)
     l.squash_limit = g_link_params.squash_limit;
     l.stretch_limit = g_link_params.stretch_limit;
     g_link_count = i + 1;
+    attach_node(2 * i, a);
+    attach_node(2 * i + 1, b);
     return i;
 }
 

@@ -80,6 +80,13 @@ int32_t add_particle(const Vec3 &pos, const Vec3 *vel, float mass, int32_t owner
 void remove_particle(int32_t i);
 // Counts lives down and removes particles whose life fell below 0.
 void expire_particles();
+// Each particle's links are kept in lists beside the tables by add_particle,
+// add_link, remove_link and remove_particle (and emptied with the tables).
+// Code that writes g_particles or g_links otherwise (a saved world put back)
+// rebuilds them.
+void rebuild_link_lists();
+// 1 when the lists hold every link at both its ends and nothing else.
+int link_lists_consistent();
 // Returns the new index, or -1 when refused: an end out of range, a pair
 // already linked, two particles at one place, or a full table.
 int32_t add_link(int32_t a, int32_t b, int32_t owner);

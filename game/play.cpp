@@ -151,17 +151,15 @@ void handle_game_widgets()
     }
 }
 
-// Runs the 20 ms steps the clock asks for, at most MAX_STEPS_PER_FRAME; the
-// clock keeps any arrears for later frames.
-static void run_due_steps(uint32_t *step_clock)
+int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)())
 {
-    for (int i = 0; i < MAX_STEPS_PER_FRAME && SDL_GetTicks() - *step_clock > STEP_MS; i++) {
-        uint32_t now = SDL_GetTicks();
-        uint32_t again = SDL_GetTicks();
-        uint32_t late = now - *step_clock - STEP_MS;
-        *step_clock = again - late;
-        run_game_step();
+    int32_t run = 0;
+    // Unsigned, so that the clock's wrap after 49 days changes nothing.
+    for (; run < MAX_STEPS_PER_FRAME && now - *step_clock > STEP_MS; run++) {
+        *step_clock += STEP_MS;
+        step();
     }
+    return run;
 }
 
 // ---------------------------------------------------------------- [the score table]
@@ -258,7 +256,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     sample_joystick();
     ui_update();
     handle_game_widgets();
-    run_due_steps(step_clock);
+    run_due_steps(step_clock, SDL_GetTicks(), run_game_step);
 
     if (g_video.use_opengl) {
         clear_frame();

@@ -60,6 +60,11 @@ const Hint *hint_for_clock(int32_t clock, int32_t rotated);
 // or showing the level message with "Level Delay" on).
 void run_game_step();
 
+// Runs step once for each 20 ms that the step clock lags behind now (SDL
+// milliseconds), at most MAX_STEPS_PER_FRAME times, advancing the clock by
+// 20 ms each; arrears beyond that wait for later calls. Returns the steps run.
+int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
+
 // The screen's reactions to its widgets after ui_update: "Exit", "Yes", "No",
 // and any key once the game has been over for a second.
 void handle_game_widgets();

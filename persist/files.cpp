@@ -2,6 +2,7 @@
 // byte, values that cannot be used replaced by their defaults, and saves that
 // never leave a half-written file behind.
 #include "persist/files.h"
+#include "app/paths.h"
 #include "persist/settings.h"
 #include "app/app.h"
 #include "app/platform.h"
@@ -18,6 +19,9 @@
 #define CNT_GAME_TYPE 4
 #define CNT_COLOUR_COUNT 20
 #define CNT_AUTO_PAUSE 36
+// In the Auto Pause slot's spare bytes, which readers without the option skip
+// and which a writer without it leaves zero (off); version 4 only.
+#define CNT_BLOCK_SYMBOLS 40
 #define CNT_LEVEL_DELAY 52
 #define CNT_NAME 68
 #define CNT_KEYS 84
@@ -56,8 +60,10 @@ static void put_u32(uint8_t *p, uint32_t v)
 
 // Reads at most size bytes of path into file_bytes; returns how many were
 // read, or -1 when the file does not open.
-static long read_file(const char *path, size_t size)
+static long read_file(const char *name, size_t size)
 {
+    char path[PATH_CAPACITY];
+    if (!user_file_path(name, path, sizeof path)) return -1;
     FILE *f = fopen(path, "rb");
     if (!f) return -1;
     size_t n = fread(file_bytes, 1, size, f);
@@ -94,8 +100,10 @@ static int save_failed(const char *path, int error)
     return 0;
 }
 
-int replace_file(const char *path, const uint8_t *bytes, size_t size)
+int replace_file(const char *name, const uint8_t *bytes, size_t size)
 {
+    char path[PATH_CAPACITY];
+    if (!user_file_path(name, path, sizeof path)) return 0;
     int len = snprintf(temp_path, sizeof temp_path, "%s" TEMP_SUFFIX, path);
     if (len < 0 || len >= (int)sizeof temp_path) return save_failed(path, ENAMETOOLONG);
     errno = 0;
@@ -176,7 +184,10 @@ int save_scores()
 
 int mark_first_game()
 {
-    FILE *f = fopen(SCORE_FILE, "rb");
+    char path[PATH_CAPACITY];
+    // Without a place to save, every game is a first game.
+    if (!user_file_path(SCORE_FILE, path, sizeof path)) return 0;
+    FILE *f = fopen(path, "rb");
     if (f) {
         fclose(f);
         return 1;
@@ -200,6 +211,7 @@ void load_settings()
     if (version == SETTINGS_FILE_VERSION) {
         shift = 0;
         take_int(&g_game_type, CNT_GAME_TYPE, n, 0, 1);
+        take_int(&g_block_symbols, CNT_BLOCK_SYMBOLS, n, 0, 1);
     } else if (version == SETTINGS_FILE_VERSION_OLD) {
         shift = CNT_OLD_SHIFT; // no game-type slot: Normal
     } else {
@@ -222,6 +234,7 @@ int save_settings()
     put_u32(file_bytes + CNT_GAME_TYPE, (uint32_t)g_game_type);
     put_u32(file_bytes + CNT_COLOUR_COUNT, (uint32_t)g_colour_count);
     put_u32(file_bytes + CNT_AUTO_PAUSE, (uint32_t)g_auto_pause);
+    put_u32(file_bytes + CNT_BLOCK_SYMBOLS, (uint32_t)g_block_symbols);
     put_u32(file_bytes + CNT_LEVEL_DELAY, (uint32_t)g_level_delay);
     memcpy(file_bytes + CNT_NAME, g_player_name, NAME_SIZE);
     for (int i = 0; i < CONTROL_COUNT; i++) {

@@ -7,6 +7,7 @@ int32_t g_game_type;
 int32_t g_colour_count;
 int32_t g_auto_pause;
 int32_t g_level_delay;
+int32_t g_block_symbols;
 char g_player_name[NAME_SIZE];
 int32_t g_control_keys[CONTROL_COUNT];
 int32_t g_control_buttons[CONTROL_COUNT];
@@ -32,6 +33,7 @@ void default_settings()
     g_colour_count = 6;
     g_auto_pause = 1;
     g_level_delay = 1;
+    g_block_symbols = 0;
     memset(g_player_name, 0, sizeof g_player_name);
     strcpy(g_player_name, "Noname");
     memcpy(g_control_keys, default_keys, sizeof g_control_keys);

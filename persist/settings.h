@@ -18,10 +18,11 @@
 #define SCORE_TABLES 8   // game type x difficulty
 #define SCORE_ENTRIES 10
 
-extern int32_t g_game_type;    // 0 = Normal, 1 = Ultra
-extern int32_t g_colour_count; // difficulty as colours in play: 5 Easy .. 8 Expert
-extern int32_t g_auto_pause;   // option "Auto Pause", 0/1
-extern int32_t g_level_delay;  // option "Level Delay", 0/1
+extern int32_t g_game_type;     // 0 = Normal, 1 = Ultra
+extern int32_t g_colour_count;  // difficulty as colours in play: 5 Easy .. 8 Expert
+extern int32_t g_auto_pause;    // option "Auto Pause", 0/1
+extern int32_t g_level_delay;   // option "Level Delay", 0/1
+extern int32_t g_block_symbols; // option "Block Symbols", 0/1: a shape on every block of a colour
 extern char g_player_name[NAME_SIZE];
 extern int32_t g_control_keys[CONTROL_COUNT];    // SDL key codes, control order
 extern int32_t g_control_buttons[CONTROL_COUNT]; // joystick buttons 0..3, control order

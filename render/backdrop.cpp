@@ -2,7 +2,9 @@
 // tiles and drawn back as quads; the software path's static background
 // cache; screenshots of the OpenGL back buffer as numbered bitmaps.
 #include "render/backdrop.h"
+#include "app/paths.h"
 #include "render/render.h"
+#include "app/platform.h"
 #include "app/app.h"
 
 #include <GL/gl.h>
@@ -107,6 +109,7 @@ void load_bmp_tile(int slot, const char *file, int tile_w, int tile_h, int src_x
     }
 
     if (g_video.use_opengl) {
+        flush_quads();
         glBindTexture(GL_TEXTURE_2D, g_texture_slots[slot].gl_name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -122,8 +125,10 @@ void load_bmp_tile(int slot, const char *file, int tile_w, int tile_h, int src_x
 
 // Tiles 0..14 over picture rows 0..383, five to a row; tiles 15..19 from row
 // 352, of which only the lower 96 rows are drawn.
-static void load_backdrop(int first_slot, const char *file)
+static void load_backdrop(int first_slot, const char *name)
 {
+    char file[PATH_CAPACITY];
+    run_file_path(name, file, sizeof file);
     int k = 0;
     for (int y = 0; y < 3 * BACKDROP_TILE_SIZE; y += BACKDROP_TILE_SIZE)
         for (int x = 0; x < 5 * BACKDROP_TILE_SIZE; x += BACKDROP_TILE_SIZE)
@@ -211,7 +216,9 @@ void restore_background_cache()
 int find_screenshot_name(char name[SCREENSHOT_NAME_SIZE])
 {
     for (int n = 0; n < SCREENSHOT_COUNT; n++) {
-        snprintf(name, SCREENSHOT_NAME_SIZE, "scsht%03d.bmp", n);
+        char own[16];
+        snprintf(own, sizeof own, "scsht%03d.bmp", n);
+        if (!user_file_path(own, name, SCREENSHOT_NAME_SIZE)) break;
         FILE *f = fopen(name, "rb");
         if (!f) return 1;
         fclose(f);
@@ -270,10 +277,11 @@ void save_screenshot()
         readback_size = readback ? need : 0;
         if (!readback) return;
     }
+    flush_quads();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback);
     char name[SCREENSHOT_NAME_SIZE];
     if (!find_screenshot_name(name)) return;
-    write_screenshot_bmp(name, readback, w, h);
+    if (write_screenshot_bmp(name, readback, w, h)) platform_offer_file(name);
 }

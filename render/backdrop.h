@@ -18,7 +18,7 @@
 // position still fits in a 32-bit long.
 #define BMP_OFFSET_MAX 0x40000000u
 
-#define SCREENSHOT_NAME_SIZE 13 // "scsht000.bmp" and its terminator
+#define SCREENSHOT_NAME_SIZE 4096 // the path of "scsht000.bmp" and its terminator
 #define SCREENSHOT_COUNT 1000   // numbers 000..999
 
 // What the readers take from a bitmap header.

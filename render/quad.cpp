@@ -2,6 +2,7 @@
 // the software present step.
 #include "render/render.h"
 #include "app/app.h"
+#include "app/platform.h"
 
 #include <GL/gl.h>
 #include <stdlib.h>
@@ -9,6 +10,63 @@
 
 TextureSlot g_texture_slots[TEXTURE_SLOTS];
 SoftView g_soft_view;
+int32_t g_gl_batching = 1;
+
+// ---------------------------------------------------------------- [OpenGL batch]
+
+#define GL_BATCH_QUADS 1024
+
+// One corner as glColor4f, glTexCoord2f and glVertex3f would give it.
+struct GlVertex {
+    float x, y, z; // view plane; z = -1, the near plane
+    float u, v;
+    float r, g, b, a;
+};
+
+static GlVertex gl_batch[GL_BATCH_QUADS * 4];
+static int32_t gl_batch_quads;    // quads waiting in gl_batch
+static uint32_t gl_batch_texture; // the texture name they are drawn with
+
+void flush_quads()
+{
+    if (gl_batch_quads == 0) return;
+    glBindTexture(GL_TEXTURE_2D, gl_batch_texture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(GlVertex), &gl_batch[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &gl_batch[0].u);
+    glColorPointer(4, GL_FLOAT, sizeof(GlVertex), &gl_batch[0].r);
+    glDrawArrays(GL_QUADS, 0, gl_batch_quads * 4);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    gl_batch_quads = 0;
+}
+
+static void gl_quad(const Quad &q, uint32_t texture)
+{
+    if (!g_gl_batching) {
+        flush_quads();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; i++) {
+            glColor4f(q.r[i], q.g[i], q.b[i], q.a[i]);
+            glTexCoord2f(q.u[i], q.v[i]);
+            glVertex3f(q.x[i], q.y[i], -1.0f);
+        }
+        glEnd();
+        return;
+    }
+    if (gl_batch_quads == GL_BATCH_QUADS || (gl_batch_quads > 0 && texture != gl_batch_texture))
+        flush_quads();
+    gl_batch_texture = texture;
+    GlVertex *corner = gl_batch + 4 * gl_batch_quads++;
+    for (int i = 0; i < 4; i++)
+        corner[i] = {q.x[i], q.y[i], -1.0f, q.u[i], q.v[i], q.r[i], q.g[i], q.b[i], q.a[i]};
+}
+
+// ---------------------------------------------------------------- [texture slots]
 
 uint32_t *alloc_texture(int slot, int width, int height)
 {
@@ -37,9 +95,10 @@ void upload_texture(int slot)
 {
     if (slot < 0 || slot >= TEXTURE_SLOTS) return;
     const TextureSlot &t = g_texture_slots[slot];
+    flush_quads();
     glBindTexture(GL_TEXTURE_2D, t.gl_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TEXTURE_EDGE_MODE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TEXTURE_EDGE_MODE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -59,12 +118,14 @@ void pack_texture_565(int slot)
     }
 }
 
-// Device coordinates far outside any screen are pinned, so that the 16.16
-// conversion in the rasteriser cannot overflow.
+// ---------------------------------------------------------------- [quads]
+
+// Device coordinates far outside any screen are pinned, so that no edge of
+// the rasteriser spans 2^15 pixels or more (2^31 in 16.16).
 static int32_t to_device(float f)
 {
-    if (!(f > -16384.0f)) return -16384; // also catches NaN
-    if (f > 16384.0f) return 16384;
+    if (!(f > (float)-RASTER_DEVICE_LIMIT)) return -RASTER_DEVICE_LIMIT; // also catches NaN
+    if (f > (float)RASTER_DEVICE_LIMIT) return RASTER_DEVICE_LIMIT;
     return (int32_t)f;
 }
 
@@ -79,8 +140,9 @@ static int32_t clamp_texel(int32_t c, int32_t size)
 static int32_t fixed_colour(float c)
 {
     float f = c * 65536.0f * 255.0f;
-    if (!(f > -2147483520.0f)) return 0;
-    if (f > 2147483520.0f) return 2147483520;
+    if (f != f) return 0;
+    if (f < (float)-RASTER_COLOUR_LIMIT) return -RASTER_COLOUR_LIMIT;
+    if (f > (float)RASTER_COLOUR_LIMIT) return RASTER_COLOUR_LIMIT;
     return (int32_t)f;
 }
 
@@ -104,16 +166,10 @@ void draw_quad(const Quad &q, int32_t slot, int32_t mode)
     if (t.width <= 0 || t.height <= 0 || !t.pixels) return;
 
     if (g_video.use_opengl) {
-        glBindTexture(GL_TEXTURE_2D, g_texture_slots[slot].gl_name);
-        glBegin(GL_QUADS);
-        for (int i = 0; i < 4; i++) {
-            glColor4f(q.r[i], q.g[i], q.b[i], q.a[i]);
-            glTexCoord2f(q.u[i], q.v[i]);
-            glVertex3f(q.x[i], q.y[i], -1.0f);
-        }
-        glEnd();
+        gl_quad(q, t.gl_name);
         return;
     }
+    if (t.width > RASTER_TEXTURE_LIMIT || t.height > RASTER_TEXTURE_LIMIT) return;
 
     int32_t v[32];
     for (int i = 0; i < 4; i++) {
@@ -133,6 +189,7 @@ void set_view(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     int32_t W = g_video.width, H = g_video.height;
     if (g_video.use_opengl) {
+        flush_quads();
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -156,20 +213,52 @@ void set_view(int32_t x, int32_t y, int32_t w, int32_t h)
     g_soft_view.clip_bottom = (y + h) * H / 480;
 }
 
-// Copies one row of 5-6-5 pixels into a surface row of another layout.
-static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, const SDL_PixelFormat *f)
+// ---------------------------------------------------------------- [present]
+
+// The screen surface's pixel value for each 5-6-5 colour, from SDL_MapRGB
+// with each channel shifted up (full red is 248), for the layout in
+// present_format; remade when the surface's layout changes.
+static uint32_t present_table[65536];
+static SDL_PixelFormat present_format; // BytesPerPixel 0: no table yet
+
+static int same_layout(const SDL_PixelFormat *a, const SDL_PixelFormat *b)
 {
-    for (int32_t i = 0; i < count; i++) {
-        uint16_t p = src[i];
-        uint8_t r = (uint8_t)(((p >> 11) & 0x1F) << 3), g = (uint8_t)(((p >> 5) & 0x3F) << 2),
-                b = (uint8_t)((p & 0x1F) << 3);
-        uint32_t c = SDL_MapRGB(const_cast<SDL_PixelFormat *>(f), r, g, b);
-        switch (f->BytesPerPixel) {
-        case 2: ((uint16_t *)dst)[i] = (uint16_t)c; break;
-        case 3: memcpy(dst + i * 3, &c, 3); break;
-        case 4: ((uint32_t *)dst)[i] = c; break;
-        default: return;
+    return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+static void make_present_table(const SDL_PixelFormat *f)
+{
+    for (uint32_t p = 0; p < 65536; p++) {
+        const uint8_t r = (uint8_t)(((p >> 11) & 0x1F) << 3), g = (uint8_t)(((p >> 5) & 0x3F) << 2),
+                      b = (uint8_t)((p & 0x1F) << 3);
+        present_table[p] = SDL_MapRGB(const_cast<SDL_PixelFormat *>(f), r, g, b);
+    }
+    present_format = *f;
+    present_format.palette = nullptr;
+}
+
+// Copies one row of 5-6-5 pixels into a surface row of another layout
+// through present_table. Surfaces of one byte per pixel are left alone.
+static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, int32_t bytes)
+{
+    switch (bytes) {
+    case 2:
+        for (int32_t i = 0; i < count; i++) {
+            const uint16_t c = (uint16_t)present_table[src[i]];
+            memcpy(dst + 2 * i, &c, 2);
         }
+        break;
+    case 3:
+        for (int32_t i = 0; i < count; i++)
+            memcpy(dst + 3 * i, &present_table[src[i]], 3);
+        break;
+    case 4:
+        for (int32_t i = 0; i < count; i++)
+            memcpy(dst + 4 * i, &present_table[src[i]], 4);
+        break;
+    default:
+        break;
     }
 }
 
@@ -182,15 +271,17 @@ void soft_present()
     if (H > s->h) H = s->h;
     if (SDL_LockSurface(s) == 0) {
         const SDL_PixelFormat *f = s->format;
-        int same = f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
-                   f->Bmask == 0x001F;
+        int same =
+            f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F;
+        if (!same && f->BytesPerPixel > 1 && !same_layout(f, &present_format))
+            make_present_table(f);
         for (int32_t i = 0; i < H; i++) {
             const uint16_t *src = g_frame_store + (size_t)i * g_video.width;
             uint8_t *dst = (uint8_t *)s->pixels + (size_t)i * s->pitch;
             if (same)
                 memcpy(dst, src, (size_t)W * 2);
             else
-                convert_row(src, dst, W, f);
+                convert_row(src, dst, W, f->BytesPerPixel);
         }
         SDL_UnlockSurface(s);
     }
@@ -200,6 +291,7 @@ void soft_present()
 void clear_frame()
 {
     if (g_video.use_opengl) {
+        flush_quads();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     } else if (g_frame_store) {
@@ -209,8 +301,11 @@ void clear_frame()
 
 void present_frame()
 {
-    if (g_video.use_opengl)
+    if (g_video.use_opengl) {
+        flush_quads();
         SDL_GL_SwapBuffers();
-    else
+    } else {
         soft_present();
+    }
+    platform_frame_wait();
 }

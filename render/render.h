@@ -25,6 +25,13 @@ uint32_t *alloc_texture(int slot, int width, int height);
 // Finishes a freshly filled slot: upload on the OpenGL path, pack on the software path.
 void finish_texture(int slot);
 void upload_texture(int slot);
+// How texture edges are sampled on the OpenGL path (a GL enum, used where
+// GL's header is included): WebGL knows only clamping to the edge texel.
+#ifdef __EMSCRIPTEN__
+#define TEXTURE_EDGE_MODE GL_CLAMP_TO_EDGE
+#else
+#define TEXTURE_EDGE_MODE GL_CLAMP
+#endif
 void pack_texture_565(int slot);
 
 // ---------------------------------------------------------------- [quads]
@@ -43,9 +50,25 @@ struct Quad {
 
 void draw_quad(const Quad &q, int32_t slot, int32_t mode);
 
+// OpenGL path: quads of one texture wait in a batch of vertex arrays and are
+// drawn together when the texture changes, the batch is full, or
+// flush_quads is called. Everything that touches OpenGL other than
+// draw_quad (a clear, a read-back, a texture upload, the view, the present)
+// calls flush_quads first, so the order of drawing stays as it was called.
+void flush_quads();
+// 1 (the default): batch as above. 0: every quad goes to OpenGL at once
+// between glBegin and glEnd, to compare the two.
+extern int32_t g_gl_batching;
+
 // Logical pixel to view plane.
-inline float view_x(float px) { return (px - 320.0f) / 320.0f; }
-inline float view_y(float py) { return (240.0f - py) / 320.0f; }
+inline float view_x(float px)
+{
+    return (px - 320.0f) / 320.0f;
+}
+inline float view_y(float py)
+{
+    return (240.0f - py) / 320.0f;
+}
 
 // ---------------------------------------------------------------- [view and present]
 
@@ -81,6 +104,17 @@ extern uint16_t *g_background_cache;
 void alloc_frame_buffers();
 void free_frame_buffers();
 
-// The 32 integers: X0..3, Y0..3 (device pixels), U0..3, V0..3 (16.16 texels),
-// R, G, B, A 0..3 (16.16 on a 0..255 scale).
+// What draw_quad hands the rasteriser: device columns and rows within
+// +-RASTER_DEVICE_LIMIT, so that no difference of two in 16.16 reaches 2^31;
+// colours and opacity within +-RASTER_COLOUR_LIMIT (16.16 on the 0..255
+// scale, a float of about +-16); textures no larger than
+// RASTER_TEXTURE_LIMIT on either side (larger ones draw nothing).
+#define RASTER_DEVICE_LIMIT 16383
+#define RASTER_COLOUR_LIMIT (1 << 28)
+#define RASTER_TEXTURE_LIMIT 16384
+
+// The 32 integers: X0..3, Y0..3 (device pixels), U0..3, V0..3 (16.16 texels,
+// between the centres of the outermost texels), R, G, B, A 0..3 (16.16 on a
+// 0..255 scale). Any such quad, convex or not, writes only inside the clip
+// rectangle and the frame store and reads only its own texels.
 void rasterize_quad(const int32_t v[32], int32_t slot, int32_t mode);

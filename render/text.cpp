@@ -1,6 +1,7 @@
 // Bitmap text: the font picture, the message expansion with its escapes, the
 // placement flags and one quad per character; and the mouse pointer.
 #include "render/text.h"
+#include "app/paths.h"
 #include "app/app.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -26,7 +27,8 @@ void load_font()
     for (int i = 0; i < FONT_SIDE * FONT_SIDE; i++)
         t[i] = 0x00FFFFFFu;
 
-    FILE *f = fopen(FONT_FILE, "rb");
+    char path[PATH_CAPACITY];
+    FILE *f = fopen(run_file_path(FONT_FILE, path, sizeof path), "rb");
     if (f) {
         static uint8_t bytes[FONT_ROWS * FONT_SIDE * 3];
         // Only a complete picture of the font's size is used; anything else
@@ -172,7 +174,8 @@ static void set_colour(Quad *q, float r, float g, float b, float a)
     }
 }
 
-void draw_text(const char *message, int x, int y, int size, float r, float g, float b, float a, ...)
+void draw_text(const char *message, int x, int y, int size, float r, float g, float b, double a,
+               ...)
 {
     static char text[TEXT_BUFFER_SIZE];
     va_list ap;
@@ -201,7 +204,7 @@ void draw_text(const char *message, int x, int y, int size, float r, float g, fl
     if (y >= 0 && (y & TEXT_CENTRE_Y)) top = (y & 0xFFFF) - size / 2;
 
     Quad q;
-    set_colour(&q, r, g, b, a);
+    set_colour(&q, r, g, b, (float)a);
     for (int i = 0; i < len; i++) {
         int c = (unsigned char)text[i];
         if (c >= FONT_CHARS) continue; // no cell: an empty square

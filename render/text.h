@@ -23,7 +23,9 @@ void load_font();
 // in squares of size logical pixels. Escapes take the arguments in order:
 // "/i" int, "/u" unsigned, "/j" int with thousands separators, "/c" int as one
 // character (nothing for 0), "/f" double, "/s" string, "//" a slash.
-void draw_text(const char *message, int x, int y, int size, float r, float g, float b, float a,
+// The opacity is a double because the arguments follow it: va_start needs a
+// last named parameter that is not promoted.
+void draw_text(const char *message, int x, int y, int size, float r, float g, float b, double a,
                ...);
 
 // The pointer picture centred on the mouse position.

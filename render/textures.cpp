@@ -2,12 +2,14 @@
 // "texture" and tinted with the block colours, and the procedural textures
 // (lightning, panel, ramp, bars, digits, arrow) computed texel by texel.
 #include "render/textures.h"
+#include "app/paths.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "persist/settings.h"
 #include "render/render.h"
 
 #include <assert.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -93,15 +95,17 @@ static int read_tga(FILE *f, int slot)
 int load_tga(int slot, const char *name)
 {
     if (slot < 0 || slot >= TEXTURE_SLOTS || !name) return 0;
-    // Without the folder the file is looked for here, and we stay here.
-    int in_folder = platform_chdir(TGA_FOLDER) == 0;
+    // Without the folder the file is looked for beside it.
+    char in_folder[PATH_CAPACITY], path[PATH_CAPACITY];
+    snprintf(in_folder, sizeof in_folder, "%s/%s", TGA_FOLDER, name);
+    run_file_path(in_folder, path, sizeof path);
+    if (!g_places.installed && !platform_is_dir(TGA_FOLDER)) run_file_path(name, path, sizeof path);
     int filled = 0;
-    FILE *f = fopen(name, "rb");
+    FILE *f = fopen(path, "rb");
     if (f) {
         filled = read_tga(f, slot);
         fclose(f);
     }
-    if (in_folder) platform_chdir("..");
     return filled;
 }
 
@@ -194,6 +198,105 @@ void make_block_textures(int kind)
 
     for (int p = 0; p < BLOCK_PICTURES; p++)
         if (filled[p]) finish_texture(block_slot(kind, p));
+}
+
+// ---------------------------------------------------------------- [block symbols]
+
+// Symbols are laid out in texels around the texture's centre, y pointing up
+// (towards row 0, the block's local top). Each reaches at most 24 texels
+// from the centre, so that its rim and soft edge end inside the texture.
+#define SYMBOL_RIM 4.5f  // texels of light rim around the symbol
+#define SYMBOL_EDGE 2.0f // texels over which an edge fades out
+
+struct SymbolPoint {
+    float x, y;
+};
+
+// Outlines, counter-clockwise; the circle and the ring are computed directly.
+static const SymbolPoint TRIANGLE[3] = {{0, 23}, {-22, -16}, {22, -16}};
+static const SymbolPoint SQUARE[4] = {{-17, 17}, {-17, -17}, {17, -17}, {17, 17}};
+// Taller than wide, so that it never passes for a tilted square.
+static const SymbolPoint DIAMOND[4] = {{0, 23}, {-15, 0}, {0, -23}, {15, 0}};
+static const SymbolPoint CROSS[12] = {{-7, 22}, {-7, 7}, {-22, 7}, {-22, -7}, {-7, -7}, {-7, -22},
+                                      {7, -22}, {7, -7}, {22, -7}, {22, 7},   {7, 7},   {7, 22}};
+static const SymbolPoint BAR[4] = {{-22, 7}, {-22, -7}, {22, -7}, {22, 7}};
+// Five points 24 texels out, ten and a half between them, lowered by two so
+// that it sits in the middle.
+static const SymbolPoint STAR[10] = {
+    {0.00f, 22.00f},   {-6.17f, 6.49f},   {-22.83f, 5.42f}, {-9.99f, -5.24f}, {-14.11f, -21.42f},
+    {-0.00f, -12.50f}, {14.11f, -21.42f}, {9.99f, -5.24f},  {22.83f, 5.42f},  {6.17f, 6.49f}};
+
+static float min_f(float a, float b)
+{
+    return a < b ? a : b;
+}
+
+static float clamp01(float f)
+{
+    return f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
+}
+
+// Distance to the outline, negative inside (by the even-odd rule).
+static float polygon_distance(const SymbolPoint *p, int n, float x, float y)
+{
+    float nearest = 1e30f;
+    int inside = 0;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        float ex = p[i].x - p[j].x, ey = p[i].y - p[j].y;
+        float wx = x - p[j].x, wy = y - p[j].y;
+        float t = clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+        float dx = wx - ex * t, dy = wy - ey * t;
+        nearest = min_f(nearest, dx * dx + dy * dy);
+        if ((p[i].y > y) != (p[j].y > y) && x < p[j].x + (y - p[j].y) * ex / ey) inside = !inside;
+    }
+    float d = sqrtf(nearest);
+    return inside ? -d : d;
+}
+
+// (x, y) in texels from the texture's centre, y up.
+static float symbol_distance(int kind, float x, float y)
+{
+    float r = sqrtf(x * x + y * y);
+    switch (kind) {
+    case 0:
+        return r - 20.0f;
+    case 1:
+        return polygon_distance(TRIANGLE, 3, x, y);
+    case 2:
+        return polygon_distance(SQUARE, 4, x, y);
+    case 3:
+        return polygon_distance(DIAMOND, 4, x, y);
+    case 4:
+        return polygon_distance(CROSS, 12, x, y);
+    case 5:
+        return polygon_distance(STAR, 10, x, y);
+    case 6:
+        return fabsf(r - 17.5f) - 4.5f; // outer radius 22, hole 13
+    default:
+        return polygon_distance(BAR, 4, x, y);
+    }
+}
+
+void make_symbol_textures(int kind)
+{
+    assert(kind >= 0 && kind < BLOCK_KINDS);
+    if (kind < 0 || kind >= BLOCK_KINDS) return;
+    uint32_t *core = alloc_texture(SYMBOL_SLOT + kind, SYMBOL_SIDE, SYMBOL_SIDE);
+    uint32_t *rim = alloc_texture(SYMBOL_RIM_SLOT + kind, SYMBOL_SIDE, SYMBOL_SIDE);
+    const float half = SYMBOL_SIDE / 2.0f;
+    for (int row = 0; row < SYMBOL_SIDE; row++)
+        for (int col = 0; col < SYMBOL_SIDE; col++) {
+            float d = symbol_distance(kind, (float)col + 0.5f - half, half - (float)row - 0.5f);
+            // Coverage falls from full to none across SYMBOL_EDGE texels
+            // centred on the edge.
+            uint32_t a = (uint32_t)(255.0f * clamp01(0.5f - d / SYMBOL_EDGE) + 0.5f);
+            uint32_t ar =
+                (uint32_t)(255.0f * clamp01(0.5f - (d - SYMBOL_RIM) / SYMBOL_EDGE) + 0.5f);
+            if (core) core[row * SYMBOL_SIDE + col] = rgba(255, 255, 255, a);
+            if (rim) rim[row * SYMBOL_SIDE + col] = rgba(255, 255, 255, ar);
+        }
+    if (core) finish_texture(SYMBOL_SLOT + kind);
+    if (rim) finish_texture(SYMBOL_RIM_SLOT + kind);
 }
 
 // ---------------------------------------------------------------- [procedural textures]
@@ -384,6 +487,8 @@ void build_textures()
     make_block_textures(FRAME_KIND);
     make_block_textures(CROSS_KIND);
     make_block_textures(GREY_KIND);
+    for (int kind = 0; kind < BLOCK_KINDS; kind++)
+        make_symbol_textures(kind);
 
     // A block picture that is still missing leaves its blocks undrawn; say
     // which file the installation lacks.

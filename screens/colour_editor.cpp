@@ -3,6 +3,7 @@
 // retextures the blocks when it is left.
 #include "screens/colour_editor.h"
 #include "app/app.h"
+#include "game/draw.h"
 #include "persist/settings.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -78,9 +79,10 @@ void colour_editor_react(int32_t picked)
     }
 }
 
-// A flat or horizontally shaded rectangle in logical pixels on the white slot.
+// A flat or horizontally shaded rectangle in logical pixels on the white
+// slot; *drawn keeps its quad.
 static void shaded_rect(float left, float top, float right, float bottom, const float from[3],
-                        const float to[3])
+                        const float to[3], Quad *drawn = nullptr)
 {
     Quad q;
     const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
@@ -97,6 +99,7 @@ static void shaded_rect(float left, float top, float right, float bottom, const 
         q.a[i] = 1;
     }
     draw_quad(q, WHITE_SLOT, QUAD_TINT);
+    if (drawn) *drawn = q;
 }
 
 void colour_editor_draw(int32_t picked)
@@ -120,8 +123,10 @@ void colour_editor_draw(int32_t picked)
     const float swatch[3] = {(float)colour_channel(colour, 0) / 255.0f,
                              (float)colour_channel(colour, 1) / 255.0f,
                              (float)colour_channel(colour, 2) / 255.0f};
+    Quad swatch_quad;
     shaded_rect(SWATCH_LEFT, SWATCH_TOP, SWATCH_LEFT + SWATCH_SIDE, SWATCH_TOP + SWATCH_SIDE,
-                swatch, swatch);
+                swatch, swatch, &swatch_quad);
+    draw_block_symbol(swatch_quad, picked); // with "Block Symbols" on, as on the blocks
     draw_text("Color Number", 40, 288, 16, 0.75f, 0.75f, 0.75f, 1);
 }
 

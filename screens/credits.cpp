@@ -48,7 +48,7 @@ void credits_declare()
 
 static void follow_link(const char *address)
 {
-    SDL_WM_IconifyWindow();
+    platform_minimise_window();
     open_link(address);
 }
 

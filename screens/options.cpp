@@ -1,5 +1,5 @@
 // The options screen: the keys and joystick buttons of the seven controls,
-// captured by clicking a slot and holding the new key or button, the two game
+// captured by clicking a slot and holding the new key or button, the game
 // options, and the way into the colour editor.
 #include "screens/options.h"
 #include "app/app.h"
@@ -69,6 +69,9 @@ void options_declare()
     ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
     ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
     ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
+    // Declared last so that the widgets before it keep their places; it
+    // shows between "Level Delay" and "Edit Colors".
+    ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
 }
 
 int options_react()

@@ -11,6 +11,7 @@
 #define OPTIONS_AUTO_PAUSE 11
 #define OPTIONS_LEVEL_DELAY 12
 #define OPTIONS_EDIT_COLOURS 13
+#define OPTIONS_BLOCK_SYMBOLS 14
 #define CAPTURE_BUTTONS 4 // joystick buttons 0..3 can be bound
 
 // A waiting key slot: ends once any key but a lock key is held (returns 1);

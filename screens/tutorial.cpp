@@ -276,10 +276,16 @@ int tutorial_key_leaves()
 
 #define WIDGET_EXIT 0
 
+// The tutorial's clock stands still while it is paused.
+static void tutorial_step_unless_paused()
+{
+    if (!g_paused) tutorial_step();
+}
+
 void tutorial_screen()
 {
     tutorial_begin();
-    Uint32 step_clock = SDL_GetTicks();
+    uint32_t step_clock = SDL_GetTicks();
     cache_game_scenery();
     ui_reset();
 
@@ -295,14 +301,10 @@ void tutorial_screen()
         ui_update();
         if (tutorial_key_leaves()) g_widgets[WIDGET_EXIT].activated = 1;
 
-        for (int i = 0; i < MAX_STEPS_PER_FRAME && SDL_GetTicks() - step_clock > STEP_MS; i++) {
-            const Uint32 now = SDL_GetTicks();
-            const Uint32 late = now - step_clock - STEP_MS;
-            step_clock = SDL_GetTicks() - late;
-            if (!g_paused) tutorial_step();
-        }
+        run_due_steps(&step_clock, SDL_GetTicks(), tutorial_step_unless_paused);
 
         if (g_video.use_opengl) {
+            flush_quads();
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             draw_game_backdrop();

@@ -146,4 +146,27 @@ inline std::vector<uint8_t> read_bytes(const char *path)
     return b;
 }
 
+// Copies run-time files (names relative to the run folder, such as
+// "texture/1.tga") from the run folder the build generated beside the tests
+// into dir, making subfolders; true when every one was copied.
+inline bool copy_run_files(const std::string &dir, const std::vector<const char *> &names)
+{
+    std::string run = exe_dir() + "../run/";
+    for (const char *name : names) {
+        std::vector<uint8_t> b = read_bytes((run + name).c_str());
+        if (b.empty()) return false;
+        std::string to = dir + "/" + name;
+        size_t cut = to.rfind('/');
+        if (cut > dir.size() && !exists(to.substr(0, cut).c_str()) &&
+            make_dir(to.substr(0, cut).c_str()) != 0)
+            return false;
+        FILE *f = fopen(to.c_str(), "wb");
+        if (!f) return false;
+        bool ok = fwrite(b.data(), 1, b.size(), f) == b.size();
+        if (fclose(f) != 0) ok = false;
+        if (!ok) return false;
+    }
+    return true;
+}
+
 } // namespace test_support

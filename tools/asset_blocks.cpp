@@ -221,16 +221,16 @@ void make_block_picture(int look, std::vector<uint8_t> *out)
 
 // ---------------------------------------------------------------- [window icon]
 
-// Four fresh blocks in a square of `size` pixels: red, yellow / blue, green.
-// The colour is weighted by how much of the pixel the block covers, which is
-// its opacity.
-static void draw_icon(Picture *p, int32_t size)
+// Four fresh blocks in a 2 x 2 square: red, yellow / blue, green. Colour is
+// premultiplied by the cover (the share of the pixel inside a block's rounded
+// outline), which goes into the opacity.
+void draw_icon(Picture *p, int32_t size)
 {
     static const double colours[4][3] = {
         {0.95, 0.16, 0.12}, {1.00, 0.84, 0.10}, {0.16, 0.36, 1.00}, {0.15, 0.85, 0.22}};
     const int SUB = 4; // samples per pixel side
     const int32_t half = size / 2;
-    const double scale = (double)BLOCK_TEXTURE / half;
+    const double scale = (double)BLOCK_TEXTURE / (double)half;
     BlockLook b;
     init_look(&b, 0);
     picture_init(p, size, size);
@@ -256,7 +256,8 @@ static void draw_icon(Picture *p, int32_t size)
     }
 }
 
-// Pixels outside the rounded corners are hidden by the window's icon mask.
+// The window icon, 32 x 32: pixels outside the rounded corners are hidden by
+// the window's icon mask.
 void make_icon(std::vector<uint8_t> *out)
 {
     Picture p;
@@ -279,4 +280,17 @@ void make_icon_ico(std::vector<uint8_t> *out)
         }
     }
     encode_ico(pictures, 3, out);
+}
+
+// The desktop's icon at any even size, with real transparency.
+void make_icon_png(int32_t size, std::vector<uint8_t> *out)
+{
+    Picture p;
+    draw_icon(&p, size);
+    for (size_t i = 0; i < p.px.size(); i += 4) {
+        double cover = p.px[i + 3];
+        for (int k = 0; k < 3; k++)
+            p.px[i + k] = cover > 0.0 ? clamp01(p.px[i + k] / cover) : 0.0;
+    }
+    encode_png(p, out);
 }

@@ -69,6 +69,21 @@ static int make_folder(const char *path)
     return 0;
 }
 
+static int write_bytes(const char *path, const std::vector<uint8_t> &bytes)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        fprintf(stderr, "gen_assets: cannot write %s: %s\n", path, strerror(errno));
+        return 0;
+    }
+    size_t written = fwrite(bytes.data(), 1, bytes.size(), f);
+    if (fclose(f) != 0 || written != bytes.size()) {
+        fprintf(stderr, "gen_assets: cannot write %s\n", path);
+        return 0;
+    }
+    return 1;
+}
+
 int write_assets(const char *dir)
 {
     char path[4096];
@@ -82,16 +97,28 @@ int write_assets(const char *dir)
             return 0;
         }
         snprintf(path, sizeof path, "%s/%s", dir, g_asset_names[id]);
-        FILE *f = fopen(path, "wb");
-        if (!f) {
-            fprintf(stderr, "gen_assets: cannot write %s: %s\n", path, strerror(errno));
-            return 0;
-        }
-        size_t written = fwrite(bytes.data(), 1, bytes.size(), f);
-        if (fclose(f) != 0 || written != bytes.size()) {
-            fprintf(stderr, "gen_assets: cannot write %s\n", path);
-            return 0;
-        }
+        if (!write_bytes(path, bytes)) return 0;
+    }
+    return 1;
+}
+
+// ICON_PNG_SIZES in the desktop's theme layout: DIR/hicolor/NxN/apps/quambrel.png.
+int write_icons(const char *dir)
+{
+    char path[4096];
+    if (!make_folder(dir)) return 0;
+    snprintf(path, sizeof path, "%s/hicolor", dir);
+    if (!make_folder(path)) return 0;
+    std::vector<uint8_t> bytes;
+    for (int32_t size : ICON_PNG_SIZES) {
+        snprintf(path, sizeof path, "%s/hicolor/%dx%d", dir, (int)size, (int)size);
+        if (!make_folder(path)) return 0;
+        snprintf(path, sizeof path, "%s/hicolor/%dx%d/apps", dir, (int)size, (int)size);
+        if (!make_folder(path)) return 0;
+        make_icon_png(size, &bytes);
+        snprintf(path, sizeof path, "%s/hicolor/%dx%d/apps/quambrel.png", dir, (int)size,
+                 (int)size);
+        if (bytes.empty() || !write_bytes(path, bytes)) return 0;
     }
     return 1;
 }

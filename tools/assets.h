@@ -39,6 +39,8 @@ int make_asset(int id, std::vector<uint8_t> *out);
 // Makes every file and writes it under dir, creating dir and dir/texture.
 // Returns 1, or 0 on the first failure (reported on stderr).
 int write_assets(const char *dir);
+// The desktop icons as PNG files under DIR/hicolor (same reporting).
+int write_icons(const char *dir);
 
 // ---------------------------------------------------------------- [sizes]
 
@@ -50,6 +52,7 @@ int write_assets(const char *dir);
 #define BACKDROP_WIDTH 640 // logical screen pixels
 #define BACKDROP_HEIGHT 480
 #define ICON_SIZE 32
+#define ICON_PNG_SIZES {48, 64, 128, 256} // the desktop icons
 #define SAMPLE_RATE 22050 // every sound: mono, signed 16-bit
 
 // ---------------------------------------------------------------- [deterministic maths]
@@ -120,6 +123,8 @@ void encode_wav(const std::vector<int16_t> &samples, std::vector<uint8_t> *out);
 // A Windows icon file holding each picture as a 32-bit image with its
 // opacity, and a mask that hides the pixels less than half opaque.
 void encode_ico(const Picture *pictures, int count, std::vector<uint8_t> *out);
+// 8-bit RGBA PNG (through libpng), opacity straight, not premultiplied.
+void encode_png(const Picture &p, std::vector<uint8_t> *out);
 
 // ---------------------------------------------------------------- [the makers]
 
@@ -127,7 +132,9 @@ int make_font(std::vector<uint8_t> *out);                     // 0 when the font
 void make_block_picture(int look, std::vector<uint8_t> *out); // look 0 fresh, 1 landed, 2 energized
 void make_title_backdrop(std::vector<uint8_t> *out);
 void make_game_backdrop(std::vector<uint8_t> *out);
+void draw_icon(Picture *p, int32_t size); // size even
 void make_icon(std::vector<uint8_t> *out);
 // The same four blocks at 16, 32 and 48 pixels as the Windows program's icon.
 void make_icon_ico(std::vector<uint8_t> *out);
+void make_icon_png(int32_t size, std::vector<uint8_t> *out);
 void make_sound(int id, std::vector<uint8_t> *out); // id ASSET_LIGHTNING .. ASSET_COLLIDE

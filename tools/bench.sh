@@ -1,10 +1,12 @@
 #!/bin/bash
 # Builds the benchmarks and runs each REPS times (default 5): a game step on a
-# full well against its 20 ms budget, a full-screen QUAD_COPY against memcpy,
-# and a full game frame on the software path against OpenGL (Mesa's llvmpipe
-# under a private Xvfb), once as llvmpipe runs by default (wall time) and once
-# drawing on one thread (CPU time too). Prints each benchmark's table, then
-# the figures as the median of the repetitions, fastest and slowest after it.
+# full well against its 20 ms budget, its heaviest steps against an ordinary
+# one, a full-screen QUAD_COPY against memcpy, and a full game frame on the
+# software path against OpenGL (Mesa's llvmpipe under a private Xvfb), once as
+# llvmpipe runs by default (wall time) and once drawing on one thread (CPU
+# time too), and soft_present at 1024 x 768 into a 32-bit window against a
+# 16-bit one. Prints each benchmark's table, then the figures as the median of
+# the repetitions, fastest and slowest after it.
 #
 #   tools/bench.sh [REPS]
 set -euo pipefail
@@ -15,7 +17,7 @@ case "$REPS" in
 esac
 BUILD="$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame >/dev/null
+cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame bench_present >/dev/null
 
 WORK="$(mktemp -d /tmp/quambrel-bench.XXXXXX)"
 XVFB_PID=""
@@ -42,7 +44,7 @@ echo "== full-screen QUAD_COPY against memcpy"
 run copy bench_quad_copy
 echo
 echo "== full game frame, software path against OpenGL"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!
 for _ in $(seq 100); do
     if [ -s "$WORK/display" ]; then break; fi
@@ -54,6 +56,11 @@ run frame bench_frame
 echo
 echo "== the same, llvmpipe drawing on the calling thread"
 LP_NUM_THREADS=0 run frame1 bench_frame
+echo
+echo "== soft_present at 1024 x 768, 32-bit window against 16-bit"
+# SDL presents in software, as the software path does without OpenGL.
+SDL12COMPAT_OPENGL_SCALING=0 SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software \
+    run present bench_present
 echo
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 
@@ -83,9 +90,15 @@ echo
 echo "== figures: median of $REPS repetitions (fastest .. slowest)"
 echo "game step on a full well (CPU time; of_budget = step / 20 ms):"
 figure "$WORK/step.json" BM_GameStepFullWell step_us of_budget
+echo "heaviest steps of a full well against an ordinary one from the same state (CPU time):"
+figure "$WORK/step.json" BM_WorstStepsFullWell ordinary_us release_us expiry_us worst_per_ordinary
 echo "full-screen QUAD_COPY against memcpy of 640 x 480 x 2 bytes (CPU time):"
 figure "$WORK/copy.json" BM_FullScreenCopyAgainstMemcpy quad_us memcpy_us quad_per_memcpy
 echo "full game frame at 640 x 480, software path against OpenGL on llvmpipe (wall time):"
-figure "$WORK/frame.json" BM_FrameSoftwareAgainstOpenGL software_ms opengl_ms soft_per_gl
+figure "$WORK/frame.json" BM_FrameSoftwareAgainstOpenGL software_ms opengl_ms opengl_single_ms soft_per_gl
 echo "the same frame, llvmpipe on one thread (CPU time of that thread):"
-figure "$WORK/frame1.json" BM_FrameSoftwareAgainstOpenGL software_cpu_ms opengl_cpu_ms soft_per_gl_cpu
+figure "$WORK/frame1.json" BM_FrameSoftwareAgainstOpenGL software_cpu_ms opengl_cpu_ms opengl_single_cpu_ms \
+    soft_per_gl_cpu
+echo "soft_present of a game frame at 1024 x 768 (wall time, and CPU time of the calling thread):"
+figure "$WORK/present.json" BM_Present32Against16 present16_ms present32_ms flip16_ms flip32_ms p32_per_p16 \
+    present16_cpu_ms present32_cpu_ms p32_per_p16_cpu

@@ -4,6 +4,7 @@
 //
 //   gen_assets [--font FILE.ttf] RUN_FOLDER
 //   gen_assets --ico FILE.ico        the Windows program's icon
+//   gen_assets --icons FOLDER        the desktop icons, FOLDER/hicolor/NxN/apps/quambrel.png
 #include "tools/assets.h"
 
 #include <stdio.h>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
         if (!ok) fprintf(stderr, "gen_assets: cannot write %s\n", argv[2]);
         return ok ? 0 : 1;
     }
+    if (argc == 3 && !strcmp(argv[1], "--icons")) return write_icons(argv[2]) ? 0 : 1;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--font") && i + 1 < argc)
             g_font_file = argv[++i];
@@ -32,7 +34,8 @@ int main(int argc, char **argv)
         }
     }
     if (!dir) {
-        fprintf(stderr, "usage: gen_assets [--font FILE.ttf] RUN_FOLDER | --ico FILE.ico\n");
+        fprintf(stderr, "usage: gen_assets [--font FILE.ttf] RUN_FOLDER | --ico FILE.ico"
+                        " | --icons FOLDER\n");
         return 2;
     }
     return write_assets(dir) ? 0 : 1;

@@ -12,6 +12,7 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick sox
     clang libclang-rt-14-dev
+    libpng-dev dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

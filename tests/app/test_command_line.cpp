@@ -20,7 +20,7 @@ Parsed parse(std::vector<const char *> args)
     args.insert(args.begin(), "quambrel");
     Parsed p;
     char message[128] = "untouched";
-    p.options = {-1};
+    p.options = {-1, -1, -1, -1};
     p.result =
         parse_command_line((int)args.size(), args.data(), &p.options, message, (int)sizeof message);
     p.message = message;
@@ -44,8 +44,13 @@ TEST(CommandLine, AcceptedFormsSetTheFrameCap)
         Parsed p = parse(c.args);
         EXPECT_EQ(p.result, COMMAND_LINE_OK) << p.message;
         EXPECT_EQ(p.options.max_fps, c.max_fps);
+        EXPECT_EQ(p.options.print_fps, 0);
         EXPECT_EQ(p.message, "");
     }
+    Parsed p = parse({"--print-fps", "--max-fps", "0"});
+    EXPECT_EQ(p.result, COMMAND_LINE_OK);
+    EXPECT_EQ(p.options.print_fps, 1);
+    EXPECT_EQ(p.options.max_fps, 0);
 }
 
 TEST(CommandLine, BadArgumentsAreUsageErrorsNamingTheCulprit)
@@ -64,6 +69,7 @@ TEST(CommandLine, BadArgumentsAreUsageErrorsNamingTheCulprit)
         {{"--frobnicate"}, "\"--frobnicate\""},
         {{"--max-fps", "30", "extra"}, "\"extra\""},
         {{"--max-fpsx=3"}, "\"--max-fpsx=3\""},
+        {{"--print-fps=1"}, "\"--print-fps=1\""},
     };
     for (auto &c : cases) {
         Parsed p = parse(c.args);
@@ -71,6 +77,21 @@ TEST(CommandLine, BadArgumentsAreUsageErrorsNamingTheCulprit)
         EXPECT_NE(p.message.find(c.named), std::string::npos) << p.message;
         EXPECT_EQ(p.message.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLine, HelpAndVersionAreAskedForAlongsideOtherOptions)
+{
+    Parsed p = parse({"--max-fps", "30", "--help"});
+    EXPECT_EQ(p.result, COMMAND_LINE_OK);
+    EXPECT_EQ(p.options.show_help, 1);
+    EXPECT_EQ(p.options.show_version, 0);
+    EXPECT_EQ(p.options.max_fps, 30);
+    p = parse({"--version"});
+    EXPECT_EQ(p.result, COMMAND_LINE_OK);
+    EXPECT_EQ(p.options.show_version, 1);
+    EXPECT_EQ(p.options.show_help, 0);
+    // A bad option still wins over --help: the player learns what was wrong.
+    EXPECT_EQ(parse({"--help", "--nope"}).result, COMMAND_LINE_ERROR);
 }
 
 TEST(CommandLine, LongArgumentIsCutInTheMessageNotOverflowed)

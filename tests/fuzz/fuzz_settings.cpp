@@ -32,6 +32,7 @@ void fuzz_write_seeds()
     g_colour_count = 8;
     g_auto_pause = 0;
     g_level_delay = 0;
+    g_block_symbols = 1;
     memset(g_player_name, 'N', NAME_SIZE); // no terminator
     const int32_t keys[CONTROL_COUNT] = {0, 322, 106, 107, 108, 109, 13};
     const int32_t buttons[CONTROL_COUNT] = {3, 2, 1, 3, 2, 0, 1};
@@ -41,7 +42,8 @@ void fuzz_write_seeds()
     std::vector<uint8_t> v4 = read_all(SETTINGS_FILE);
     fuzz_rename(SETTINGS_FILE, "unusual");
 
-    // The older layout: no game-type slot.
+    // The older layout: no game-type slot, and the symbols word left over in
+    // its Auto Pause slot means nothing there.
     std::vector<uint8_t> v3 = v4;
     v3.erase(v3.begin() + 4, v3.begin() + 20);
     v3[0] = SETTINGS_FILE_VERSION_OLD;
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memcpy(buttons, g_control_buttons, sizeof buttons);
 
     fuzz_write_file(SETTINGS_FILE, data, size);
-    g_game_type = g_colour_count = g_auto_pause = g_level_delay = 77;
+    g_game_type = g_colour_count = g_auto_pause = g_level_delay = g_block_symbols = 77;
     memset(g_player_name, 'Z', NAME_SIZE);
     memset(g_control_keys, 0x5A, sizeof g_control_keys);
     memset(g_control_buttons, 0x5A, sizeof g_control_buttons);
@@ -81,10 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Expect e = {data, size < SETTINGS_FILE_SIZE ? (long)size : SETTINGS_FILE_SIZE};
     if (version != SETTINGS_FILE_VERSION && version != SETTINGS_FILE_VERSION_OLD) e.n = 0;
 
-    if (shift)
+    if (shift) {
         FUZZ_CHECK(g_game_type == 0);
-    else
+        FUZZ_CHECK(g_block_symbols == 0);
+    } else {
         expect_int(e, g_game_type, 4, 0, 1, 0);
+        expect_int(e, g_block_symbols, 40, 0, 1, 0);
+    }
     expect_int(e, g_colour_count, 20 - shift, 5, 8, 6);
     expect_int(e, g_auto_pause, 36 - shift, 0, 1, 1);
     expect_int(e, g_level_delay, 52 - shift, 0, 1, 1);

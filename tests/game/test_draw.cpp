@@ -10,11 +10,12 @@
 #include "render/text.h"
 #include "render/textures.h"
 #include "sim_helpers.h"
-#include "tools/assets.h"
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -472,6 +473,162 @@ TEST_F(DrawWell, LineAndEllPreviewsPlaceTheirColoursLikeThePiece)
     EXPECT_EQ(at(sx(0.3333f), sy(16.3333f)), 0);
 }
 
+// ---------------------------------------------------------------- [block symbols]
+
+// The real symbol textures of every kind for one test.
+struct SymbolSlots {
+    SymbolSlots()
+    {
+        for (int k = 0; k < BLOCK_KINDS; k++)
+            make_symbol_textures(k);
+    }
+    ~SymbolSlots()
+    {
+        for (int k = 0; k < BLOCK_KINDS; k++) {
+            empty_slot(SYMBOL_SLOT + k);
+            empty_slot(SYMBOL_RIM_SLOT + k);
+        }
+        g_block_symbols = 0;
+    }
+};
+
+// Least and greatest alpha of a symbol slot within r texels of (col, row);
+// outside the texture counts as clear.
+void alpha_range(int slot, float col, float row, int r, uint32_t *lo, uint32_t *hi)
+{
+    const TextureSlot &t = g_texture_slots[slot];
+    *lo = 255;
+    *hi = 0;
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++) {
+            int c = (int)floorf(col) + dx, w = (int)floorf(row) + dy;
+            uint32_t a = c < 0 || w < 0 || c >= t.width || w >= t.height
+                             ? 0
+                             : t.pixels[w * t.width + c] >> 24;
+            if (a < *lo) *lo = a;
+            if (a > *hi) *hi = a;
+        }
+}
+
+TEST_F(DrawWell, EachKindCarriesItsSymbolTurnedWithItOnlyWithTheOptionOn)
+{
+    SymbolSlots symbols;
+    // World units from the centre to a side of the symbol: the body at rest
+    // is 1.987 wide.
+    const float HALF = SYMBOL_SCALE * 1.987f / 2.0f;
+    for (int kind = 0; kind < BLOCK_KINDS; kind++) {
+        SCOPED_TRACE(kind);
+        sim_test::empty_world();
+        Mat3 m;
+        mat3_quarter_turns(&m, kind % 4); // every turn, each shape seen once
+        create_block(SHAPE_NORMAL, vec3(10.0f, 10.5f, 0.0f), m, kind);
+        const Block &b = g_blocks[0];
+
+        clear();
+        g_block_symbols = 0;
+        draw_blocks();
+        std::vector<uint16_t> off(g_frame_store, g_frame_store + 640 * 480);
+        for (int i = 0; i < 640 * 480; i++)
+            ASSERT_TRUE(off[i] == 0 || off[i] == slot_colour(kind)) << i;
+
+        clear();
+        g_block_symbols = 1;
+        draw_blocks();
+        // Each pixel taken back into the symbol's texels through the turn the
+        // block was made with (give or take a pixel or two): dark well inside the symbol,
+        // untouched clear of its rim, white only on the rim and dark only
+        // on the symbol.
+        int dark = 0, light = 0;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                if (x < 300 || x >= 340 || y < 220 || y >= 260) {
+                    ASSERT_EQ(at(x, y), off[y * 640 + x]) << x << "," << y;
+                    continue;
+                }
+                float wx = 10.0f + ((float)x + 0.5f - 320.0f) * 17.0f / 320.0f - b.centre.x;
+                float wy = 10.5f - ((float)y + 0.5f - 240.0f) * 17.0f / 320.0f - b.centre.y;
+                float lx = wx * m.x_axis.x + wy * m.x_axis.y;
+                float ly = wx * m.y_axis.x + wy * m.y_axis.y;
+                float col = 32.0f + lx / HALF * 32.0f, row = 32.0f - ly / HALF * 32.0f;
+                uint32_t core_lo, core_hi, rim_lo, rim_hi, unused;
+                alpha_range(SYMBOL_SLOT + kind, col, row, 2, &core_lo, &unused);
+                alpha_range(SYMBOL_SLOT + kind, col, row, 6, &unused, &core_hi);
+                alpha_range(SYMBOL_RIM_SLOT + kind, col, row, 6, &rim_lo, &rim_hi);
+                Rgb c = rgb(x, y);
+                bool is_dark = c.r < 60 && c.g < 60 && c.b < 60;
+                bool is_light = c.r > 200 && c.g > 200 && c.b > 200;
+                if (core_lo == 255) {
+                    ASSERT_TRUE(is_dark) << x << "," << y;
+                    dark++;
+                }
+                if (rim_hi == 0) {
+                    ASSERT_EQ(at(x, y), off[y * 640 + x]) << x << "," << y;
+                }
+                if (is_light) {
+                    ASSERT_TRUE(rim_hi > 0 && core_lo < 255) << x << "," << y;
+                    light++;
+                }
+                if (is_dark && off[y * 640 + x]) {
+                    ASSERT_GT(core_hi, 0u) << x << "," << y;
+                }
+            }
+        EXPECT_GT(dark, 15);
+        EXPECT_GT(light, 25);
+    }
+}
+
+TEST_F(DrawWell, SymbolsOnThePreviewAndTheBigBlockButNotOnSpecialBlocks)
+{
+    SymbolSlots symbols;
+    g_block_symbols = 1;
+    // The special blocks keep their own look.
+    sim_test::place_block(7.0f, 10.5f, COLOUR_WILD);
+    sim_test::place_block(13.0f, 10.5f, COLOUR_BONUS);
+    draw_blocks();
+    std::vector<uint16_t> on(g_frame_store, g_frame_store + 640 * 480);
+    clear();
+    g_block_symbols = 0;
+    draw_blocks();
+    EXPECT_TRUE(std::equal(on.begin(), on.end(), g_frame_store));
+
+    // The preview: a dark centre in each square (none of these is the ring).
+    g_next_kind = PIECE_LINE;
+    g_next_turns = 0;
+    g_next_colours[0] = 0;
+    g_next_colours[1] = 2;
+    g_next_colours[2] = 5;
+    for (int option = 0; option < 2; option++) {
+        clear();
+        g_block_symbols = option;
+        draw_next_piece(PREVIEW_POINT);
+        for (int k = 0; k < 3; k++) {
+            SCOPED_TRACE(k);
+            if (option)
+                expect_rgb(sx(-1), sy(17.0f - 2.0f * (float)k), 25, 25, 25);
+            else
+                EXPECT_EQ(at(sx(-1), sy(17.0f - 2.0f * (float)k)), slot_colour(g_next_colours[k]));
+        }
+    }
+    clear();
+    g_next_kind = PIECE_BIG;
+    g_next_colours[0] = COLOUR_BONUS; // never in play, but a special colour all the same
+    draw_next_piece(PREVIEW_POINT);
+    EXPECT_EQ(at(sx(-1), sy(15)), slot_colour(COLOUR_BONUS));
+
+    // A big body's symbol grows with it: the cross's arm reaches 0.7 units
+    // up, beyond the whole symbol of a normal block.
+    sim_test::empty_world();
+    g_block_symbols = 1;
+    Mat3 m;
+    mat3_identity(&m);
+    create_block(SHAPE_BIG, vec3(7.0f, 10.5f, 0.0f), m, 4);
+    sim_test::place_block(13.0f, 10.5f, 4);
+    clear();
+    draw_blocks();
+    expect_rgb(sx(7.0f), sy(11.2f), 25, 25, 25);
+    EXPECT_EQ(at(sx(13.0f), sy(11.2f)), slot_colour(4));
+}
+
 // ---------------------------------------------------------------- [texts]
 
 TEST_F(DrawWell, FloatingTextsAreCentredFadeWithLifeAndShowTheirTextAsItIs)
@@ -550,7 +707,8 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
     std::string dir = test_support::make_temp_dir("quambrel_well");
     ASSERT_FALSE(dir.empty());
-    ASSERT_EQ(write_assets(dir.c_str()), 1);
+    ASSERT_TRUE(test_support::copy_run_files(
+        dir, {"font.bmp", "texture/1.tga", "texture/2.tga", "texture/3.tga", "bg.bmp"}));
     ASSERT_EQ(platform_chdir(dir.c_str()), 0);
 
     g_video = {640, 480, 16, 0, 0};

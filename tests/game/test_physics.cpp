@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -314,6 +315,154 @@ TEST(Physics, ExpiryCountsDown)
     for (int k = 0; k < 100; k++)
         expire_particles();
     EXPECT_EQ(g_particle_count, 1);
+}
+
+// The table operations as plain scans of every link, as the game first had
+// them. The order they leave the tables in is part of the game's results
+// (the solver adds corrections in link order).
+void plain_remove_link(int32_t i)
+{
+    if (i < 0 || i >= g_link_count) return;
+    g_link_count--;
+    if (i != g_link_count) g_links[i] = g_links[g_link_count];
+}
+
+void plain_remove_particle(int32_t i)
+{
+    if (i < 0 || i >= g_particle_count) return;
+    g_particle_count--;
+    const int32_t last = g_particle_count;
+    for (int32_t k = 0; k < g_link_count;) {
+        if (g_links[k].a == i || g_links[k].b == i)
+            plain_remove_link(k);
+        else
+            k++;
+    }
+    if (i == last) return;
+    g_particles[i] = g_particles[last];
+    for (int32_t k = 0; k < g_link_count; k++) {
+        if (g_links[k].a == last) g_links[k].a = i;
+        if (g_links[k].b == last) g_links[k].b = i;
+    }
+    const int32_t owner = g_particles[i].block;
+    if (owner < 0) return;
+    Block &bl = g_blocks[owner];
+    for (int32_t k = 0; k < bl.particle_count; k++)
+        if (bl.particles[k] == last) bl.particles[k] = i;
+}
+
+void plain_expire_particles()
+{
+    for (int32_t i = 0; i < g_particle_count; i++) {
+        if (g_particles[i].life < LIFE_PERMANENT) g_particles[i].life--;
+        while (i < g_particle_count && g_particles[i].life < 0) {
+            plain_remove_particle(i);
+            if (i < g_particle_count && g_particles[i].life < LIFE_PERMANENT) g_particles[i].life--;
+        }
+    }
+}
+
+int32_t plain_add_link(int32_t a, int32_t b, int32_t owner)
+{
+    if (a < 0 || b < 0 || a >= g_particle_count || b >= g_particle_count) return -1;
+    if (g_link_count >= MAX_LINKS) return -1;
+    for (int32_t k = 0; k < g_link_count; k++) {
+        const Link &l = g_links[k];
+        if ((l.a == a && l.b == b) || (l.a == b && l.b == a)) return -1;
+    }
+    Vec3 d;
+    vec_sub(&d, g_particles[a].pos, g_particles[b].pos);
+    const float rest = vec_length(d);
+    if (rest == 0.0f) return -1;
+    Link &l = g_links[g_link_count];
+    l.a = a;
+    l.b = b;
+    l.state = LINK_INTACT;
+    l.owner = owner;
+    l.rest = rest;
+    l.stiffness = g_link_params.stiffness;
+    l.squash_limit = g_link_params.squash_limit;
+    l.stretch_limit = g_link_params.stretch_limit;
+    return g_link_count++;
+}
+
+// A seeded mix of additions and removals on two blocks and a crowd of loose,
+// densely linked particles (some at one place, some expiring), after each
+// operation the world's hash; with plain, through the plain scans.
+std::vector<uint64_t> table_workout(bool plain)
+{
+    empty_world();
+    srand(1);
+    reset_game();
+    place_block(6, 3, 1);
+    place_block(12, 3, 2, SHAPE_BIG);
+    const int32_t fixed = g_particle_count; // block particles are never removed here
+    uint32_t seed = 4242;
+    auto roll = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (int32_t)((seed >> 8) % n);
+    };
+    std::vector<uint64_t> hashes;
+    for (int op = 0; op < 3000; op++) {
+        const int32_t loose = g_particle_count - fixed;
+        const int32_t kind = roll(100);
+        if ((kind < 20 && loose < 60) || loose < 4) {
+            // Grid places, so that two particles sometimes share one.
+            const Vec3 at = vec3(5.0f + (float)roll(10), 5.0f + (float)roll(10), 0.0f);
+            add_particle(at, NULL, 0.1f, -1, roll(8) == 0 ? roll(6) : LIFE_PERMANENT);
+        } else if (kind < 75) {
+            // Mostly among the loose ones, now and then to a block or out of range.
+            const int32_t a = roll(5) == 0 ? roll((uint32_t)g_particle_count + 2) - 1
+                                           : fixed + roll((uint32_t)loose);
+            const int32_t b = fixed + roll((uint32_t)loose);
+            if (roll(2)) {
+                plain ? plain_add_link(a, b, -1) : add_link(a, b, -1);
+            } else {
+                plain ? plain_add_link(b, a, -1) : add_link(b, a, -1);
+            }
+        } else if (kind < 83) {
+            const int32_t k = roll((uint32_t)g_link_count + 2) - 1;
+            plain ? plain_remove_link(k) : remove_link(k);
+        } else if (kind < 92) {
+            const int32_t i = fixed + roll((uint32_t)loose);
+            plain ? plain_remove_particle(i) : remove_particle(i);
+        } else {
+            plain ? plain_expire_particles() : expire_particles();
+        }
+        if (!plain && op == 1500) {
+            // As a saved world put back does.
+            rebuild_link_lists();
+        }
+        if (!plain && !link_lists_consistent()) {
+            ADD_FAILURE() << "link lists out of step after operation " << op;
+            break;
+        }
+        hashes.push_back(world_hash());
+    }
+    return hashes;
+}
+
+TEST(Physics, LinkTablesKeepThePlainOrder)
+{
+    const std::vector<uint64_t> plain = table_workout(true);
+    const std::vector<int32_t> sizes = {g_particle_count, g_link_count};
+    const std::vector<uint64_t> fast = table_workout(false);
+    ASSERT_EQ(fast.size(), plain.size());
+    size_t differ = 0;
+    while (differ < plain.size() && plain[differ] == fast[differ])
+        differ++;
+    EXPECT_EQ(differ, plain.size()) << "first differs after operation " << differ;
+    // A workout that kept many particles densely linked.
+    EXPECT_GE(sizes[0], 30);
+    EXPECT_GE(sizes[1], 150);
+
+    // A link written into the table by hand is in no list.
+    g_links[g_link_count] = g_links[0];
+    std::swap(g_links[g_link_count].a, g_links[g_link_count].b);
+    g_link_count++;
+    EXPECT_FALSE(link_lists_consistent());
+    rebuild_link_lists();
+    EXPECT_TRUE(link_lists_consistent());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <vector>
 
 namespace
 {
@@ -309,6 +310,59 @@ TEST_F(PlayWidgets, AnyNewKeyLeavesAGameOverOnlyAfterItsFirstSecond)
         handle_game_widgets();
         EXPECT_EQ(g_exit_state, c.state) << c.over << " " << c.timer << " " << c.key_down;
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the step clock
+
+namespace
+{
+
+int32_t g_steps_seen;
+void count_step()
+{
+    g_steps_seen++;
+}
+
+TEST(PlayStepClock, RunsTheStepsDueAtMostFivePerCall)
+{
+    const struct {
+        uint32_t clock, now;
+        int32_t steps;
+        uint32_t clock_after;
+    } cases[] = {
+        {1000, 1000, 0, 1000},         {1000, 1020, 0, 1000}, // a step is due only once more than
+                                                              // 20 ms have passed
+        {1000, 1021, 1, 1020},                                // the odd millisecond is kept
+        {1000, 1041, 2, 1040},         {1000, 1100, 4, 1080}, {1000, 1101, 5, 1100},
+        {1000, 5000, 5, 1100},         // the rest is owed
+        {0xfffffff0u, 0x20u, 2, 0x18}, // across the wrap of the millisecond clock
+        {5000, 1000, 5, 5100},         // a clock ahead of now reads as far behind
+    };
+    for (const auto &c : cases) {
+        uint32_t clock = c.clock;
+        g_steps_seen = 0;
+        EXPECT_EQ(run_due_steps(&clock, c.now, count_step), c.steps) << c.clock << " " << c.now;
+        EXPECT_EQ(g_steps_seen, c.steps) << c.clock << " " << c.now;
+        EXPECT_EQ(clock, c.clock_after) << c.clock << " " << c.now;
+    }
+}
+
+// A frame that came a second late: the owed steps are worked off five per
+// frame in the frames after it, while time goes on at 10 ms a frame; then
+// one step every other frame keeps pace.
+TEST(PlayStepClock, ArrearsAreCarriedIntoLaterFrames)
+{
+    uint32_t clock = 0, now = 1000;
+    std::vector<int32_t> per_frame;
+    g_steps_seen = 0;
+    for (int frame = 0; frame < 16; frame++, now += 10)
+        per_frame.push_back(run_due_steps(&clock, now, count_step));
+    const std::vector<int32_t> expected = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 1, 0, 1, 0, 1};
+    EXPECT_EQ(per_frame, expected);
+    EXPECT_EQ(g_steps_seen, 57);
+    EXPECT_EQ(clock, 57u * STEP_MS);
 }
 
 } // namespace

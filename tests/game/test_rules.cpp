@@ -75,6 +75,94 @@ TEST(Rules, SquareOfFourAndSpreading)
     }
 }
 
+// Block contacts run in index order within one step, so energy reaches the
+// far end of a row of four in that step wherever it starts: from the lowest
+// index it spreads block by block (blocks 1 and 2 each set off the next, two
+// lightning sounds); from the highest, block 1 finds two neighbours of its
+// colour and energizes three at once (one sound).
+TEST(Rules, EnergyCrossesARowOfFourInOneStep)
+{
+    const struct {
+        int32_t lit, sounds;
+    } cases[] = {{0, 2}, {3, 1}};
+    for (const auto &c : cases) {
+        SoundCapture sound;
+        empty_world();
+        for (int32_t k = 0; k < 4; k++)
+            place_block(5.0f + 2.0f * (float)k, 1.0f, 2);
+        place_block(13, 1, 3); // touches the end of the row, another colour
+        g_blocks[c.lit].energy = 5;
+        update_block_frames();
+        for (int32_t k = 0; k < 4; k++) {
+            EXPECT_EQ(g_blocks[k].energy, k == c.lit ? 5 : 1) << "lit " << c.lit << ", block " << k;
+            EXPECT_EQ(g_blocks[k].look, k == c.lit ? LOOK_FRESH : LOOK_ENERGIZED)
+                << "lit " << c.lit << ", block " << k;
+        }
+        EXPECT_EQ(g_blocks[4].energy, 0) << "lit " << c.lit;
+        EXPECT_EQ(sound.count(SND_LIGHTNING), c.sounds) << "lit " << c.lit;
+    }
+}
+
+// A big piece of an Ultra game as play makes it: released by the drop rule,
+// born energized, waiting at 44 while it is steered, and cleared in the step
+// after the next release, setting off the fresh blocks of its colour.
+TEST(Rules, BigBlockThroughARelease)
+{
+    empty_world();
+    g_game_type = 1;
+    g_colour_count = 5;
+    srand(3);
+    reset_game();
+    const int32_t far_left = place_block(5, 1, 2), far_right = place_block(15, 1, 2);
+    const int32_t other = place_block(10, 1, 4);
+    g_next_kind = PIECE_BIG;
+    g_next_colours[0] = 2;
+    game_step(); // the drop timer starts at 0: the big piece comes now
+    steer_piece();
+    ASSERT_EQ(g_piece.count, 1);
+    const int32_t big = g_piece.blocks[0];
+    EXPECT_EQ(g_blocks[big].shape, SHAPE_BIG);
+    EXPECT_EQ(g_blocks[big].energy, BIG_BLOCK_ENERGY);
+
+    for (int s = 0; s < 150; s++) {
+        game_step();
+        steer_piece();
+    }
+    ASSERT_EQ(g_piece.count, 1);
+    EXPECT_EQ(g_piece.blocks[0], big);
+    EXPECT_EQ(g_blocks[big].energy, ENERGY_CONTROLLED);
+    EXPECT_EQ(g_blocks[far_left].energy, 0);
+    EXPECT_EQ(g_cleared_count, 0);
+
+    // Drop: the big block has come down below the line, so the next piece is let go.
+    g_keys[g_control_keys[CONTROL_DROP]] = 1;
+    int steps = 0;
+    while (g_piece.blocks[0] == big && steps++ < 5) {
+        game_step();
+        steer_piece();
+    }
+    g_keys[g_control_keys[CONTROL_DROP]] = 0;
+    ASSERT_NE(g_piece.blocks[0], big) << "no release";
+    EXPECT_EQ(g_block_count, 4 + g_piece.count);
+    EXPECT_EQ(g_blocks[big].energy, ENERGY_CONTROLLED); // let go after this step's count
+    EXPECT_EQ(g_cleared_count, 0);
+
+    game_step();
+    steer_piece();
+    EXPECT_EQ(g_cleared_count, 1);
+    EXPECT_EQ(g_score, BONUS_START);
+    EXPECT_EQ(g_block_count, 3 + g_piece.count);
+    for (int32_t b = 0; b < g_block_count; b++)
+        EXPECT_NE(g_blocks[b].shape, SHAPE_BIG) << b;
+    // Removal moved the last block into the big one's slot; the three settled
+    // blocks kept theirs (they come first).
+    EXPECT_EQ(g_blocks[far_left].energy, 1);
+    EXPECT_EQ(g_blocks[far_right].energy, 1);
+    EXPECT_EQ(g_blocks[far_left].look, LOOK_FRESH);
+    EXPECT_EQ(g_blocks[other].energy, 0);
+    g_game_type = 0;
+}
+
 TEST(Rules, WildAndBonusColours)
 {
     empty_world();

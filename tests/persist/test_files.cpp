@@ -76,7 +76,7 @@ struct SaveFiles : ::testing::Test {
     {
         g_game_type = 77;
         g_colour_count = 77;
-        g_auto_pause = g_level_delay = 77;
+        g_auto_pause = g_level_delay = g_block_symbols = 77;
         memset(g_player_name, 'Z', sizeof g_player_name);
         for (int i = 0; i < CONTROL_COUNT; i++)
             g_control_keys[i] = g_control_buttons[i] = 77;
@@ -93,6 +93,7 @@ void set_unusual_settings()
     g_colour_count = 8;
     g_auto_pause = 0;
     g_level_delay = 0;
+    g_block_symbols = 1;
     memset(g_player_name, 0, sizeof g_player_name);
     strcpy(g_player_name, "Bo");
     g_player_name[9] = 'x'; // leftovers after the terminator are kept too
@@ -127,6 +128,7 @@ void expect_default_settings()
     EXPECT_EQ(g_colour_count, 6);
     EXPECT_EQ(g_auto_pause, 1);
     EXPECT_EQ(g_level_delay, 1);
+    EXPECT_EQ(g_block_symbols, 0);
     EXPECT_STREQ(g_player_name, "Noname");
     const int32_t keys[CONTROL_COUNT] = {276, 275, 273, 274, 97, 100, 32};
     const int32_t buttons[CONTROL_COUNT] = {0, 0, 0, 0, 0, 1, 2};
@@ -188,7 +190,8 @@ void put_slot(Bytes &b, int32_t v)
     b.insert(b.end(), 12, 0);
 }
 
-// Version 4, or version 3 without the game-type slot.
+// Version 4, or version 3 without the game-type slot. Only version 4 keeps
+// "Block Symbols", in the second word of the Auto Pause slot.
 Bytes settings_file_bytes(int version)
 {
     Bytes b;
@@ -196,6 +199,9 @@ Bytes settings_file_bytes(int version)
     if (version == 4) put_slot(b, g_game_type);
     put_slot(b, g_colour_count);
     put_slot(b, g_auto_pause);
+    if (version == 4)
+        for (int i = 0; i < 4; i++)
+            b[40 + i] = (uint8_t)((uint32_t)g_block_symbols >> (8 * i));
     put_slot(b, g_level_delay);
     b.insert(b.end(), (const uint8_t *)g_player_name, (const uint8_t *)g_player_name + 16);
     for (int i = 0; i < CONTROL_COUNT; i++)
@@ -289,6 +295,7 @@ TEST_F(SaveFiles, SavingThenLoadingReproducesEveryValue)
     EXPECT_EQ(g_colour_count, 8);
     EXPECT_EQ(g_auto_pause, 0);
     EXPECT_EQ(g_level_delay, 0);
+    EXPECT_EQ(g_block_symbols, 1);
     EXPECT_EQ(memcmp(g_player_name, name, NAME_SIZE), 0);
     EXPECT_EQ(memcmp(g_control_keys, keys, sizeof keys), 0);
     EXPECT_EQ(memcmp(g_control_buttons, buttons, sizeof buttons), 0);
@@ -425,6 +432,47 @@ TEST_F(SaveFiles, OutOfRangeSettingsFallBackOneByOne)
     }
 }
 
+// "Block Symbols" lives in bytes 40..43, inside the Auto Pause slot, so the
+// file keeps its 140 bytes; only 0 and 1 mean anything, and a file without
+// the word (cut short, or of version 3) reads as off.
+TEST_F(SaveFiles, BlockSymbolsWordThroughLoadAndSave)
+{
+    struct Case {
+        const char *what;
+        int version;
+        size_t length;  // bytes of the file kept
+        uint32_t word;  // at offset 40 of version 4, 24 of version 3
+        int32_t loaded; // g_block_symbols after loading
+    } cases[] = {
+        {"0", 4, 140, 0, 0},
+        {"1", 4, 140, 1, 1},
+        {"7", 4, 140, 7, 0},
+        {"high byte", 4, 140, 0x01000000u, 0},
+        {"absent: the file ends at 40", 4, 40, 0, 0},
+        {"absent: version 3", 3, 124, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set_unusual_settings();
+        Bytes b = settings_file_bytes(c.version);
+        size_t at = c.version == 4 ? 40 : 24;
+        for (int i = 0; i < 4; i++)
+            b[at + i] = (uint8_t)(c.word >> (8 * i));
+        b.resize(c.length);
+        write_bytes("quambrel.cnt", b);
+        scramble();
+        load_settings();
+        EXPECT_EQ(g_block_symbols, c.loaded);
+        EXPECT_EQ(g_auto_pause, c.length > 36 ? 0 : 1); // the slot's first word is its own
+
+        ASSERT_EQ(save_settings(), 1);
+        Bytes saved = read_bytes("quambrel.cnt");
+        ASSERT_EQ(saved.size(), 140u);
+        EXPECT_EQ(saved[40] | saved[41] << 8 | saved[42] << 16 | saved[43] << 24, c.loaded);
+        EXPECT_EQ(saved, settings_file_bytes(4));
+    }
+}
+
 TEST_F(SaveFiles, NamesWithoutTerminatorAreCut)
 {
     set_unusual_settings();
@@ -500,6 +548,7 @@ void expect_everything_in_range()
     ASSERT_LE(g_colour_count, 8);
     ASSERT_TRUE(g_auto_pause == 0 || g_auto_pause == 1);
     ASSERT_TRUE(g_level_delay == 0 || g_level_delay == 1);
+    ASSERT_TRUE(g_block_symbols == 0 || g_block_symbols == 1);
     ASSERT_NE(memchr(g_player_name, 0, NAME_SIZE), nullptr);
     for (int i = 0; i < CONTROL_COUNT; i++) {
         ASSERT_GE(g_control_keys[i], 0);

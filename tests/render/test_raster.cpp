@@ -6,7 +6,8 @@
 #include <string.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int W = 64, H = 48;
 const int SLOT = 3;
@@ -29,12 +30,14 @@ struct Raster : ::testing::Test {
     void texture(int w, int h, uint32_t rgba)
     {
         uint32_t *t = alloc_texture(SLOT, w, h);
-        for (int i = 0; i < w * h; i++) t[i] = rgba;
+        for (int i = 0; i < w * h; i++)
+            t[i] = rgba;
         pack_texture_565(SLOT);
     }
     void fill(uint16_t c)
     {
-        for (int i = 0; i < W * H; i++) g_frame_store[i] = c;
+        for (int i = 0; i < W * H; i++)
+            g_frame_store[i] = c;
     }
     uint16_t px(int x, int y) const { return g_frame_store[y * W + x]; }
 
@@ -101,7 +104,8 @@ TEST_F(Raster, DiamondStartsWithOnePixelAndIsWidestInTheMiddle)
     EXPECT_EQ(px(20, 16), 0xFFFF);
     EXPECT_EQ(min_x, 16);
     EXPECT_EQ(max_x, 24);
-    for (int x = 0; x < W; x++) EXPECT_EQ(px(x, 15), 0);
+    for (int x = 0; x < W; x++)
+        EXPECT_EQ(px(x, 15), 0);
 }
 
 TEST_F(Raster, CopyKeysOnTexelAlpha)
@@ -147,7 +151,8 @@ TEST_F(Raster, LeftClipKeepsTextureAlignment)
 {
     // A 16-texel ramp of stripes: even columns opaque, odd transparent.
     uint32_t *t = alloc_texture(SLOT, 16, 1);
-    for (int i = 0; i < 16; i++) t[i] = (i % 2 == 0) ? 0xFFFFFFFF : 0;
+    for (int i = 0; i < 16; i++)
+        t[i] = (i % 2 == 0) ? 0xFFFFFFFF : 0;
     pack_texture_565(SLOT);
     auto draw = [&](int clip_left) {
         memset(g_frame_store, 0, W * H * 2);
@@ -169,8 +174,10 @@ TEST_F(Raster, LeftClipKeepsTextureAlignment)
     // compare the clip at 0 against a clip at 5: columns 5.. must agree.
     auto at0 = draw(0);
     auto at5 = draw(5);
-    for (int x = 0; x < 5; x++) EXPECT_EQ(at5[x], 0) << x;
-    for (int x = 5; x < W; x++) EXPECT_EQ(at5[x], at0[x]) << x;
+    for (int x = 0; x < 5; x++)
+        EXPECT_EQ(at5[x], 0) << x;
+    for (int x = 5; x < W; x++)
+        EXPECT_EQ(at5[x], at0[x]) << x;
     // The stripes keep their two-pixel rhythm from the true start at -8.
     EXPECT_EQ(at0[0], 0xFFFF);
     EXPECT_EQ(at0[2], 0);
@@ -189,6 +196,74 @@ TEST_F(Raster, PixelsOutsideTheClipRectangleAreNeverWritten)
     EXPECT_EQ(w.size(), 100u);
     for (auto p : w) {
         EXPECT_TRUE(p.first >= 10 && p.first < 20 && p.second >= 5 && p.second < 15);
+    }
+}
+
+// Quads of every shape (folded into darts, crossed, huge, tiny) with texture
+// coordinates anywhere between the outer texel centres, seeded. The texture's
+// texels sit inside a ring of guard texels: a copy that read a guard would
+// show its colour, and a tint over the transparent texture that read an
+// opaque guard would change a pixel. Nothing may change outside the clip.
+TEST_F(Raster, NoQuadReadsOutsideItsTextureOrWritesOutsideTheClip)
+{
+    const uint16_t GUARD = 0xF81F, BACKGROUND = 0x2104;
+    const struct {
+        int w, h, mode;
+    } cases[] = {{1, 1, QUAD_TINT}, {1, 1, QUAD_COPY}, {1, 4, QUAD_TINT}, {4, 1, QUAD_TINT},
+                 {3, 2, QUAD_TINT}, {3, 2, QUAD_COPY}, {5, 5, QUAD_COPY}};
+    uint32_t seed = 99;
+    auto random = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (int)((seed >> 8) % (uint32_t)(hi - lo + 1));
+    };
+    for (const auto &c : cases) {
+        // The texels with a row's worth of guards before and after them.
+        const int guard = c.w + 8;
+        std::vector<uint32_t> texels((size_t)c.w * c.h + 2 * (size_t)guard, 0xFF000000u | GUARD);
+        for (int i = 0; i < c.w * c.h; i++)
+            texels[(size_t)guard + i] = c.mode == QUAD_COPY ? 0xFF00FFFFu : 0;
+        TextureSlot &slot = g_texture_slots[SLOT];
+        const TextureSlot saved = slot;
+        slot.width = c.w;
+        slot.height = c.h;
+        slot.pixels = texels.data() + guard;
+
+        g_soft_view.clip_left = 5;
+        g_soft_view.clip_right = W - 5;
+        g_soft_view.clip_top = 4;
+        g_soft_view.clip_bottom = H - 4;
+        fill(BACKGROUND);
+        for (int k = 0; k < 3000; k++) {
+            int32_t v[32];
+            const int reach = k % 3 == 0 ? 400 : 40;
+            for (int i = 0; i < 4; i++) {
+                v[i] = W / 2 + random(-reach, reach);
+                v[4 + i] = H / 2 + random(-reach, reach);
+                v[8 + i] = random(0x8000, std::max(0x8000, (c.w - 1) * 65536 + 0x7FFF));
+                v[12 + i] = random(0x8000, std::max(0x8000, (c.h - 1) * 65536 + 0x7FFF));
+                v[16 + i] = random(0, 255) << 16;
+                v[20 + i] = random(0, 255) << 16;
+                v[24 + i] = random(0, 255) << 16;
+                v[28 + i] = random(0, 255) << 16;
+            }
+            rasterize_quad(v, SLOT, c.mode);
+        }
+        int guards = 0, outside = 0, changed = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                const bool in = x >= 5 && x < W - 5 && y >= 4 && y < H - 4;
+                if (!in && px(x, y) != BACKGROUND) outside++;
+                if (px(x, y) == GUARD) guards++;
+                if (px(x, y) != BACKGROUND) changed++;
+            }
+        EXPECT_EQ(outside, 0) << c.w << " x " << c.h << " mode " << c.mode;
+        if (c.mode == QUAD_COPY) {
+            EXPECT_EQ(guards, 0) << c.w << " x " << c.h;
+            EXPECT_GT(changed, W * H / 2) << "the quads hardly drew";
+        } else {
+            EXPECT_EQ(changed, 0) << c.w << " x " << c.h << ": a tint read an opaque guard";
+        }
+        slot = saved;
     }
 }
 
@@ -224,7 +299,8 @@ TEST(SetView, SoftwareViewForModes)
         EXPECT_EQ(g_soft_view.clip_right, c.right);
         EXPECT_EQ(g_soft_view.clip_bottom, c.bottom);
         // The logical screen's top row lands 32 device rows down at 1280 x 1024.
-        float top_row = -0.75f * -g_soft_view.scale + g_soft_view.centre_y - 0.75f * 2 * g_soft_view.scale;
+        float top_row =
+            -0.75f * -g_soft_view.scale + g_soft_view.centre_y - 0.75f * 2 * g_soft_view.scale;
         if (c.w == 1280) {
             EXPECT_FLOAT_EQ(top_row, 32.0f);
         }
@@ -261,8 +337,7 @@ TEST_F(DrawQuad, RejectsQuadsWhollyOutsideAndClipsStraddlers)
         {1.01f, 0.5f, 1.5f, -0.5f, false},   // right of the screen
         {-1.5f, 0.5f, -1.01f, -0.5f, false}, // left
         {-0.5f, 0.99f, 0.5f, 0.8f, false},   // strip above the view: processed, clipped away
-        {-0.5f, -0.8f, 0.5f, -0.99f, false},
-        {0.9f, 0.1f, 1.5f, -0.1f, true},     // straddles x = 1
+        {-0.5f, -0.8f, 0.5f, -0.99f, false}, {0.9f, 0.1f, 1.5f, -0.1f, true}, // straddles x = 1
     };
     for (const auto &c : cases) {
         fill(0);
@@ -270,7 +345,8 @@ TEST_F(DrawQuad, RejectsQuadsWhollyOutsideAndClipsStraddlers)
         draw_quad(q, SLOT, QUAD_COPY);
         auto w = written(0);
         EXPECT_EQ(!w.empty(), c.visible) << c.x0 << "," << c.y0;
-        for (auto p : w) EXPECT_LT(p.first, W);
+        for (auto p : w)
+            EXPECT_LT(p.first, W);
     }
 }
 
@@ -298,6 +374,20 @@ TEST_F(DrawQuad, ConvertsViewPlaneToDevicePixels)
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w.front(), std::make_pair(32, 24));
     EXPECT_EQ(w.back(), std::make_pair(33, 25));
+}
+
+// A quad far larger than the screen on every side covers all of it: its
+// corners are pinned where no edge can overflow.
+TEST_F(DrawQuad, HugeQuadCoversTheWholeClip)
+{
+    texture(2, 2, 0xFFFFFFFF);
+    const float sizes[] = {2.0f, 600.0f, 1000.0f, 1e9f};
+    for (float size : sizes) {
+        fill(0);
+        rect(-size, size, size, -size);
+        draw_quad(q, SLOT, QUAD_COPY);
+        EXPECT_EQ(written(0).size(), (size_t)(W * H)) << size;
+    }
 }
 
 } // namespace

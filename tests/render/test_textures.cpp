@@ -444,14 +444,92 @@ TEST_F(TextureStore, BoltsAreNarrowStreaksWithTheirOwnPaths)
     EXPECT_NE(memcmp(g_texture_slots[8].pixels, g_texture_slots[9].pixels, 256 * 32 * 4), 0);
 }
 
+// Points of a symbol in texels from the texture's centre, y up: 'D' well
+// inside the symbol, 'R' on its rim only, '.' clear of both.
+struct SymbolProbe {
+    int x, y;
+    char what;
+};
+
+TEST_F(TextureStore, SymbolsHaveTheirShapesRimsAndSoftEdges)
+{
+    const std::vector<SymbolProbe> probes[BLOCK_KINDS] = {
+        // circle, radius 20
+        {{0, 0, 'D'}, {0, 17, 'D'}, {-17, 0, 'D'}, {12, 12, 'D'}, {0, 22, 'R'}, {18, 18, '.'}},
+        // triangle, point up
+        {{0, 0, 'D'},
+         {0, 18, 'D'},
+         {-16, -12, 'D'},
+         {14, -12, 'D'},
+         {-12, 14, '.'},
+         {0, -19, 'R'},
+         {0, -23, '.'}},
+        // square, 34 wide
+        {{0, 0, 'D'}, {14, 14, 'D'}, {-14, -14, 'D'}, {0, 19, 'R'}, {0, 23, '.'}, {21, 21, '.'}},
+        // diamond, taller than wide
+        {{0, 0, 'D'}, {0, 19, 'D'}, {11, 0, 'D'}, {16, 0, 'R'}, {14, 14, '.'}, {21, 0, '.'}},
+        // cross
+        {{0, 0, 'D'}, {0, 19, 'D'}, {-19, 0, 'D'}, {0, -19, 'D'}, {10, 10, 'R'}, {16, 16, '.'}},
+        // star, five points, the first up
+        {{0, 0, 'D'}, {0, 17, 'D'}, {-15, 4, 'D'}, {0, -22, '.'}, {0, 28, '.'}},
+        // ring, with a hole of radius 13
+        {{0, 0, '.'},
+         {0, 17, 'D'},
+         {-17, 0, 'D'},
+         {12, 12, 'D'},
+         {0, 11, 'R'},
+         {0, 24, 'R'},
+         {20, 20, '.'}},
+        // bar, lying
+        {{0, 0, 'D'}, {-19, 0, 'D'}, {19, 3, 'D'}, {0, 9, 'R'}, {0, 14, '.'}, {28, 0, '.'}},
+    };
+    for (int kind = 0; kind < BLOCK_KINDS; kind++) {
+        SCOPED_TRACE(kind);
+        make_symbol_textures(kind);
+        int core = SYMBOL_SLOT + kind, rim = SYMBOL_RIM_SLOT + kind;
+        ASSERT_EQ(g_texture_slots[core].width, 64);
+        ASSERT_EQ(g_texture_slots[rim].height, 64);
+        for (const SymbolProbe &p : probes[kind]) {
+            int col = 32 + p.x, row = 31 - p.y;
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+            EXPECT_EQ(alpha(core, col, row), p.what == 'D' ? 255u : 0u);
+            EXPECT_EQ(alpha(rim, col, row), p.what == '.' ? 0u : 255u);
+        }
+        // White throughout; the rim holds the whole symbol; both fade over
+        // a few texels and end inside the texture with a clear border.
+        int soft = 0;
+        for (int row = 0; row < 64; row++)
+            for (int col = 0; col < 64; col++) {
+                ASSERT_EQ(texel(core, col, row) & 0xFFFFFF, 0xFFFFFFu);
+                ASSERT_GE(alpha(rim, col, row), alpha(core, col, row));
+                uint32_t a = alpha(core, col, row);
+                soft += a > 0 && a < 255;
+                if (row < 2 || row > 61 || col < 2 || col > 61) {
+                    ASSERT_EQ(alpha(rim, col, row), 0u) << col << "," << row;
+                }
+            }
+        EXPECT_GT(soft, 30);
+    }
+    // No two symbols alike: each pair differs over many fully covered texels.
+    for (int a = 0; a < BLOCK_KINDS; a++)
+        for (int b = a + 1; b < BLOCK_KINDS; b++) {
+            int differ = 0;
+            for (int i = 0; i < 64 * 64; i++)
+                differ += (g_texture_slots[SYMBOL_SLOT + a].pixels[i] >> 24 == 255) !=
+                          (g_texture_slots[SYMBOL_SLOT + b].pixels[i] >> 24 == 255);
+            EXPECT_GT(differ, 150) << a << " and " << b;
+        }
+}
+
 TEST_F(TextureStore, BuildFillsTheSlotMapAndPacksOnTheSoftwarePath)
 {
     write_white_pictures();
     g_video.use_opengl = 0;
     build_textures();
-    for (int slot : {0, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 20, 27, 32, 33, 34, 40, 47, 54, 74})
+    for (int slot : {0,  7,  8,  11, 12, 13, 14, 15, 16,  17,  18,  20,
+                     27, 32, 33, 34, 40, 47, 54, 74, 120, 127, 128, 135})
         EXPECT_GT(g_texture_slots[slot].width, 0) << slot;
-    for (int slot : {19, 28, 31, 35, 48, 52, 53, 72, 73})
+    for (int slot : {19, 28, 31, 35, 48, 52, 53, 72, 73, 119, 136})
         EXPECT_EQ(g_texture_slots[slot].width, 0) << slot;
     EXPECT_EQ(texel(WHITE_SLOT, 0, 0), 0xFF00FFFFu);              // packed white
     EXPECT_EQ(texel(GREEN_SLOT, 0, 0), 0xFF000000u | (56u << 5)); // 224 >> 2

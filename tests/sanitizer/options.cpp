@@ -18,3 +18,10 @@ extern "C" __attribute__((visibility("default"), used)) const char *__tsan_defau
 {
     return "exitcode=86:halt_on_error=1:second_deadlock_stack=1";
 }
+
+// SDL 2 under the 1.2 layer keeps a few allocations of a video mode set again
+// until the process ends; they are the library's, not the game's.
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libSDL2\n";
+}

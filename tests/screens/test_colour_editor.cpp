@@ -2,6 +2,7 @@
 // dragging across the sliders, "Default" for the picked colour only, and the
 // sliders, handles and swatch as drawn on the software path.
 #include "persist/settings.h"
+#include "render/textures.h"
 #include "screens/colour_editor.h"
 #include "screens/screen_helpers.h"
 
@@ -187,6 +188,49 @@ TEST_F(ColourEditorDrawn, GradientsHandlesAndSwatch)
     EXPECT_EQ(pixel(529, 128), 0);
     EXPECT_EQ(pixel(464, 63), 0);
     EXPECT_EQ(pixel(464, 193), 0);
+}
+
+// With "Block Symbols" on the swatch carries the picked colour's symbol
+// over its middle 0.6, as the blocks do: dark symbol, light rim.
+TEST_F(ColourEditorDrawn, SwatchShowsThePickedColoursSymbolOnlyWithTheOptionOn)
+{
+    for (int k = 0; k < BLOCK_KINDS; k++)
+        make_symbol_textures(k);
+    struct Case {
+        int picked, dx, dy; // pixels from the swatch's centre (464, 128)
+        char what;          // 'D' dark, 'L' light, 'S' the swatch colour
+    } cases[] = {
+        {2, 0, 0, 'D'},  {2, 16, -16, 'D'}, {2, 0, -23, 'L'}, {2, 30, 30, 'S'}, // square
+        {6, 0, 0, 'S'},  {6, 21, 0, 'D'},   {6, 0, 29, 'L'},  {6, 30, 30, 'S'}, // ring
+        {7, 0, 18, 'S'}, {7, -22, 0, 'D'},                                      // bar
+    };
+    for (int option = 0; option < 2; option++)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(option) + ": " + std::to_string(c.picked) + " at " +
+                         std::to_string(c.dx) + "," + std::to_string(c.dy));
+            g_block_symbols = option;
+            g_block_colours[c.picked] = make_colour(0, 0, 255, 255);
+            clear_frame();
+            colour_editor_draw(c.picked);
+            uint16_t p = pixel(464 + c.dx, 128 + c.dy);
+            char what = !option ? 'S' : c.what;
+            if (what == 'S') {
+                EXPECT_EQ(p, 0x001F);
+            } else if (what == 'D') {
+                EXPECT_TRUE(red5(p) < 6 && green6(p) < 12 && blue5(p) < 6) << p;
+            } else {
+                EXPECT_TRUE(red5(p) > 26 && green6(p) > 52 && blue5(p) > 26) << p;
+            }
+        }
+    g_block_symbols = 0;
+    for (int k = 0; k < BLOCK_KINDS; k++) {
+        for (int slot : {SYMBOL_SLOT + k, SYMBOL_RIM_SLOT + k}) {
+            TextureSlot &t = g_texture_slots[slot];
+            free(t.pixels);
+            t.pixels = nullptr;
+            t.width = t.height = 0;
+        }
+    }
 }
 
 } // namespace

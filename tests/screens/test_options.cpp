@@ -109,7 +109,7 @@ TEST(ButtonCapture, HighestHeldButtonOfTheFirstFour)
 TEST_F(Options, ClickedSlotWaitsThenTakesTheHeldKey)
 {
     frame();
-    ASSERT_EQ(g_widget_count, 14);
+    ASSERT_EQ(g_widget_count, 15);
     click(key_slot_x(), slot_y(0));
     EXPECT_EQ(g_widgets[1].activated, 1);
     frame();
@@ -204,6 +204,17 @@ TEST_F(Options, TogglesAndEditColors)
     EXPECT_EQ(edit_colours, 0);
     click(40 + 8, 320 + 8);
     EXPECT_EQ(edit_colours, 1);
+
+    // "Block Symbols", the last widget, sits between "Level Delay" and
+    // "Edit Colors" and reaches across its thirteen letters.
+    EXPECT_EQ(g_block_symbols, 0);
+    click(40 + 16 * 13 - 2, 304 + 8);
+    EXPECT_EQ(g_block_symbols, 1);
+    EXPECT_EQ(g_widgets[OPTIONS_BLOCK_SYMBOLS].state, WIDGET_PRESSED);
+    EXPECT_EQ(g_level_delay, 1);
+    EXPECT_EQ(edit_colours, 0);
+    click(40 + 8, 304 + 8);
+    EXPECT_EQ(g_block_symbols, 0);
 }
 
 struct OptionsDrawn : Options {

@@ -1,0 +1,82 @@
+// The lookup of every file the game reads or writes, for a game run from a
+// folder of its run-time files and for an installed one.
+#include "app/paths.h"
+#include "app/platform.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+FilePlaces g_places;
+
+// Joins a folder and a relative name; returns 0 when it does not fit.
+static int join_path(char *out, size_t size, const char *dir, const char *name)
+{
+    int n = snprintf(out, size, "%s/%s", dir, name);
+    return n >= 0 && (size_t)n < size;
+}
+
+int decide_file_places(const char *exe_dir, const char *xdg_data_home, const char *home)
+{
+    memset(&g_places, 0, sizeof g_places);
+    char data[PATH_CAPACITY];
+    if (platform_file_exists(MARKER_FILE) || !exe_dir || !exe_dir[0] ||
+        !join_path(data, sizeof data, exe_dir, DATA_DIR_FROM_EXE) || !platform_is_dir(data))
+        return 0;
+    g_places.installed = 1;
+    memcpy(g_places.data_dir, data, sizeof data);
+
+    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
+    char base[PATH_CAPACITY];
+    int have_base = 0;
+    if (xdg_data_home && platform_is_absolute(xdg_data_home))
+        have_base = snprintf(base, sizeof base, "%s", xdg_data_home) < (int)sizeof base;
+    else if (home && home[0])
+        have_base = join_path(base, sizeof base, home, ".local/share");
+    if (!have_base) {
+        fprintf(stderr, "quambrel: no home folder to keep saves in; nothing will be saved\n");
+        return 1;
+    }
+    if (!join_path(g_places.user_dir, sizeof g_places.user_dir, base, USER_DIR_NAME)) {
+        fprintf(stderr, "quambrel: the save folder's path is too long; nothing will be saved\n");
+        g_places.user_dir[0] = 0;
+        return 1;
+    }
+    char reason[256];
+    if (platform_make_dirs(g_places.user_dir, reason, sizeof reason) != 0) {
+        fprintf(stderr, "quambrel: cannot create %s (%s); nothing will be saved\n",
+                g_places.user_dir, reason);
+        return 1;
+    }
+    g_places.can_save = 1;
+    return 1;
+}
+
+void find_file_places()
+{
+    char exe_dir[PATH_CAPACITY];
+    if (platform_exe_dir(exe_dir, sizeof exe_dir) != 0) exe_dir[0] = 0;
+    decide_file_places(exe_dir, getenv("XDG_DATA_HOME"), getenv("HOME"));
+}
+
+const char *run_file_path(const char *name, char *out, size_t size)
+{
+    if (g_places.installed) {
+        if (g_places.user_dir[0] && join_path(out, size, g_places.user_dir, name) &&
+            platform_file_exists(out))
+            return out;
+        if (join_path(out, size, g_places.data_dir, name)) return out;
+    }
+    snprintf(out, size, "%s", name);
+    return out;
+}
+
+const char *user_file_path(const char *name, char *out, size_t size)
+{
+    if (!g_places.installed) {
+        int n = snprintf(out, size, "%s", name);
+        return n >= 0 && (size_t)n < size ? out : nullptr;
+    }
+    if (!g_places.can_save || !join_path(out, size, g_places.user_dir, name)) return nullptr;
+    return out;
+}

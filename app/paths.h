@@ -1,0 +1,45 @@
+// Where the game's files are. A working directory that holds the run-time
+// files is used for everything, reads and writes alike. An installed game
+// (started from a folder without them) reads its pictures, font and sounds
+// from a read-only data folder beside its executable, and keeps the saves,
+// hwconfig.cfg, screenshots and any replacement files of the player's in a
+// per-user folder.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define PATH_CAPACITY 4096
+#define MARKER_FILE "font.bmp" // present in a working directory that holds the run-time files
+#define DATA_DIR_FROM_EXE "../share/games/quambrel" // the data folder, from the executable's folder
+#define USER_DIR_NAME "quambrel" // inside $XDG_DATA_HOME (default ~/.local/share)
+
+struct FilePlaces {
+    int32_t installed;            // 1: data and per-user folders; 0: the working directory
+    int32_t can_save;             // 0 when the per-user folder could not be had
+    char data_dir[PATH_CAPACITY]; // installed: the read-only run-time files
+    char user_dir[PATH_CAPACITY]; // installed: saves, hwconfig.cfg, screenshots, own files
+};
+
+extern FilePlaces g_places; // zero (working-directory mode) until find_file_places
+
+// Decides the mode from the working directory, the executable's place and the
+// environment, and creates the per-user folder when installed. Reports a
+// folder that cannot be created in one stderr line.
+void find_file_places();
+
+// The same with every input given: exe_dir is the executable's folder (may be
+// null or "" when unknown), xdg_data_home and home the environment's values
+// (null when unset). Returns g_places.installed.
+int decide_file_places(const char *exe_dir, const char *xdg_data_home, const char *home);
+
+// Path of a read-only run-time file such as "font.bmp" or "texture/1.tga":
+// the name itself in working-directory mode; when installed, the player's
+// own copy in the per-user folder if there is one, else the data folder's.
+// Always fills out (cut to size) and returns it.
+const char *run_file_path(const char *name, char *out, size_t size);
+
+// Path at which a player file (a save, hwconfig.cfg, a screenshot) is read
+// and written; null when installed without a per-user folder, or when the
+// path does not fit.
+const char *user_file_path(const char *name, char *out, size_t size);

@@ -1,0 +1,71 @@
+# The browser build (Emscripten's CMake wrapper, from tools/web.sh): the game
+# as WebAssembly with SDL's browser emulation, its run-time files packed in,
+# and the page around it, all in the build folder.
+list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/platform.cpp
+     ${CMAKE_SOURCE_DIR}/app/platform_desktop.cpp)
+
+# The run-time files, made by the asset generator of a desktop build.
+set(QUAMBREL_ASSET_DIR "" CACHE PATH "Folder holding the generated run-time files")
+if(NOT EXISTS "${QUAMBREL_ASSET_DIR}/font.bmp")
+  message(FATAL_ERROR "QUAMBREL_ASSET_DIR must name a folder of generated run-time files")
+endif()
+
+# The game's key codes are SDL 1.2's on every build, so that bindings and the
+# settings file carry over; the emulation's headers number keys their own way.
+# This header, put before every source, names each key by its SDL 1.2 code,
+# taken from the desktop's SDL 1.2 header.
+set(SDL12_KEYSYM_HEADER /usr/include/SDL/SDL_keysym.h CACHE FILEPATH "SDL 1.2 key codes")
+file(STRINGS ${SDL12_KEYSYM_HEADER} keysym_lines REGEX "^[ \t]*SDLK_[A-Za-z0-9_]+[ \t]*=[ \t]*[0-9]+")
+set(keys_header "// Made by the browser build from ${SDL12_KEYSYM_HEADER}.\n#pragma once\n#include <SDL/SDL.h>\n")
+foreach(line ${keysym_lines})
+  string(REGEX MATCH "SDLK_[A-Za-z0-9_]+" name "${line}")
+  string(REGEX MATCH "=[ \t]*[0-9]+" value "${line}")
+  string(REGEX REPLACE "[= \t]" "" value "${value}")
+  string(APPEND keys_header "#undef ${name}\n#define ${name} ${value}\n")
+endforeach()
+# Written only when it changes, so that configuring again rebuilds nothing.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl12_keys.h.new "${keys_header}")
+configure_file(${CMAKE_BINARY_DIR}/sdl12_keys.h.new ${CMAKE_BINARY_DIR}/sdl12_keys.h COPYONLY)
+
+# The sounds load through libsndfile and libsamplerate, as on the desktop:
+# both built for the browser into this prefix (include/ and lib/).
+set(QUAMBREL_WEB_SOUND_PREFIX "" CACHE PATH "libsndfile and libsamplerate built with Emscripten")
+if(NOT EXISTS "${QUAMBREL_WEB_SOUND_PREFIX}/include/sndfile.h" OR
+   NOT EXISTS "${QUAMBREL_WEB_SOUND_PREFIX}/include/samplerate.h")
+  message(FATAL_ERROR "The browser build needs libsndfile and libsamplerate built with Emscripten "
+                      "in QUAMBREL_WEB_SOUND_PREFIX (include/sndfile.h, lib/libsndfile.a, ...)")
+endif()
+
+set(WEB_COMPILE_FLAGS -include ${CMAKE_BINARY_DIR}/sdl12_keys.h)
+add_library(quambrel_core STATIC ${CORE_SOURCES})
+target_include_directories(quambrel_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(quambrel_core PUBLIC ${WEB_COMPILE_FLAGS})
+target_include_directories(quambrel_core PRIVATE ${QUAMBREL_WEB_SOUND_PREFIX}/include)
+target_link_libraries(quambrel_core PUBLIC ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libsndfile.a
+                      ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libsamplerate.a)
+
+set(ASSET_NAMES
+  font.bmp texture/1.tga texture/2.tga texture/3.tga bgtitle.bmp bg.bmp quambrel.bmp
+  lightnin.wav points.wav levelup.wav warning.wav collide.wav)
+set(PRELOAD_FLAGS)
+foreach(name ${ASSET_NAMES})
+  list(APPEND PRELOAD_FLAGS "SHELL:--preload-file ${QUAMBREL_ASSET_DIR}/${name}@/play/${name}")
+endforeach()
+
+add_executable(quambrel app/main.cpp)
+target_link_libraries(quambrel PRIVATE quambrel_core)
+target_link_options(quambrel PRIVATE
+  -sASYNCIFY
+  "SHELL:-sASYNCIFY_IMPORTS=['web_wait_animation_frame']"
+  -sLEGACY_GL_EMULATION -sGL_FFP_ONLY
+  -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB
+  -sFORCE_FILESYSTEM -lidbfs.js
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  --pre-js ${CMAKE_SOURCE_DIR}/app/platform_web.js
+  ${PRELOAD_FLAGS})
+set_property(TARGET quambrel APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/platform_web.js)
+foreach(name ${ASSET_NAMES})
+  set_property(TARGET quambrel APPEND PROPERTY LINK_DEPENDS ${QUAMBREL_ASSET_DIR}/${name})
+endforeach()
+set_target_properties(quambrel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+configure_file(app/platform_web.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

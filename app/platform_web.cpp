@@ -1,0 +1,122 @@
+// The host calls of the browser build: the page around the canvas, animation
+// frames for pacing, the browser's IndexedDB behind the saved files, Web
+// Audio through SDL, and downloads and new tabs instead of files and programs.
+// The page's half of each call is in platform_web.js.
+#include "app/platform.h"
+#include "app/app.h"
+#include "app/sound.h"
+#include "persist/files.h"
+
+#include <emscripten.h>
+#include <stdio.h>
+#include <unistd.h>
+
+// 1 once the game has shown a frame: its files are loaded, so saving them
+// when the page is hidden keeps the player's, never the defaults.
+static int g_files_loaded;
+
+// Counts presented frames for the page (its tests and figures), then sleeps
+// until the browser's next animation frame.
+EM_JS(void, web_wait_animation_frame, (), {
+    Module.quambrelFrames = (Module.quambrelFrames || 0) + 1;
+    if (Module.quambrelFrames == 1) Module.quambrelFirstFrameAt = performance.now();
+    Asyncify.handleSleep(function(wake) { requestAnimationFrame(function() { wake(); }); });
+});
+
+EM_JS(int, web_choose_renderer, (int configured),
+      { return Module.quambrelChooseRenderer(configured); });
+
+EM_JS(void, web_open_link, (const char *address),
+      { window.open(UTF8ToString(address), "_blank", "noopener"); });
+
+EM_JS(void, web_file_saved, (const char *path), { Module.quambrelFileSaved(UTF8ToString(path)); });
+
+EM_JS(void, web_offer_file, (const char *path), { Module.quambrelOfferFile(UTF8ToString(path)); });
+
+EM_JS(void, web_game_ended, (), { Module.quambrelGameEnded(); });
+
+int platform_choose_renderer(int configured_opengl)
+{
+    return web_choose_renderer(configured_opengl ? 1 : 0);
+}
+
+void platform_minimise_window() {}
+
+void platform_frame_wait()
+{
+    g_files_loaded = 1;
+    web_wait_animation_frame();
+}
+
+// A hidden page gets no animation frames, so it is paced by the browser.
+void platform_inactive_wait() {}
+
+void platform_read_keys(unsigned char *keys, int count)
+{
+    int have = 0;
+    const Uint8 *state = SDL_GetKeyboardState(&have);
+    translate_web_keys(state, have, keys, count);
+}
+
+void platform_translate_event(SDL_Event *e)
+{
+    if (e->type != SDL_WINDOWEVENT) return;
+    int event = e->window.event;
+    if (event != SDL_WINDOWEVENT_FOCUS_GAINED && event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+    e->type = SDL_ACTIVEEVENT;
+    e->active.gain = event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
+    e->active.state = SDL_APPINPUTFOCUS;
+}
+
+void platform_mix_audio(unsigned char *dst, const unsigned char *src, unsigned len, int volume)
+{
+    mix_s16(dst, src, len, volume);
+}
+
+void platform_offer_file(const char *path)
+{
+    web_offer_file(path);
+}
+
+void platform_game_ended()
+{
+    web_game_ended();
+}
+
+int open_link(const char *address)
+{
+    if (!address || !address[0]) return 0;
+    web_open_link(address);
+    return 1;
+}
+
+int platform_chdir(const char *path)
+{
+    return chdir(path);
+}
+
+// The browser's file system lives in memory; durability comes from the copy
+// in IndexedDB that platform_replace_file asks for.
+int platform_sync_file(FILE *f)
+{
+    (void)f;
+    return 0;
+}
+
+int platform_replace_file(const char *from, const char *to)
+{
+    if (rename(from, to) != 0) return -1;
+    web_file_saved(to);
+    return 0;
+}
+
+// The page calls this when it is hidden or left: a player closes a tab
+// rather than choosing Exit.
+extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
+{
+    if (!g_files_loaded) return;
+    save_colours();
+    save_settings();
+    save_scores();
+}
+

@@ -1,0 +1,153 @@
+// The page's half of the browser build's host calls (see platform_web.cpp):
+// the player's folder kept in IndexedDB, the renderer choice, downloads, and
+// saving when the page is hidden or left. Runs before the game's module starts.
+
+// The player's folder, as on a desktop without XDG_DATA_HOME; the browser
+// keeps it in IndexedDB under this name.
+var QUAMBREL_USER_FOLDER = '/home/web_user/.local/share/quambrel';
+// The game's working folder: the packed run-time files, and a copy of the
+// player's files taken at start.
+var QUAMBREL_PLAY_FOLDER = '/play';
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function() {
+  var path = '';
+  QUAMBREL_USER_FOLDER.split('/').forEach(function(part) {
+    if (!part) return;
+    path += '/' + part;
+    try { FS.mkdir(path); } catch (e) { /* already there */ }
+  });
+  try { FS.mkdir(QUAMBREL_PLAY_FOLDER); } catch (e) {}
+  FS.mount(IDBFS, {}, QUAMBREL_USER_FOLDER);
+  FS.chdir(QUAMBREL_PLAY_FOLDER);
+  addRunDependency('quambrel-user-folder');
+  FS.syncfs(true, function(err) {
+    if (err) {
+      console.error('quambrel: the saved files could not be read from this browser: ' + err);
+    } else {
+      quambrelTakeNewerMirrors();
+      FS.readdir(QUAMBREL_USER_FOLDER).forEach(function(name) {
+        var from = QUAMBREL_USER_FOLDER + '/' + name;
+        if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
+        FS.writeFile(QUAMBREL_PLAY_FOLDER + '/' + name, FS.readFile(from));
+      });
+    }
+    removeRunDependency('quambrel-user-folder');
+  });
+});
+
+// IndexedDB commits a write some time after it is asked for, and a page
+// being reloaded or closed may be gone before that. So every saved file is
+// also copied at once into the page's local storage, and at the next start a
+// copy newer than the one in IndexedDB replaces it there.
+var QUAMBREL_MIRROR_PREFIX = 'quambrel:';
+
+function quambrelMirror(name, bytes, time) {
+  var text = '';
+  for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+  try {
+    localStorage.setItem(QUAMBREL_MIRROR_PREFIX + name, JSON.stringify({time: time, data: btoa(text)}));
+  } catch (e) { /* no local storage: IndexedDB alone */ }
+}
+
+function quambrelTakeNewerMirrors() {
+  var names = [];
+  try {
+    for (var i = 0; i < localStorage.length; i++) {
+      var key = localStorage.key(i);
+      if (key.indexOf(QUAMBREL_MIRROR_PREFIX) === 0) names.push(key.substring(QUAMBREL_MIRROR_PREFIX.length));
+    }
+  } catch (e) { return; }
+  names.forEach(function(name) {
+    var mirror;
+    try { mirror = JSON.parse(localStorage.getItem(QUAMBREL_MIRROR_PREFIX + name)); } catch (e) { return; }
+    if (!mirror || typeof mirror.data !== 'string' || name.indexOf('/') >= 0) return;
+    var kept = QUAMBREL_USER_FOLDER + '/' + name;
+    var keptTime = -1;
+    try { keptTime = FS.stat(kept).mtime.getTime(); } catch (e) { /* not in IndexedDB */ }
+    if (mirror.time <= keptTime) return;
+    var text = atob(mirror.data), bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    FS.writeFile(kept, bytes);
+    FS.utime(kept, mirror.time, mirror.time);
+    quambrelKeep(kept);
+  });
+}
+
+Module.quambrelChooseRenderer = function(configured) {
+  var asked = new URLSearchParams(window.location.search).get('renderer');
+  var opengl = asked === 'software' ? 0 : asked === 'opengl' ? 1 : configured;
+  if (opengl && !Module.quambrelHasWebGL()) {
+    opengl = 0;
+    console.error('quambrel: this browser offers no WebGL; drawing without OpenGL');
+    if (Module.quambrelNotice) Module.quambrelNotice('This browser offers no WebGL: the game draws without OpenGL.');
+  }
+  Module.quambrelRenderer = opengl ? 'opengl' : 'software';
+  return opengl;
+};
+
+Module.quambrelHasWebGL = function() {
+  try {
+    var canvas = document.createElement('canvas');
+    return !!(window.WebGLRenderingContext && canvas.getContext('webgl'));
+  } catch (e) {
+    return false;
+  }
+};
+
+// Writes one saved file into IndexedDB at once, in a transaction begun in
+// this very call, so that it also completes when the page is being left.
+Module.quambrelFileSaved = function(path) {
+  var name = path.split('/').pop();
+  var kept = QUAMBREL_USER_FOLDER + '/' + name;
+  var absolute = FS.lookupPath(path).path;
+  if (absolute !== kept) FS.writeFile(kept, FS.readFile(path));
+  quambrelMirror(name, FS.readFile(kept), FS.stat(kept).mtime.getTime());
+  quambrelKeep(kept);
+};
+
+function quambrelKeep(kept) {
+  var name = kept.split('/').pop();
+  IDBFS.getDB(QUAMBREL_USER_FOLDER, function(err, db) {
+    if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    transaction.onerror = function(e) {
+      console.error('quambrel: ' + name + ' could not be kept in this browser: ' + transaction.error);
+      e.preventDefault();
+    };
+    IDBFS.loadLocalEntry(kept, function(err, entry) {
+      if (err) return console.error('quambrel: ' + name + ': ' + err);
+      IDBFS.storeRemoteEntry(transaction.objectStore(IDBFS.DB_STORE_NAME), kept, entry, function() {});
+    });
+    // Committed now rather than when this task ends: a page being left may
+    // not see the end of it.
+    if (transaction.commit) transaction.commit();
+  });
+}
+
+Module.quambrelOfferFile = function(path) {
+  var blob = new Blob([FS.readFile(path)], {type: 'application/octet-stream'});
+  var link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = path.split('/').pop();
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+};
+
+Module.quambrelGameEnded = function() {
+  Module.quambrelEnded = true;
+  if (Module.quambrelOnEnd) Module.quambrelOnEnd();
+};
+
+// A player closes a tab rather than choosing Exit.
+(function() {
+  function saveNow() {
+    if (!Module.quambrelEnded && Module['_quambrel_save_now'] && runtimeInitialized) Module['_quambrel_save_now']();
+  }
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') saveNow();
+  });
+  window.addEventListener('pagehide', saveNow);
+})();

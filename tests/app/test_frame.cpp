@@ -1,0 +1,102 @@
+// Frame services: the frame schedule of the pacing, and what window focus and
+// minimising do to the game's flags and the video mode.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(FramePacing, FramesFollowTheScheduleWithoutDriftOrBursts)
+{
+    FramePacer p = {};
+    // 60 per second: the first frame goes at once, then each is due 1/60 s
+    // after the start of the schedule, rounding never accumulating.
+    EXPECT_EQ(frame_wait(&p, 5000000, 60), 0u);
+    uint64_t now = 5000000;
+    for (int n = 1; n <= 600; n++) {
+        uint64_t wait = frame_wait(&p, now + 1000, 60); // a 1 ms frame
+        now += 1000 + wait;
+        EXPECT_EQ(now, 5000000u + (uint64_t)n * 1000000u / 60u) << n;
+    }
+    // Ten seconds of frames took ten seconds.
+    EXPECT_EQ(now, 15000000u);
+
+    // A frame that overran by less than a period is shown at once and the
+    // schedule keeps its rhythm.
+    uint64_t due = 5000000u + 601u * 1000000u / 60u;
+    EXPECT_EQ(frame_wait(&p, due + 5000, 60), 0u);
+    EXPECT_EQ(frame_wait(&p, due + 6000, 60), 5000000u + 602u * 1000000u / 60u - (due + 6000));
+
+    // A long stall (a 50 ms sleep while inactive) restarts the schedule
+    // instead of racing through the missed frames.
+    uint64_t late = due + 200000;
+    EXPECT_EQ(frame_wait(&p, late, 60), 0u);
+    EXPECT_EQ(frame_wait(&p, late + 1000, 60), 1000000u / 60u - 1000);
+
+    // A clock that went back does not make the game wait for ages.
+    EXPECT_EQ(frame_wait(&p, 1000, 60), 0u);
+    EXPECT_EQ(frame_wait(&p, 2000, 60), 1000u + 1000000u / 60u - 2000);
+}
+
+TEST(FramePacing, NoCapNeverWaits)
+{
+    FramePacer p = {};
+    for (uint64_t t = 0; t < 100; t++)
+        EXPECT_EQ(frame_wait(&p, t, 0), 0u);
+}
+
+// The software path, so that a mode reset would be seen in g_screen_surface.
+struct FocusTest : ::testing::Test {
+    SDL_Surface *sentinel = reinterpret_cast<SDL_Surface *>(0x1000);
+    void SetUp() override
+    {
+        g_video = {640, 480, 16, 0, 0};
+        g_screen_surface = sentinel;
+        g_app_active = 1;
+        g_paused = 0;
+    }
+    void TearDown() override { g_screen_surface = nullptr; }
+};
+
+TEST_F(FocusTest, WindowSwitchPausesAndFocusComingBackResumesFullPace)
+{
+    handle_active_event(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS);
+    EXPECT_EQ(g_app_active, 0);
+    EXPECT_EQ(g_paused, 1);
+    // Only the pointer coming and going changes nothing.
+    handle_active_event(1, SDL_APPMOUSEFOCUS);
+    EXPECT_EQ(g_app_active, 0);
+    handle_active_event(1, SDL_APPINPUTFOCUS);
+    EXPECT_EQ(g_app_active, 1);
+    EXPECT_EQ(g_paused, 1); // the player resumes the game, not the window
+    // The window was never minimised: the mode was not set again, even when
+    // the window reports itself active.
+    handle_active_event(1, SDL_APPACTIVE);
+    EXPECT_EQ(g_screen_surface, sentinel);
+}
+
+TEST_F(FocusTest, RestoredWindowGetsItsModeBackOrKeepsNoStaleSurface)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    handle_active_event(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS);
+    EXPECT_EQ(g_app_active, 0);
+    EXPECT_EQ(g_screen_surface, sentinel);
+    handle_active_event(1, SDL_APPACTIVE | SDL_APPINPUTFOCUS);
+    EXPECT_EQ(g_app_active, 1);
+    ASSERT_NE(g_screen_surface, nullptr);
+    EXPECT_NE(g_screen_surface, sentinel);
+    EXPECT_EQ(g_screen_surface->w, 640);
+
+    // A mode the layer refuses: the old surface, which went with the old
+    // mode, is not kept.
+    g_video.depth = 15;
+    g_screen_surface = sentinel;
+    handle_active_event(0, SDL_APPACTIVE);
+    handle_active_event(1, SDL_APPACTIVE);
+    EXPECT_EQ(g_screen_surface, nullptr);
+    EXPECT_EQ(g_app_active, 1);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// soft_present into screen surfaces of other layouts than the frame store's:
+// every pixel converted with each 5- or 6-bit channel shifted up (full red
+// is 248), into 16-, 24- and 32-bit rows that carry padding at their ends.
+#include "app/app.h"
+#include "render/render.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+#include <vector>
+
+namespace
+{
+
+const int W = 7, H = 3; // an odd width: rows end off any word boundary
+const uint8_t PAD = 0xAB;
+
+struct Layout {
+    const char *name;
+    int bits;
+    uint32_t rmask, gmask, bmask, amask;
+};
+
+int lowest_bit(uint32_t m)
+{
+    int n = 0;
+    while (m && !(m & 1))
+        m >>= 1, n++;
+    return n;
+}
+
+int bit_count(uint32_t m)
+{
+    int n = 0;
+    for (; m; m >>= 1)
+        n += (int)(m & 1);
+    return n;
+}
+
+// One 8-bit channel value placed in a mask: its top bits, at the mask's place.
+uint32_t place(uint32_t c8, uint32_t mask)
+{
+    return mask ? (c8 >> (8 - bit_count(mask))) << lowest_bit(mask) : 0;
+}
+
+uint32_t expected_value(uint16_t p, const Layout &l)
+{
+    const uint32_t r = ((p >> 11) & 0x1F) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
+    return place(r, l.rmask) | place(g, l.gmask) | place(b, l.bmask) | l.amask;
+}
+
+struct Present : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        g_video = {W, H, 16, 0, 0};
+        alloc_frame_buffers();
+        const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0x1234};
+        for (int i = 0; i < W * H; i++)
+            g_frame_store[i] = colours[i % 7] ^ (uint16_t)(i / 7 * 0x0841);
+    }
+    void TearDown() override
+    {
+        g_screen_surface = nullptr;
+        free_frame_buffers();
+        SDL_Quit();
+    }
+
+    // Presents into a surface of layout l whose rows are padded; checks
+    // every pixel and that the padding is untouched.
+    void check(const Layout &l)
+    {
+        const int bytes = l.bits / 8, pitch = W * bytes + 2 * bytes + 2;
+        std::vector<uint8_t> memory((size_t)pitch * H, PAD);
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), W, H, l.bits, pitch, l.rmask,
+                                                  l.gmask, l.bmask, l.amask);
+        ASSERT_NE(s, nullptr) << SDL_GetError();
+        ASSERT_EQ(s->pitch, pitch);
+        g_screen_surface = s;
+        soft_present();
+        for (int y = 0; y < H; y++) {
+            const uint8_t *row = memory.data() + (size_t)y * pitch;
+            for (int x = 0; x < W; x++) {
+                uint32_t got = 0;
+                memcpy(&got, row + x * bytes, (size_t)bytes);
+                const uint16_t p = g_frame_store[y * W + x];
+                EXPECT_EQ(got, expected_value(p, l))
+                    << l.name << " at (" << x << ", " << y << ") from " << std::hex << p;
+            }
+            for (int k = W * bytes; k < pitch; k++)
+                EXPECT_EQ(row[k], PAD) << l.name << ": padding byte " << k << " of row " << y;
+        }
+        SDL_FreeSurface(s);
+    }
+};
+
+TEST_F(Present, EveryLayoutGetsThePixelsWithChannelsShiftedUp)
+{
+    // Layouts in turn, so that each conversion follows one of another kind.
+    const Layout layouts[] = {
+        {"16-bit 5-6-5 as the frame store", 16, 0xF800, 0x07E0, 0x001F, 0},
+        {"16-bit 5-5-5", 16, 0x7C00, 0x03E0, 0x001F, 0},
+        {"16-bit 5-6-5 blue first", 16, 0x001F, 0x07E0, 0xF800, 0},
+        {"24-bit red high", 24, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+        {"24-bit red low", 24, 0x0000FF, 0x00FF00, 0xFF0000, 0},
+        {"32-bit XRGB", 32, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+        {"32-bit ABGR", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+        {"32-bit RGBX", 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0},
+        {"16-bit 5-5-5 again", 16, 0x7C00, 0x03E0, 0x001F, 0},
+    };
+    for (const Layout &l : layouts)
+        check(l);
+}
+
+TEST_F(Present, FullRedIs248AtEveryDepth)
+{
+    g_frame_store[0] = 0xF800;
+    const Layout layouts[] = {
+        {"24-bit", 24, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+        {"32-bit", 32, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+    };
+    for (const Layout &l : layouts) {
+        const int bytes = l.bits / 8;
+        std::vector<uint8_t> memory((size_t)W * bytes * H, 0);
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), W, H, l.bits, W * bytes, l.rmask,
+                                                  l.gmask, l.bmask, l.amask);
+        ASSERT_NE(s, nullptr);
+        g_screen_surface = s;
+        soft_present();
+        EXPECT_EQ(memory[0], 0) << l.name; // blue
+        EXPECT_EQ(memory[1], 0) << l.name; // green
+        EXPECT_EQ(memory[2], 248) << l.name;
+        SDL_FreeSurface(s);
+    }
+}
+
+} // namespace

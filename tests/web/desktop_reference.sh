@@ -1,0 +1,23 @@
+# What the desktop game shows and writes, for the browser tests to compare
+# with: the credits screen on the software path at depth 32 with the pointer
+# at (600, 20), and the colour and settings files of a first run left at once.
+#   bash tests/web/desktop_reference.sh OUT_FOLDER
+source "$(dirname "$0")/../e2e/lib.sh"
+OUT="$1"
+mkdir -p "$OUT"
+
+e2e_begin software
+"$E2E_BUILD/tools/mkhwconfig" --opengl 0 --depth 32 --out "$E2E_WORK/hwconfig.cfg" >/dev/null ||
+    e2e_fail "mkhwconfig"
+e2e_start
+sleep 1
+e2e_press c 0.5
+xdotool mousemove --window "$E2E_WID" 600 20
+sleep 1
+e2e_shot credits
+cp "$E2E_WORK/credits.png" "$OUT/credits.png"
+e2e_leave_all
+for f in quambrel.cnt quambrel.clr; do
+    [ -f "$E2E_WORK/$f" ] || e2e_fail "the desktop game wrote no $f"
+    cp "$E2E_WORK/$f" "$OUT/$f"
+done

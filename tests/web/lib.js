@@ -1,0 +1,156 @@
+// The browser end-to-end harness: serves the web build from its folder on a
+// private port, starts Debian's chromium headless through puppeteer-core, and
+// offers what the tests look at: the canvas as pixels, the game's files, the
+// copies kept in IndexedDB.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const {PNG} = require('pngjs');
+
+const WEB_DIR = process.env.QUAMBREL_WEB_DIR || path.resolve(__dirname, '../../build-web');
+const CHROMIUM = process.env.QUAMBREL_CHROMIUM || '/usr/bin/chromium';
+const USER_FOLDER = '/home/web_user/.local/share/quambrel';
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.data': 'application/octet-stream'};
+
+function serve()
+{
+    const server = http.createServer((req, res) => {
+        // A page of the game's origin without the game, to prepare its storage.
+        if (req.url === '/empty.html') {
+            res.writeHead(200, {'Content-Type': 'text/html'});
+            res.end('<!doctype html><title>empty</title>');
+            return;
+        }
+        const name = path.join(WEB_DIR, path.normalize(decodeURIComponent(req.url.split('?')[0])));
+        const file = name.endsWith('/') ? name + 'index.html' : name;
+        if (!file.startsWith(WEB_DIR) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+            res.writeHead(404);
+            res.end();
+            return;
+        }
+        res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+        fs.createReadStream(file).pipe(res);
+    });
+    return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A browser with its own empty profile; the profile outlives the browser so
+// that a second launch on it sees what the first one kept.
+async function launch(profile)
+{
+    return puppeteer.launch({
+        executablePath: CHROMIUM,
+        headless: true,
+        userDataDir: profile,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+               '--autoplay-policy=no-user-gesture-required', '--force-color-profile=srgb',
+               '--window-size=800,700'],
+    });
+}
+
+function new_profile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'quambrel-web-')); }
+
+async function open_game(browser, base, renderer)
+{
+    const page = await browser.newPage();
+    await page.setViewport({width: 800, height: 700, deviceScaleFactor: 1});
+    page.quambrel_log = [];
+    page.on('console', m => page.quambrel_log.push(m.text()));
+    page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
+    await page.goto(base + '/index.html' + (renderer ? '?renderer=' + renderer : ''));
+    // The page has the focus, as a player's would: losing it pauses a game.
+    await page.bringToFront();
+    await wait_for_frames(page, 10);
+    return page;
+}
+
+// Waits until the game has presented n more frames.
+async function wait_for_frames(page, n, timeout = 60000)
+{
+    const start = Date.now();
+    let first = null;
+    for (;;) {
+        const count = await page.evaluate(() => window.Module && Module.quambrelFrames || 0);
+        if (first === null && count > 0) first = count;
+        if (first !== null && count >= first + n) return count;
+        if (Date.now() - start > timeout)
+            throw new Error('the game presented no frames; console:\n' + page.quambrel_log.join('\n'));
+        await sleep(50);
+    }
+}
+
+function sleep(ms) { return new Promise(r => setTimeout(r, ms)); }
+
+// The canvas as a PNG of its 640 x 480 pixels.
+async function shot(page)
+{
+    const canvas = await page.$('#canvas');
+    const buffer = await canvas.screenshot({type: 'png'});
+    return PNG.sync.read(Buffer.from(buffer));
+}
+
+function pixel(png, x, y)
+{
+    const i = (y * png.width + x) * 4;
+    return [png.data[i], png.data[i + 1], png.data[i + 2]];
+}
+
+// Pixels within tolerance of a colour inside a rectangle.
+function count_in(png, x0, y0, w, h, rgb, tolerance)
+{
+    let n = 0;
+    for (let y = y0; y < y0 + h; y++)
+        for (let x = x0; x < x0 + w; x++) {
+            const p = pixel(png, x, y);
+            if (Math.abs(p[0] - rgb[0]) <= tolerance && Math.abs(p[1] - rgb[1]) <= tolerance &&
+                Math.abs(p[2] - rgb[2]) <= tolerance)
+                n++;
+        }
+    return n;
+}
+
+// Holds a key for a few frames, so the game's key snapshot sees it, and
+// gives a screen it opens a few frames to settle.
+async function press(page, key, frames = 6)
+{
+    await page.keyboard.down(key);
+    await wait_for_frames(page, frames);
+    await page.keyboard.up(key);
+    await wait_for_frames(page, 6);
+}
+
+// A file of the game's memory file system, or null.
+async function game_file(page, name)
+{
+    const bytes = await page.evaluate(n => {
+        try { return Array.from(FS.readFile(n)); } catch (e) { return null; }
+    }, name);
+    return bytes && Buffer.from(bytes);
+}
+
+// A file as kept in the browser's IndexedDB, or null.
+async function kept_file(page, name)
+{
+    const bytes = await page.evaluate((folder, n) => new Promise(resolve => {
+        const open = indexedDB.open(folder);
+        open.onerror = () => resolve(null);
+        open.onsuccess = () => {
+            const db = open.result;
+            if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+            const get = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').get(folder + '/' + n);
+            get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : null);
+            get.onerror = () => resolve(null);
+        };
+    }), USER_FOLDER, name);
+    return bytes && Buffer.from(bytes);
+}
+
+module.exports = {WEB_DIR, serve, launch, new_profile, open_game, wait_for_frames, sleep, shot,
+                  pixel, count_in, press, game_file, kept_file};

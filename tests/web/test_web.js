@@ -1,0 +1,230 @@
+// The browser build played in headless chromium on both render paths: the
+// title, a game started and steered by keys, focus loss pausing it, the files
+// of a first run left at once equal to the desktop's, a changed option and a
+// high score kept over a reload, a hidden page saving, and the credits drawn
+// by the software path pixel for pixel as the desktop draws them.
+//   node test_web.js DESKTOP_REFERENCE_FOLDER   (from tests/web/desktop_reference.sh)
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const lib = require('./lib.js');
+
+const REFERENCE = process.argv[2];
+const PATHS = (process.env.QUAMBREL_WEB_PATHS || 'software opengl').split(' ');
+const USER_FOLDER = '/home/web_user/.local/share/quambrel';
+const CNT_COLOUR_COUNT = 20; // offset of the colour count in the settings file
+const EXPERT_COLOURS = 8;
+const SCORE_TABLES = 8, SCORE_ENTRIES = 10, NAME_SIZE = 16, SCORE_TABLE_SIZE = 280;
+
+let failures = 0;
+// Runs one test in a browser of its own, on an empty profile. A test that
+// trips over a slow frame on a busy machine gets one more try, as the
+// desktop's end-to-end tests do.
+async function check(name, body)
+{
+    for (let attempt = 1; attempt <= 2; attempt++) {
+        const start = Date.now();
+        const browser = await lib.launch(lib.new_profile());
+        try {
+            await body(browser);
+            console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+            return;
+        } catch (e) {
+            console.log(`${attempt < 2 ? 'retry' : 'FAIL'} ${name}: ${e.stack || e}`);
+        } finally {
+            await browser.close();
+        }
+    }
+    failures++;
+}
+
+// A score file whose every entry scores 0 under the name "Fixture", so that
+// any finished game enters the table.
+function low_score_file()
+{
+    const bytes = Buffer.alloc(4 + SCORE_TABLES * SCORE_TABLE_SIZE);
+    bytes.writeInt32LE(4, 0);
+    for (let t = 0; t < SCORE_TABLES; t++) {
+        const base = 4 + t * SCORE_TABLE_SIZE;
+        for (let j = 0; j < SCORE_ENTRIES; j++) {
+            bytes.write('Fixture', base + NAME_SIZE * j);
+            bytes.writeInt32LE(1, base + 160 + 4 * j);
+        }
+    }
+    return bytes;
+}
+
+// Puts a file into the player's folder in IndexedDB before the game first starts.
+async function keep_before_start(browser, base, name, bytes)
+{
+    const page = await browser.newPage();
+    await page.goto(base + '/empty.html');
+    await page.evaluate((folder, n, data) => new Promise((resolve, reject) => {
+        const open = indexedDB.open(folder, 21);
+        open.onupgradeneeded = () => {
+            const store = open.result.createObjectStore('FILE_DATA');
+            store.createIndex('timestamp', 'timestamp', {unique: false});
+        };
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+            const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+            tx.objectStore('FILE_DATA').put(
+                {timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(data)}, folder + '/' + n);
+            tx.oncomplete = () => { open.result.close(); resolve(); };
+            tx.onerror = () => reject(tx.error);
+        };
+    }), USER_FOLDER, name, Array.from(bytes));
+    await page.close();
+}
+
+// Centre column of the strongly coloured pixels in the upper well, where
+// the falling piece is; rows crossed by the drop line do not count.
+function blocks_centre(png)
+{
+    let sum = 0, n = 0;
+    for (let y = 20; y < 300; y++) {
+        let row_sum = 0, row_n = 0;
+        for (let x = 208; x < 432; x++) {
+            const [r, g, b] = lib.pixel(png, x, y);
+            const hi = Math.max(r, g, b), lo = Math.min(r, g, b);
+            if (hi > 150 && hi - lo > 120) { row_sum += x; row_n++; }
+        }
+        if (row_n < 150) { sum += row_sum; n += row_n; }
+    }
+    return n > 300 ? sum / n : null;
+}
+
+// "PAUSED" in green in the middle of the well.
+function shows_paused(png) { return lib.count_in(png, 270, 239, 100, 18, [0, 255, 0], 40) > 50; }
+
+function title_shown(png)
+{
+    // The yellow blocks of the title's name.
+    return lib.count_in(png, 0, 90, 640, 160, [230, 230, 0], 60) > 5000;
+}
+
+async function wait_until(page, what, test, timeout = 30000)
+{
+    const start = Date.now();
+    for (;;) {
+        const png = await lib.shot(page);
+        if (test(png)) return png;
+        if (Date.now() - start > timeout) throw new Error('waited in vain for ' + what);
+        await lib.wait_for_frames(page, 5);
+    }
+}
+
+async function main()
+{
+    const server = await lib.serve();
+    const base = 'http://127.0.0.1:' + server.address().port;
+    const reference = name => fs.readFileSync(path.join(REFERENCE, name));
+
+    for (const renderer of PATHS) {
+        await check(`${renderer}: a first run left at once writes the desktop's files`, async browser => {
+            const page = await lib.open_game(browser, base, renderer);
+            assert.strictEqual(await page.evaluate(() => Module.quambrelRenderer), renderer);
+            await wait_until(page, 'the title', title_shown);
+            // Held until the game has ended: no frames follow to release it in.
+            await page.keyboard.down('Escape');
+            await page.waitForSelector('#ended:not([hidden])', {timeout: 30000});
+            await page.keyboard.up('Escape');
+            for (const name of ['quambrel.cnt', 'quambrel.clr']) {
+                const written = await lib.game_file(page, name);
+                assert.ok(written, name + ' was not written');
+                assert.ok(written.equals(reference(name)), name + ' differs from the desktop\'s');
+                let kept = null;
+                for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, name);
+                assert.ok(kept && kept.equals(written), name + ' was not kept in IndexedDB');
+            }
+            assert.ok(!page.quambrel_log.some(l => /uncaught|page error/i.test(l)),
+                      'errors on the page:\n' + page.quambrel_log.join('\n'));
+        });
+
+        await check(`${renderer}: keys play a game, focus loss pauses it, option and high score survive a reload`, async browser => {
+            await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
+            const page = await lib.open_game(browser, base, renderer);
+            await wait_until(page, 'the title', title_shown);
+            for (const key of ['s', 'x', 's']) await lib.press(page, key); // setup, Expert, start
+            const first = await wait_until(page, 'the first piece', png => blocks_centre(png) !== null, 40000);
+            assert.ok(!shows_paused(first), 'paused before any focus loss');
+            const before = blocks_centre(first);
+            // Looked at while the key is held: the piece goes on falling.
+            await page.keyboard.down('ArrowLeft');
+            const seen = [];
+            for (let i = 0; i < 20 && !(seen.length && seen[seen.length - 1] < before - 20); i++) {
+                await lib.wait_for_frames(page, 2);
+                const centre = blocks_centre(await lib.shot(page));
+                if (centre !== null) seen.push(centre);
+            }
+            await page.keyboard.up('ArrowLeft');
+            assert.ok(seen.length && seen[seen.length - 1] < before - 20,
+                      `the piece did not move left from ${before}: ${seen}`);
+
+            await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+            await wait_until(page, 'PAUSED after focus loss', shows_paused, 10000);
+            await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+
+            await lib.press(page, 'Escape'); // "Exit Game?"
+            await lib.press(page, 'y');      // the high scores, this game entered
+            await lib.press(page, 'Enter');
+            await lib.wait_for_frames(page, 10);
+            await page.reload();
+            await lib.wait_for_frames(page, 10);
+            const settings = await lib.game_file(page, 'quambrel.cnt');
+            assert.ok(settings, 'no settings after the reload');
+            assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS, 'Expert was not kept');
+            const scores = await lib.game_file(page, 'quambrel.scr');
+            assert.ok(scores && scores.length === 4 + SCORE_TABLES * SCORE_TABLE_SIZE, 'no score file after the reload');
+            let entered = 0;
+            for (let t = 0; t < SCORE_TABLES; t++)
+                if (scores.toString('latin1', 4 + t * SCORE_TABLE_SIZE, 4 + t * SCORE_TABLE_SIZE + 6) === 'Noname') entered++;
+            assert.strictEqual(entered, 1, 'the game\'s high score was not kept');
+        });
+
+        await check(`${renderer}: a hidden page saves`, async browser => {
+            const page = await lib.open_game(browser, base, renderer);
+            await wait_until(page, 'the title', title_shown);
+            for (const key of ['s', 'x']) await lib.press(page, key); // setup, Expert
+            assert.strictEqual(await lib.kept_file(page, 'quambrel.cnt'), null, 'saved before being hidden');
+            await page.evaluate(() => {
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
+            let kept = null;
+            for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, 'quambrel.cnt');
+            assert.ok(kept, 'nothing kept after the page was hidden');
+            assert.strictEqual(kept.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS);
+        });
+    }
+
+    await check('software: the credits pixel for pixel as on the desktop at depth 32', async browser => {
+        const page = await lib.open_game(browser, base, 'software');
+        await wait_until(page, 'the title', title_shown);
+        await lib.press(page, 'c');
+        const canvas = await (await page.$('#canvas')).boundingBox();
+        // The first whole page pixel inside canvas pixel (600, 20): the page
+        // may place the canvas at a fraction of a pixel.
+        await page.mouse.move(Math.ceil(canvas.x + 600), Math.ceil(canvas.y + 20));
+        await lib.wait_for_frames(page, 20);
+        const web = await lib.shot(page);
+        const desktop = require('pngjs').PNG.sync.read(reference('credits.png'));
+        assert.strictEqual(web.width, desktop.width);
+        assert.strictEqual(web.height, desktop.height);
+        let differ = 0;
+        for (let y = 0; y < web.height; y++)
+            for (let x = 0; x < web.width; x++) {
+                const a = lib.pixel(web, x, y), b = lib.pixel(desktop, x, y);
+                if (a[0] !== b[0] || a[1] !== b[1] || a[2] !== b[2]) differ++;
+            }
+        if (differ) fs.writeFileSync(path.join(REFERENCE, 'credits_web.png'), require('pngjs').PNG.sync.write(web));
+        assert.strictEqual(differ, 0, `${differ} pixels differ (the browser's picture: credits_web.png)`);
+    });
+
+    server.close();
+    console.log(failures ? `${failures} browser test(s) failed` : 'all browser tests passed');
+    process.exit(failures ? 1 : 0);
+}
+
+main();

@@ -1,0 +1,96 @@
+#!/bin/bash
+# CPU use of the running game over 10 s, on the title screen and in a game,
+# on both render paths, each under its own Xvfb (OpenGL through Mesa's
+# llvmpipe). A figure is the process's user + system time over the wall time,
+# in percent of one core; with --print-fps support the frames per second too.
+#
+#   tools/cpu_use.sh [GAME_BINARY [OPTION...]]
+# On a busy machine run it as "nice -n -10 tools/cpu_use.sh" so that the game
+# and its X server get their share; the load average is printed beside.
+# The binary defaults to build/run/quambrel; its folder must hold the
+# generated pictures and sounds. Options (e.g. --max-fps 0) go to the game.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BIN="${1:-$ROOT/build/run/quambrel}"
+shift || true
+SECONDS_MEASURED=10
+RUN_DIR="$(dirname "$BIN")"
+HZ=$(getconf CLK_TCK)
+FPS_ARG=""
+# Older builds take no options at all.
+if grep -q -- --print-fps "$BIN"; then FPS_ARG="--print-fps"; fi
+
+WORK=""
+XVFB_PID=""
+GAME_PID=""
+cleanup()
+{
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$WORK" ] && rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# measure PATH SCENE: one run of the game, one line of figures.
+measure()
+{
+    local path="$1" scene="$2"
+    shift 2
+    WORK="$(mktemp -d /tmp/quambrel-cpu.XXXXXX)"
+    (cd "$RUN_DIR" && find . -mindepth 1 -maxdepth 1 ! -name quambrel ! -name hwconfig.cfg \
+        ! -name 'quambrel.*' ! -name 'scsht*' -exec cp -r {} "$WORK/" \;)
+    # A score file: no first-game hints.
+    printf '\001' >"$WORK/quambrel.scr"
+    if [ "$path" = software ]; then
+        "$ROOT/build/tools/mkhwconfig" --opengl 0 --out "$WORK/hwconfig.cfg" >/dev/null
+    fi
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+    XVFB_PID=$!
+    for i in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -1 "$WORK/display")"
+    (cd "$WORK" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 exec "$BIN" $FPS_ARG "$@" \
+        >"$WORK/stdout.txt" 2>/dev/null) &
+    GAME_PID=$!
+    local wid=""
+    for i in $(seq 150); do
+        wid="$(xdotool search --name '^Quambrel$' 2>/dev/null | tail -1)"
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    sleep 2
+    xdotool windowfocus "$wid" 2>/dev/null
+    sleep 0.5
+    if [ "$scene" = game ]; then
+        for k in s s; do # "Start Game" on the menu, then on the setup screen
+            xdotool keydown $k; sleep 0.5; xdotool keyup $k; sleep 0.8
+        done
+        sleep 1
+    fi
+    local lines t0 c0 t1 c1
+    lines=$(wc -l <"$WORK/stdout.txt")
+    t0=$(date +%s%N)
+    c0=$(ticks "$GAME_PID")
+    sleep "$SECONDS_MEASURED"
+    c1=$(ticks "$GAME_PID")
+    t1=$(date +%s%N)
+    local fps
+    fps=$(tail -n "+$((lines + 2))" "$WORK/stdout.txt" | awk '/^fps/ {s += $2; n++} END {if (n) printf "%.0f", s / n; else print "-"}')
+    awk -v c=$((c1 - c0)) -v hz="$HZ" -v t=$((t1 - t0)) -v p="$path" -v s="$scene" -v f="$fps" \
+        'BEGIN {printf "%-9s %-6s cpu %5.1f %%  fps %s\n", p, s, 100 * c / hz / (t / 1e9), f}'
+    kill "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+    rm -rf "$WORK"
+    WORK=""
+}
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for path in software opengl; do
+    for scene in title game; do measure "$path" "$scene" "$@"; done
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,107 @@
+#!/bin/bash
+# The game in a browser. Installs what is missing (Debian's emscripten and
+# chromium, and into build-web/node the test's npm packages), makes the
+# run-time files with the desktop build's generator, and builds the game with
+# Emscripten into build-web/ at the top of the checkout.
+#   bash tools/web.sh            build, then serve it on http://localhost:8000/
+#   bash tools/web.sh build      build only
+#   bash tools/web.sh test       build, then play it in headless chromium (both paths)
+#   bash tools/web.sh bench [N]  build, then its figures: frames per second,
+#                                page load to title, download size (N runs, default 3)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+WEB="$ROOT/build-web"
+NODE_DIR="$WEB/node"
+PORT="${QUAMBREL_WEB_PORT:-8000}"
+# The browser tests' npm packages, at versions known to work with Debian's chromium.
+NPM_PACKAGES=(puppeteer-core@24.43.1 pngjs@7.0.0)
+
+install_packages()
+{
+    local packages=(emscripten node-acorn chromium python3) missing=() p
+    # A node.js from elsewhere brings its own npm; Debian's npm needs Debian's node.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    for p in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        local sudo=""
+        if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+        echo "web: installing ${missing[*]}"
+        $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+            --no-install-recommends "${missing[@]}"
+    fi
+}
+
+install_npm_packages()
+{
+    mkdir -p "$NODE_DIR"
+    local want="${NPM_PACKAGES[*]}"
+    if [ -d "$NODE_DIR/node_modules" ] && [ "$(cat "$NODE_DIR/.installed" 2>/dev/null)" = "$want" ]; then
+        return
+    fi
+    echo "web: installing ${want} from npm"
+    [ -f "$NODE_DIR/package.json" ] || echo '{"private": true}' >"$NODE_DIR/package.json"
+    # puppeteer-core downloads no browser: the tests drive Debian's chromium.
+    (cd "$NODE_DIR" && npm install --no-audit --no-fund --silent "${NPM_PACKAGES[@]}")
+    echo "$want" >"$NODE_DIR/.installed"
+}
+
+build()
+{
+    install_packages
+    # The run-time files come from the desktop build's generator.
+    if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
+        bash "$ROOT/tools/setup.sh"
+    else
+        cmake --build "$ROOT/build" -j"$(nproc)" --target assets mkhwconfig quambrel
+    fi
+    # Debian's emscripten runs its JavaScript tools with Debian's node modules.
+    export NODE_PATH=/usr/share/nodejs
+    if [ ! -f "$WEB/CMakeCache.txt" ]; then
+        emcmake cmake -S "$ROOT" -B "$WEB" -DCMAKE_BUILD_TYPE=Release \
+            -DQUAMBREL_ASSET_DIR="$ROOT/build/run" \
+            -DQUAMBREL_WEB_SOUND_PREFIX="${QUAMBREL_WEB_SOUND_PREFIX:-$WEB/sound-libs}" >/dev/null
+    fi
+    cmake --build "$WEB" -j"$(nproc)"
+}
+
+run_node()
+{
+    NODE_PATH="$NODE_DIR/node_modules" node "$@"
+}
+
+case "${1:-serve}" in
+build)
+    build
+    ;;
+serve)
+    build
+    echo "Quambrel is at http://localhost:$PORT/ (Ctrl+C stops it)"
+    exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$WEB"
+    ;;
+test)
+    build
+    install_npm_packages
+    reference="$(mktemp -d /tmp/quambrel-web-ref.XXXXXX)"
+    QUAMBREL_BUILD_DIR="$ROOT/build" QUAMBREL_RUN_DIR="$ROOT/build/run" \
+        bash "$ROOT/tests/web/desktop_reference.sh" "$reference"
+    status=0
+    run_node "$ROOT/tests/web/test_web.js" "$reference" || status=$?
+    if [ $status -eq 0 ]; then rm -rf "$reference"; else echo "web: kept $reference" >&2; fi
+    exit $status
+    ;;
+bench)
+    build
+    install_npm_packages
+    run_node "$ROOT/bench/web_figures.js" "${2:-3}"
+    ;;
+*)
+    echo "usage: bash tools/web.sh [build|serve|test|bench [N]]" >&2
+    exit 2
+    ;;
+esac
