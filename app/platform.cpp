@@ -36,6 +36,17 @@ int platform_chdir(const char *path)
     return _chdir(path);
 }
 
+int platform_setenv(const char *name, const char *value)
+{
+    return _putenv_s(name, value ? value : "");
+}
+
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const drivers[] = {"dsound", "waveout", NULL};
+    return drivers;
+}
+
 int platform_sync_file(FILE *f)
 {
     return _commit(_fileno(f));
@@ -120,6 +131,7 @@ int platform_exe_dir(char *out, size_t size)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -161,6 +173,18 @@ void platform_sleep_microseconds(uint64_t microseconds)
 int platform_chdir(const char *path)
 {
     return chdir(path);
+}
+
+int platform_setenv(const char *name, const char *value)
+{
+    return value ? setenv(name, value, 1) : unsetenv(name);
+}
+
+// SDL picks among the drivers itself.
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const none[] = {NULL};
+    return none;
 }
 
 #ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp

@@ -11,6 +11,15 @@
 // when the browser could be started.
 int open_link(const char *address);
 
+// Sets an environment variable of this process, or removes it when value is
+// NULL; returns 0 on success.
+int platform_setenv(const char *name, const char *value);
+
+// SDL's audio drivers to try in turn when the one SDL chose cannot open the
+// device, ending with NULL (on Windows SDL does not move on from DirectSound
+// to waveOut by itself).
+const char *const *platform_audio_fallbacks();
+
 // A steady clock in microseconds from an arbitrary start.
 uint64_t platform_microseconds();
 // Sleeps about that long (the system's timer may round it up).
