@@ -62,7 +62,7 @@ install_npm_packages()
 # SOUND_PREFIX, once (the recipe below, written beside them, says which build
 # they are). libsndfile takes no external codec library: WAV and the formats
 # it reads by itself.
-SOUND_RECIPE="libsndfile libsamplerate; static, no programs, no external libraries; 1"
+SOUND_RECIPE="libsndfile libsamplerate; static, no programs, no external libraries; 2"
 
 # Runs a command with its output in a log, shown in part when it fails.
 logged()
@@ -86,11 +86,13 @@ build_sound_libs()
     samplerate=$(fetch_debian_source libsamplerate "$SOUND_SRC")
     echo "web: building libsndfile and libsamplerate with Emscripten"
     rm -rf "$SOUND_PREFIX" "$SOUND_SRC"/build-* "$SOUND_SRC"/*.log
-    # The configure checks run their programs in node; emcmake's default
-    # adds a flag that newer node rejects, which reads as a failed check.
+    # The configure checks run their programs in node (type sizes are their
+    # exit codes). emcmake's default adds a flag newer node rejects, and
+    # node's own fetch must stay off for this Emscripten's programs to find
+    # their .wasm; either failure reads as a wrong size.
     local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SOUND_PREFIX"
         -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)")
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch")
     logged "$SOUND_SRC/libsndfile.log" emcmake cmake -S "$sndfile" -B "$SOUND_SRC/build-libsndfile" \
         "${common[@]}" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
         -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF \
