@@ -203,17 +203,12 @@ static int open_video()
     return 1;
 }
 
-// SDL with the subsystems the configuration asks for. When that fails, video
-// alone, then sound and the joystick each on its own: what cannot start is
-// turned off with a line on stderr, and the game runs without it.
+// SDL with the subsystems the configuration asks for: video first, then
+// sound and the joystick each on its own, so that one which cannot start is
+// turned off with a line on stderr and the game runs without it. Returns 0
+// when video cannot start.
 static int start_sdl()
 {
-    Uint32 flags = SDL_INIT_TIMER | SDL_INIT_VIDEO;
-    if (g_hwconfig.sound) flags |= SDL_INIT_AUDIO;
-    if (g_hwconfig.joystick) flags |= SDL_INIT_JOYSTICK;
-    if (SDL_Init(flags) == 0) return 1;
-    if (flags == (SDL_INIT_TIMER | SDL_INIT_VIDEO)) return 0;
-    fprintf(stderr, "quambrel: cannot start SDL (%s); trying video alone\n", SDL_GetError());
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return 0;
     if (g_hwconfig.sound && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         fprintf(stderr, "quambrel: no sound (%s): the game stays silent\n", SDL_GetError());
