@@ -57,6 +57,7 @@ void find_file_places()
     char exe_dir[PATH_CAPACITY];
     if (platform_exe_dir(exe_dir, sizeof exe_dir) != 0) exe_dir[0] = 0;
     decide_file_places(exe_dir, getenv("XDG_DATA_HOME"), getenv("HOME"));
+    if (g_places.can_save) platform_open_user_dir(g_places.user_dir);
 }
 
 const char *run_file_path(const char *name, char *out, size_t size)

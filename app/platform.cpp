@@ -9,7 +9,6 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <ctype.h>
-#include <stdlib.h>
 #include <string.h>
 
 int open_link(const char *address)
@@ -35,6 +34,17 @@ void platform_sleep_microseconds(uint64_t microseconds)
 int platform_chdir(const char *path)
 {
     return _chdir(path);
+}
+
+int platform_setenv(const char *name, const char *value)
+{
+    return _putenv_s(name, value ? value : "");
+}
+
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const drivers[] = {"dsound", "waveout", NULL};
+    return drivers;
 }
 
 int platform_sync_file(FILE *f)
@@ -116,11 +126,6 @@ int platform_exe_dir(char *out, size_t size)
     return 0;
 }
 
-void platform_default_env(const char *name, const char *value)
-{
-    if (!getenv(name)) _putenv_s(name, value);
-}
-
 int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size)
 {
     if (why_size > 0) why[0] = 0;
@@ -163,15 +168,16 @@ int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <signal.h>
-#include <stdlib.h>
 
 extern char **environ;
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int open_link(const char *address)
 {
     if (!address || !address[0]) return 0;
@@ -183,6 +189,7 @@ int open_link(const char *address)
     pid_t pid;
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
+#endif
 
 uint64_t platform_microseconds()
 {
@@ -205,6 +212,19 @@ int platform_chdir(const char *path)
     return chdir(path);
 }
 
+int platform_setenv(const char *name, const char *value)
+{
+    return value ? setenv(name, value, 1) : unsetenv(name);
+}
+
+// SDL picks among the drivers itself.
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const none[] = {NULL};
+    return none;
+}
+
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int platform_sync_file(FILE *f)
 {
     return fsync(fileno(f));
@@ -230,6 +250,8 @@ int platform_replace_file(const char *from, const char *to)
     }
     return 0;
 }
+#endif
+
 int platform_file_exists(const char *path)
 {
     struct stat st;
@@ -272,6 +294,7 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
     return 0;
 }
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int platform_exe_dir(char *out, size_t size)
 {
     char path[4096];
@@ -285,11 +308,6 @@ int platform_exe_dir(char *out, size_t size)
     if (strlen(path) >= size) return -1;
     memcpy(out, path, strlen(path) + 1);
     return 0;
-}
-
-void platform_default_env(const char *name, const char *value)
-{
-    setenv(name, value, 0);
 }
 
 // The first non-empty line of text, without its end, into line.
@@ -379,4 +397,5 @@ int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_
                  line[0] ? ": " : "", line);
     return 0;
 }
+#endif
 #endif

@@ -11,6 +11,15 @@
 // when the browser could be started.
 int open_link(const char *address);
 
+// Sets an environment variable of this process, or removes it when value is
+// NULL; returns 0 on success.
+int platform_setenv(const char *name, const char *value);
+
+// SDL's audio drivers to try in turn when the one SDL chose cannot open the
+// device, ending with NULL (on Windows SDL does not move on from DirectSound
+// to waveOut by itself).
+const char *const *platform_audio_fallbacks();
+
 // A steady clock in microseconds from an arbitrary start.
 uint64_t platform_microseconds();
 // Sleeps about that long (the system's timer may round it up).
@@ -43,6 +52,9 @@ int platform_choose_renderer(int configured_opengl);
 void platform_prepare_video(int use_opengl);
 // Hides the window before another program takes the screen (a link, the end).
 void platform_minimise_window();
+// Asks the OpenGL path, before a mode is set, for buffer swaps paced by the
+// display; the browser paces every frame itself.
+void platform_ask_paced_swaps();
 // Waits after a presented frame; the browser draws the canvas only while the
 // game waits here, for its next animation frame.
 void platform_frame_wait();
@@ -72,7 +84,12 @@ int platform_is_absolute(const char *path);
 // system has such a thing). Returns 0 when it exists afterwards, else -1 with
 // the system's reason in reason.
 int platform_make_dirs(const char *path, char *reason, size_t reason_size);
-// The folder that holds the running executable. Returns 0, or -1 when it
+// Readies the per-user folder, just created, for reading and writing: the
+// browser mounts its lasting copy from IndexedDB there and loads it (the
+// desktop has nothing to do).
+void platform_open_user_dir(const char *path);
+// The folder that holds the running executable; the browser build names the
+// folder its packed files are laid out from. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
 
@@ -104,13 +121,11 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
 // The options with a line or two of help each, for --help.
 void format_command_line_help(char *out, int size);
 
-// ---------------------------------------------------------------- [child processes, environment]
+// ---------------------------------------------------------------- [child processes]
 
 #define CHECK_OPENGL_OPTION "--check-opengl"
 #define CHECK_OPENGL_MS 10000 // how long the OpenGL check at start-up may take
 
-// Sets an environment variable of this process unless it is set already.
-void platform_default_env(const char *name, const char *value);
 // Runs this program again with the single option `option` and waits at most
 // timeout_ms for it, so that whatever the run meets (an X error, a crash in
 // a driver, a hang) cannot end the game. Returns 1 when it exited with code

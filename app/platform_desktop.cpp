@@ -4,6 +4,7 @@
 #include "app/app.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 int platform_choose_renderer(int configured_opengl)
@@ -21,14 +22,21 @@ int platform_choose_renderer(int configured_opengl)
 void platform_prepare_video(int use_opengl)
 {
     if (use_opengl) return;
-    platform_default_env("SDL12COMPAT_OPENGL_SCALING", "0");
-    platform_default_env("SDL_FRAMEBUFFER_ACCELERATION", "0");
-    platform_default_env("SDL_RENDER_DRIVER", "software");
+    static const char *const settings[][2] = {{"SDL12COMPAT_OPENGL_SCALING", "0"},
+                                              {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+                                              {"SDL_RENDER_DRIVER", "software"}};
+    for (const auto &s : settings)
+        if (!getenv(s[0])) platform_setenv(s[0], s[1]);
 }
 
 void platform_minimise_window()
 {
     SDL_WM_IconifyWindow();
+}
+
+void platform_ask_paced_swaps()
+{
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
 }
 
 // Sleeps until the next frame is due at the command line's frame cap.
@@ -66,3 +74,8 @@ void platform_offer_file(const char *path)
 }
 
 void platform_game_ended() {}
+
+void platform_open_user_dir(const char *path)
+{
+    (void)path;
+}

@@ -264,6 +264,35 @@ int load_sound(SoundSample *sample, const char *path)
     return 1;
 }
 
+int open_audio_device(SDL_AudioSpec *want, const char *const *fallbacks)
+{
+    if (SDL_OpenAudio(want, NULL) == 0) return 1;
+    char failed[32] = "none";
+    SDL_AudioDriverName(failed, sizeof failed);
+    char error[256];
+    snprintf(error, sizeof error, "%s", SDL_GetError());
+    if (!fallbacks || !fallbacks[0]) return 0;
+
+    const char *chosen = getenv("SDL_AUDIODRIVER");
+    char saved[64];
+    int had = chosen != NULL;
+    if (had) snprintf(saved, sizeof saved, "%s", chosen);
+    for (const char *const *d = fallbacks; *d; d++) {
+        if (!strcmp(*d, failed)) continue;
+        fprintf(stderr, "quambrel: no sound through %s (%s), trying %s\n", failed, error, *d);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        platform_setenv("SDL_AUDIODRIVER", *d);
+        int open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_OpenAudio(want, NULL) == 0;
+        platform_setenv("SDL_AUDIODRIVER", had ? saved : NULL);
+        if (open) return 1;
+        snprintf(failed, sizeof failed, "%s", *d);
+        snprintf(error, sizeof error, "%s", SDL_GetError());
+    }
+    fprintf(stderr, "quambrel: no sound through %s either (%s): the game stays silent\n", failed,
+            error);
+    return 0;
+}
+
 void init_sound()
 {
     SDL_AudioSpec want;
@@ -276,7 +305,9 @@ void init_sound()
     want.userdata = NULL;
     // Asking for no obtained format makes SDL convert to ours, so the
     // callback always sees 16-bit mono at AUDIO_RATE.
-    if (SDL_OpenAudio(&want, NULL) < 0) return;
+    // A driver the player named is the only one tried.
+    if (!open_audio_device(&want, getenv("SDL_AUDIODRIVER") ? NULL : platform_audio_fallbacks()))
+        return;
     char path[PATH_CAPACITY];
     for (int id = 0; id < SOUND_COUNT; id++)
         load_sound(&g_sounds[id], run_file_path(g_sound_files[id], path, sizeof path));

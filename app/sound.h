@@ -46,6 +46,11 @@ extern const char *const g_sound_files[SOUND_COUNT]; // "lightnin.wav" ... by id
 
 // Opens the audio device and loads the bank; a failed device leaves the game silent.
 void init_sound();
+// Opens the audio device in the format of `want`. When SDL's driver cannot,
+// tries each driver of the NULL-ended list `fallbacks` in turn (skipping the
+// one that failed) with a line on stderr, and leaves SDL_AUDIODRIVER as it
+// found it. Returns 1 when the device is open.
+int open_audio_device(SDL_AudioSpec *want, const char *const *fallbacks);
 // Loads one WAV file into a bank entry, converted to the device format:
 // 8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float, mu-law, A-law, IMA or MS
 // ADPCM or GSM, at any rate libsamplerate converts (AUDIO_RATE / 256 up to

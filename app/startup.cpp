@@ -100,7 +100,7 @@ static void set_gl_attributes()
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
+    platform_ask_paced_swaps();
 }
 
 static SDL_Surface *set_mode(const VideoMode &m)

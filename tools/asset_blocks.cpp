@@ -265,6 +265,23 @@ void make_icon(std::vector<uint8_t> *out)
     encode_bmp24(p, 0.0, 0, out);
 }
 
+void make_icon_ico(std::vector<uint8_t> *out)
+{
+    const int32_t sizes[3] = {16, 32, 48};
+    Picture pictures[3];
+    for (int i = 0; i < 3; i++) {
+        draw_icon(&pictures[i], sizes[i]);
+        // An icon's colour is not weighted by its opacity: undo it at the edges.
+        for (size_t k = 0; k < pictures[i].px.size(); k += 4) {
+            double *q = &pictures[i].px[k];
+            if (q[3] > 0.0)
+                for (int c = 0; c < 3; c++)
+                    q[c] /= q[3];
+        }
+    }
+    encode_ico(pictures, 3, out);
+}
+
 // The desktop's icon at any even size, with real transparency.
 void make_icon_png(int32_t size, std::vector<uint8_t> *out)
 {

@@ -6,6 +6,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #ifndef QUAMBREL_FONT_FILE
 #define QUAMBREL_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -56,7 +59,12 @@ int make_asset(int id, std::vector<uint8_t> *out)
 
 static int make_folder(const char *path)
 {
-    if (mkdir(path, 0777) == 0 || errno == EEXIST) return 1;
+#ifdef _WIN32
+    int made = _mkdir(path); // built for Windows for the unit tests
+#else
+    int made = mkdir(path, 0777);
+#endif
+    if (made == 0 || errno == EEXIST) return 1;
     fprintf(stderr, "gen_assets: cannot create %s: %s\n", path, strerror(errno));
     return 0;
 }

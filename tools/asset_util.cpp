@@ -312,6 +312,57 @@ void encode_tga32(const Picture &p, std::vector<uint8_t> *out)
     }
 }
 
+void encode_ico(const Picture *pictures, int count, std::vector<uint8_t> *out)
+{
+    out->clear();
+    put16(out, 0);
+    put16(out, 1); // an icon, not a cursor
+    put16(out, (uint32_t)count);
+    uint32_t offset = 6 + 16 * (uint32_t)count;
+    for (int i = 0; i < count; i++) {
+        const Picture &p = pictures[i];
+        uint32_t mask_row = (((uint32_t)p.width + 31) / 32) * 4;
+        uint32_t bytes = 40 + (uint32_t)(p.width * p.height) * 4 + mask_row * (uint32_t)p.height;
+        out->push_back((uint8_t)p.width); // 0 stands for 256
+        out->push_back((uint8_t)p.height);
+        out->push_back(0); // no palette
+        out->push_back(0);
+        put16(out, 1); // planes
+        put16(out, 32);
+        put32(out, bytes);
+        put32(out, offset);
+        offset += bytes;
+    }
+    for (int i = 0; i < count; i++) {
+        const Picture &p = pictures[i];
+        put32(out, 40);
+        put32(out, (uint32_t)p.width);
+        put32(out, (uint32_t)p.height * 2); // the colour rows, then the mask rows
+        put16(out, 1);
+        put16(out, 32);
+        for (int k = 0; k < 6; k++)
+            put32(out, 0); // no compression, sizes and palette left to the reader
+        for (int32_t y = p.height - 1; y >= 0; y--) {
+            for (int32_t x = 0; x < p.width; x++) {
+                const double *q = &p.px[((size_t)y * (size_t)p.width + (size_t)x) * 4];
+                out->push_back(to_byte(q[2], 0.0));
+                out->push_back(to_byte(q[1], 0.0));
+                out->push_back(to_byte(q[0], 0.0));
+                out->push_back(to_byte(q[3], 0.0));
+            }
+        }
+        // The mask for readers without alpha: a set bit is transparent.
+        uint32_t mask_row = (((uint32_t)p.width + 31) / 32) * 4;
+        for (int32_t y = p.height - 1; y >= 0; y--) {
+            size_t start = out->size();
+            out->resize(start + mask_row, 0);
+            for (int32_t x = 0; x < p.width; x++)
+                if (p.px[((size_t)y * (size_t)p.width + (size_t)x) * 4 + 3] < 0.5)
+                    (*out)[start + (size_t)x / 8] |= (uint8_t)(0x80 >> (x % 8));
+        }
+    }
+}
+
 void encode_wav(const std::vector<int16_t> &samples, std::vector<uint8_t> *out)
 {
     uint32_t data = (uint32_t)samples.size() * 2;

@@ -120,6 +120,9 @@ uint8_t to_byte(double v, double dither);
 void encode_bmp24(const Picture &p, double dither, uint32_t seed, std::vector<uint8_t> *out);
 void encode_tga32(const Picture &p, std::vector<uint8_t> *out);
 void encode_wav(const std::vector<int16_t> &samples, std::vector<uint8_t> *out);
+// A Windows icon file holding each picture as a 32-bit image with its
+// opacity, and a mask that hides the pixels less than half opaque.
+void encode_ico(const Picture *pictures, int count, std::vector<uint8_t> *out);
 // 8-bit RGBA PNG (through libpng), opacity straight, not premultiplied.
 void encode_png(const Picture &p, std::vector<uint8_t> *out);
 
@@ -131,5 +134,7 @@ void make_title_backdrop(std::vector<uint8_t> *out);
 void make_game_backdrop(std::vector<uint8_t> *out);
 void draw_icon(Picture *p, int32_t size); // size even
 void make_icon(std::vector<uint8_t> *out);
+// The same four blocks at 16, 32 and 48 pixels as the Windows program's icon.
+void make_icon_ico(std::vector<uint8_t> *out);
 void make_icon_png(int32_t size, std::vector<uint8_t> *out);
 void make_sound(int id, std::vector<uint8_t> *out); // id ASSET_LIGHTNING .. ASSET_COLLIDE

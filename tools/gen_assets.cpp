@@ -3,7 +3,8 @@
 // every run.
 //
 //   gen_assets [--font FILE.ttf] RUN_FOLDER
-//   gen_assets --icons FOLDER      the desktop icons, FOLDER/hicolor/NxN/apps/quambrel.png
+//   gen_assets --ico FILE.ico        the Windows program's icon
+//   gen_assets --icons FOLDER        the desktop icons, FOLDER/hicolor/NxN/apps/quambrel.png
 #include "tools/assets.h"
 
 #include <stdio.h>
@@ -12,6 +13,15 @@
 int main(int argc, char **argv)
 {
     const char *dir = nullptr;
+    if (argc == 3 && !strcmp(argv[1], "--ico")) {
+        std::vector<uint8_t> ico;
+        make_icon_ico(&ico);
+        FILE *f = fopen(argv[2], "wb");
+        int ok = f && fwrite(ico.data(), 1, ico.size(), f) == ico.size();
+        if (f && fclose(f) != 0) ok = 0;
+        if (!ok) fprintf(stderr, "gen_assets: cannot write %s\n", argv[2]);
+        return ok ? 0 : 1;
+    }
     if (argc == 3 && !strcmp(argv[1], "--icons")) return write_icons(argv[2]) ? 0 : 1;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--font") && i + 1 < argc)
@@ -24,7 +34,8 @@ int main(int argc, char **argv)
         }
     }
     if (!dir) {
-        fprintf(stderr, "usage: gen_assets [--font FILE.ttf] RUN_FOLDER | --icons FOLDER\n");
+        fprintf(stderr, "usage: gen_assets [--font FILE.ttf] RUN_FOLDER | --ico FILE.ico"
+                        " | --icons FOLDER\n");
         return 2;
     }
     return write_assets(dir) ? 0 : 1;

@@ -14,11 +14,6 @@
 # With --test it then runs the target's tests through ctest: the unit tests
 # under wine, and the end-to-end scripts against the unpacked zip under wine
 # on a private X server. The downloaded sources are kept in build-win64/src/.
-#
-# Unfinished: the SDL and FreeType builds work, but the game-side half (the
-# icon and version resource, portable test helpers, the waveOut retry, the
-# sound libraries and the PNG writer for Windows) is not in this tree yet, so
-# the game's own build stops here. The test command does not run this.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SRC="$ROOT/build-win64/src"
@@ -50,8 +45,9 @@ step_done()
 
 PACKAGES=(
     mingw-w64 wine wine64 dpkg-dev zip unzip
-    g++ cmake make
-    libsdl1.2-compat-dev libgl-dev libfreetype-dev fonts-dejavu-core libgtest-dev
+    g++ cmake make pkg-config
+    libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev
+    libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev
     xvfb xauth xdotool x11-apps imagemagick
 )
 missing=()
@@ -72,89 +68,17 @@ fi
 
 # ---------------------------------------------------------------- sources
 
-# The machine's Debian sources as deb-src lines, from the one-line lists and
-# from the deb822 .sources files (one line per address and suite).
-debian_source_lines()
-{
-    local f
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        awk '$1 == "deb" { $1 = "deb-src"; print }' "$f"
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        awk '
-            function flush(   n, m, i, j, u, s) {
-                if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "") {
-                    n = split(uris, u, " ")
-                    m = split(suites, s, " ")
-                    for (i = 1; i <= n; i++)
-                        for (j = 1; j <= m; j++)
-                            print "deb-src" (key ~ /^\// ? " [signed-by=" key "]" : "") \
-                                " " u[i] " " s[j] " " comps
-                }
-                types = uris = suites = comps = key = ""
-                enabled = "yes"
-            }
-            BEGIN { enabled = "yes" }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            /^[A-Za-z-]+:/ {
-                value = $0
-                sub(/^[^:]*:[ \t]*/, "", value)
-                field = tolower($1)
-                sub(/:$/, "", field)
-                if (field == "types") types = value
-                else if (field == "uris") uris = value
-                else if (field == "suites") suites = value
-                else if (field == "components") comps = value
-                else if (field == "signed-by") key = value
-                else if (field == "enabled") enabled = tolower(value)
-            }
-            END { flush() }' "$f"
-    done
-}
-
-# apt-get with a private sources list, state and cache under build-win64/apt.
-private_apt()
-{
-    apt-get -o Dir::Etc::SourceList="$APT_DIR/sources.list" \
-        -o Dir::Etc::SourceParts="$APT_DIR/sources.list.d" \
-        -o Dir::State="$APT_DIR/state" -o Dir::Cache="$APT_DIR/cache" \
-        -o APT::Sandbox::User=root -q "$@"
-}
-
-# Unpacks Debian's source package $1 (with Debian's patches) into $SRC/$1.
+# Debian's source packages, unpacked with Debian's patches into $SRC, through
+# a private apt state in $APT_DIR.
+source "$ROOT/tools/debian_source.sh"
 fetch_source()
 {
-    local package=$1
-    [ -d "$SRC/$package" ] && return 0
-    if [ ! -f "$APT_DIR/updated" ]; then
-        mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/state/lists/partial" \
-            "$APT_DIR/cache/archives/partial"
-        debian_source_lines | grep -E ' https?://[^ ]*/debian(-security)?/? ' \
-            >"$APT_DIR/sources.list" || true
-        [ -s "$APT_DIR/sources.list" ] || {
-            echo "windows: no Debian archive in the machine's apt sources" >&2
-            exit 1
-        }
-        private_apt update
-        touch "$APT_DIR/updated"
-    fi
-    rm -rf "$SRC/download-$package"
-    mkdir -p "$SRC/download-$package"
-    (cd "$SRC/download-$package" && private_apt source --download-only "$package")
-    dpkg-source --no-check --no-copy -x "$SRC/download-$package"/*.dsc "$SRC/$package.tmp" >/dev/null
-    # Which version shipped, for the zip's licence note.
-    basename "$SRC/download-$package"/*.dsc .dsc | sed 's/_/ /' >"$SRC/$package.tmp/.debian-version"
-    mv "$SRC/$package.tmp" "$SRC/$package"
-    rm -rf "$SRC/download-$package"
-    step_done "fetched the source of $package"
+    [ -d "$SRC/$1" ] && return 0
+    fetch_debian_source "$1" "$SRC" "$APT_DIR" >/dev/null
+    step_done "fetched the source of $1"
 }
 
-mkdir -p "$SRC"
 fetch_source libsdl1.2
-fetch_source freetype
 fetch_source libsndfile
 fetch_source libsamplerate
 
@@ -204,22 +128,6 @@ build_target()
         # such a link looks for, so SDL itself stays a DLL.
         ln -sf libSDL.dll.a "$prefix/lib/libSDL.a"
         step_done "$target: SDL built"
-    fi
-
-    # FreeType, a static library for the unit tests of the run-time file
-    # generator (the game itself does not use it).
-    if [ ! -f "$prefix/lib/libfreetype.a" ]; then
-        rm -rf "$dir/freetype"
-        cmake -S "$SRC/freetype" -B "$dir/freetype" \
-            -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
-            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-            -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-            -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$dir/freetype.log" 2>&1 &&
-            cmake --build "$dir/freetype" -j2 >>"$dir/freetype.log" 2>&1 &&
-            cmake --install "$dir/freetype" >>"$dir/freetype.log" ||
-            { echo "windows: FreeType failed to build, see $dir/freetype.log" >&2; exit 1; }
-        step_done "$target: FreeType built"
     fi
 
     # The sound libraries, static: libsndfile for PCM WAV and its relatives

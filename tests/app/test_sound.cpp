@@ -2,6 +2,7 @@
 // opening the (dummy) audio device.
 #include "app/app.h"
 #include "app/sound.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -465,7 +466,7 @@ class SoundDevice : public ::testing::Test
         memset(g_channels, 0, sizeof g_channels);
         g_audio_open = 0;
         g_hwconfig.sound = 1;
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::set_env("SDL_AUDIODRIVER", "dummy");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     }
     void TearDown() override
@@ -508,6 +509,50 @@ TEST_F(SoundDevice, InitOpensTheDeviceAndPlays)
     SDL_CloseAudio();
     for (SoundSample &s : g_sounds)
         free(s.data);
+}
+
+// The driver SDL was started on cannot open the device: the ones after it
+// are tried in turn, each announced on stderr, and the player's setting of
+// SDL_AUDIODRIVER is left as it was.
+TEST_F(SoundDevice, OpeningMovesOnToTheNextDriver)
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    test_support::set_env("SDL_AUDIODRIVER", "no_such_driver");
+    SDL_AudioSpec want;
+    memset(&want, 0, sizeof want);
+    want.freq = AUDIO_RATE;
+    want.format = AUDIO_S16LSB;
+    want.channels = 1;
+    want.samples = AUDIO_SAMPLES;
+    want.callback = mix_audio;
+
+    const char *const none[] = {NULL};
+    const char *const missing[] = {"also_missing", NULL};
+    const char *const working[] = {"also_missing", "dummy", NULL};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_audio_device(&want, none), 0);
+    std::string quiet = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quiet, "");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_audio_device(&want, missing), 0);
+    std::string silent = testing::internal::GetCapturedStderr();
+    EXPECT_NE(silent.find("trying also_missing\n"), std::string::npos) << silent;
+    EXPECT_NE(silent.find("no sound through also_missing either"), std::string::npos) << silent;
+    EXPECT_STREQ(getenv("SDL_AUDIODRIVER"), "no_such_driver");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_audio_device(&want, working), 1);
+    std::string moved = testing::internal::GetCapturedStderr();
+    EXPECT_NE(moved.find("trying also_missing\n"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("no sound through also_missing ("), std::string::npos) << moved;
+    EXPECT_NE(moved.find("trying dummy\n"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("silent"), std::string::npos) << moved;
+    char driver[32] = "";
+    ASSERT_NE(SDL_AudioDriverName(driver, sizeof driver), nullptr);
+    EXPECT_STREQ(driver, "dummy");
+    EXPECT_STREQ(getenv("SDL_AUDIODRIVER"), "no_such_driver");
+    test_support::set_env("SDL_AUDIODRIVER", "dummy");
 }
 
 // The game starting sounds while SDL's audio thread mixes them. Under the

@@ -18,6 +18,16 @@
 #   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
 #   e2e_fail MESSAGE              report and end the test with failure
 # Set E2E_KEEP=1 to keep the working folder for a look afterwards.
+#
+# Another build of the game (the Windows one, under wine) runs with:
+#   E2E_LAUNCHER    command words put before the game and mkhwconfig ("wine")
+#   E2E_BIN         the game; a bare name ("quambrel.exe") is a program that
+#                   lives among the run-time files of QUAMBREL_RUN_DIR: it is
+#                   copied with them and started in the working folder
+#   E2E_MKHWCONFIG  the configuration writer, a bare name the same way
+# With a launcher the game's own output goes where the game puts it (SDL on
+# Windows writes stdout.txt and stderr.txt beside the program), and the
+# launcher's into launcher.txt.
 # In a sanitized build any sanitizer report on the game's stderr fails the
 # test, even when the test itself ends the game (leaks are not checked there),
 # and is also added to the file $E2E_SANITIZER_LOG when that is set.
@@ -27,6 +37,8 @@ E2E_SRC_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 E2E_BUILD="${QUAMBREL_BUILD_DIR:-$E2E_SRC_DIR/build}"
 E2E_RUN="${QUAMBREL_RUN_DIR:-$E2E_BUILD/run}"
 E2E_BIN="${E2E_BIN:-$E2E_RUN/quambrel}"
+E2E_MKHWCONFIG="${E2E_MKHWCONFIG:-$E2E_BUILD/tools/mkhwconfig}"
+read -r -a E2E_LAUNCH <<<"${E2E_LAUNCHER:-}"
 E2E_CONVERT=/usr/bin/convert # the real ImageMagick, whatever else is on PATH
 E2E_XVFB_PID=""
 E2E_GAME_PID=""
@@ -98,19 +110,33 @@ e2e_xvfb()
     export DISPLAY=":$(head -1 "$fifo")"
 }
 
+# A program given by a bare name lives in the working folder.
+e2e_program()
+{
+    case "$1" in
+    */*) echo "$1" ;;
+    *) echo "$E2E_WORK/$1" ;;
+    esac
+}
+
 e2e_begin()
 {
     E2E_PATH_KIND="${1:-opengl}"
-    [ -x "$E2E_BIN" ] || e2e_fail "no game binary at $E2E_BIN"
+    case "$E2E_BIN" in
+    */*) [ -x "$E2E_BIN" ] || e2e_fail "no game binary at $E2E_BIN" ;;
+    *) [ -f "$E2E_RUN/$E2E_BIN" ] || e2e_fail "no game binary $E2E_BIN in $E2E_RUN" ;;
+    esac
     E2E_WORK="$(mktemp -d /tmp/quambrel-e2e.XXXXXX)"
     trap e2e_cleanup EXIT
-    # The run-time files, not the binary: the game runs from its own folder.
+    # The run-time files, and not the binary unless it lives among them: the
+    # game runs from its own folder.
     (cd "$E2E_RUN" && find . -mindepth 1 -maxdepth 1 ! -name quambrel ! -name hwconfig.cfg \
         ! -name 'quambrel.clr' ! -name 'quambrel.scr' ! -name 'quambrel.cnt' ! -name 'scsht*' \
-        -exec cp -r {} "$E2E_WORK/" \;)
+        ! -name stdout.txt ! -name stderr.txt -exec cp -r {} "$E2E_WORK/" \;)
     if [ "$E2E_PATH_KIND" = software ]; then
-        "$E2E_BUILD/tools/mkhwconfig" --opengl 0 --out "$E2E_WORK/hwconfig.cfg" >/dev/null ||
-            e2e_fail "mkhwconfig"
+        (cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_MKHWCONFIG")" --opengl 0 \
+            --out hwconfig.cfg >/dev/null 2>&1) || e2e_fail "mkhwconfig"
+        [ -s "$E2E_WORK/hwconfig.cfg" ] || e2e_fail "mkhwconfig wrote no hwconfig.cfg"
     fi
     e2e_xvfb
     export SDL_AUDIODRIVER=dummy
@@ -123,9 +149,15 @@ e2e_start()
     # In a sanitized build: Mesa, SDL and D-Bus keep allocations to the end
     # (some from libraries already unloaded, which no suppression can name),
     # so the game runs without the leak check; the unit tests keep it.
+    local out="$E2E_WORK/stdout.txt" err="$E2E_WORK/stderr.txt"
+    if [ ${#E2E_LAUNCH[@]} -gt 0 ]; then
+        out="$E2E_WORK/launcher.txt"
+        err="$E2E_WORK/launcher.txt"
+        rm -f "$E2E_WORK/stdout.txt" "$E2E_WORK/stderr.txt"
+    fi
     (cd "$E2E_WORK" && PATH="${E2E_PATH_PREFIX:+$E2E_PATH_PREFIX:}$PATH" &&
         ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-        exec "$E2E_BIN" ${E2E_ARGS:-} >"$E2E_WORK/stdout.txt" 2>"$E2E_WORK/stderr.txt") &
+        exec "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_BIN")" ${E2E_ARGS:-} >"$out" 2>"$err") &
     E2E_GAME_PID=$!
     local i
     E2E_WID=""

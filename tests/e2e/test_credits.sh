@@ -56,13 +56,16 @@ EOF
     wait_calls 1
     sleep 1 # later frames must not follow the link again
     [ "$(calls)" = 1 ] || e2e_fail "$path: SDL link: $(cat "$LOG" 2>/dev/null)"
-    expected=$'call\ncount 1\narg https://www.libsdl.org'
+    # Wine's shell hands the browser the address with a trailing slash.
+    slash=""
+    [ -z "${E2E_LAUNCHER:-}" ] || slash=/
+    expected=$'call\ncount 1\narg https://www.libsdl.org'$slash
     [ "$(cat "$LOG")" = "$expected" ] || e2e_fail "$path: SDL link recorded: $(cat "$LOG")"
 
     e2e_click 150 242 $HOLD # the sound link's address, 19 cells from x 40
     wait_calls 2
     sleep 1
-    expected+=$'\ncall\ncount 1\narg https://sox.sourceforge.net'
+    expected+=$'\ncall\ncount 1\narg https://sox.sourceforge.net'$slash
     [ "$(cat "$LOG")" = "$expected" ] || e2e_fail "$path: sound link recorded: $(cat "$LOG")"
 
     # Clicks beside the links open nothing; Escape leaves for the menu.

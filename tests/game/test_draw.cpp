@@ -10,9 +10,7 @@
 #include "render/text.h"
 #include "render/textures.h"
 #include "sim_helpers.h"
-#include "tools/assets.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <algorithm>
@@ -707,10 +705,11 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
 {
     char old_dir[4096];
     ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-    char tmpl[] = "/tmp/quambrel_well_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    ASSERT_EQ(write_assets(tmpl), 1);
-    ASSERT_EQ(platform_chdir(tmpl), 0);
+    std::string dir = test_support::make_temp_dir("quambrel_well");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(test_support::copy_run_files(
+        dir, {"font.bmp", "texture/1.tga", "texture/2.tga", "texture/3.tga", "bg.bmp"}));
+    ASSERT_EQ(platform_chdir(dir.c_str()), 0);
 
     g_video = {640, 480, 16, 0, 0};
     alloc_frame_buffers();
@@ -792,7 +791,7 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     for (int s = 0; s < TEXTURE_SLOTS; s++)
         empty_slot(s);
     platform_chdir(old_dir);
-    test_support::remove_tree(tmpl);
+    test_support::remove_tree(dir.c_str());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "persist/settings.h"
 #include "app/app.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#ifndef _WIN32
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -53,20 +56,21 @@ void write_bytes(const char *path, const Bytes &b)
 // Runs each test in a fresh temporary folder and clears the globals to
 // values no loader would leave.
 struct SaveFiles : ::testing::Test {
-    char dir[64] = "/tmp/quambrel_files_XXXXXX";
+    std::string dir;
     char old_cwd[4096];
 
     void SetUp() override
     {
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        dir = make_temp_dir("quambrel_files");
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(chdir(dir.c_str()), 0);
         scramble();
     }
     void TearDown() override
     {
         ASSERT_EQ(chdir(old_cwd), 0);
-        remove_tree(dir);
+        remove_tree(dir.c_str());
     }
     static void scramble()
     {
@@ -596,7 +600,8 @@ TEST_F(SaveFiles, EveryTruncationAndBitFlipLoadsInRange)
     }
 }
 
-TEST_F(SaveFiles, FailedSavesLeaveTheOldFiles)
+// Every save file starts saved, then holds values a failed save must not leave.
+static void save_then_change()
 {
     load_scores();
     load_settings();
@@ -604,11 +609,27 @@ TEST_F(SaveFiles, FailedSavesLeaveTheOldFiles)
     ASSERT_EQ(save_colours(), 1);
     ASSERT_EQ(save_settings(), 1);
     ASSERT_EQ(save_scores(), 1);
-    Bytes old_scores = read_bytes("quambrel.scr");
-    Bytes old_settings = read_bytes("quambrel.cnt");
     set_unusual_scores();
     set_unusual_settings();
     set_unusual_colours();
+}
+
+// The system's reason when a folder stands where a file is written or
+// replaced: Windows calls that access denied.
+#ifdef _WIN32
+const int FOLDER_IN_THE_WAY = EACCES;
+#else
+const int FOLDER_IN_THE_WAY = EISDIR;
+#endif
+
+TEST_F(SaveFiles, SaveFailingMidwayLeavesTheOldFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file size limit to fill the disk with";
+#else
+    save_then_change();
+    ASSERT_FALSE(HasFatalFailure());
+    Bytes old_scores = read_bytes("quambrel.scr");
 
     // The disk fills up after 100 bytes: the score file's write fails midway.
     struct rlimit old_limit, small;
@@ -626,27 +647,37 @@ TEST_F(SaveFiles, FailedSavesLeaveTheOldFiles)
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(read_bytes("quambrel.scr"), old_scores);
     EXPECT_FALSE(exists("quambrel.scr.tmp"));
+#endif
+}
+
+TEST_F(SaveFiles, SaveBlockedByAFolderLeavesTheOldFile)
+{
+    save_then_change();
+    ASSERT_FALSE(HasFatalFailure());
+    Bytes old_settings = read_bytes("quambrel.cnt");
 
     // The settings file cannot be created at all (a folder stands where its
     // temporary file goes, which stops root too); the colours still save.
-    ASSERT_EQ(mkdir("quambrel.cnt.tmp", 0700), 0);
+    ASSERT_EQ(make_dir("quambrel.cnt.tmp"), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(save_settings(), 0);
     EXPECT_EQ(save_colours(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("quambrel: cannot save quambrel.cnt: ") + strerror(EISDIR) + "\n");
+              std::string("quambrel: cannot save quambrel.cnt: ") + strerror(FOLDER_IN_THE_WAY) +
+                  "\n");
     EXPECT_EQ(read_bytes("quambrel.cnt"), old_settings);
     EXPECT_EQ(read_bytes("quambrel.clr"), colour_file_bytes());
 
     // A folder that holds a file, standing where the score file goes: the
     // rename fails and the written temporary file is removed.
     ASSERT_EQ(remove("quambrel.scr"), 0);
-    ASSERT_EQ(mkdir("quambrel.scr", 0700), 0);
+    ASSERT_EQ(make_dir("quambrel.scr"), 0);
     write_bytes("quambrel.scr/keep", Bytes{1});
     testing::internal::CaptureStderr();
     EXPECT_EQ(save_scores(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("quambrel: cannot save quambrel.scr: ") + strerror(EISDIR) + "\n");
+              std::string("quambrel: cannot save quambrel.scr: ") + strerror(FOLDER_IN_THE_WAY) +
+                  "\n");
     EXPECT_FALSE(exists("quambrel.scr.tmp"));
     EXPECT_EQ(read_bytes("quambrel.scr/keep"), Bytes{1});
 }

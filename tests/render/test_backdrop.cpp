@@ -5,7 +5,6 @@
 #include "render/render.h"
 #include "app/app.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +121,16 @@ uint32_t packed(const uint8_t rgb[3])
 
 // Software path at 640 x 480, in a fresh temporary folder.
 struct Backdrop : ::testing::Test {
-    char dir[64] = "/tmp/quambrel_backdrop_XXXXXX";
+    std::string dir;
     char old_cwd[4096];
     VideoMode old_video;
 
     void SetUp() override
     {
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        dir = make_temp_dir("quambrel_backdrop");
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(chdir(dir.c_str()), 0);
         old_video = g_video;
         g_video = {640, 480, 16, 0, 0};
     }
@@ -139,7 +139,7 @@ struct Backdrop : ::testing::Test {
         free_frame_buffers();
         g_video = old_video;
         ASSERT_EQ(chdir(old_cwd), 0);
-        remove_tree(dir);
+        remove_tree(dir.c_str());
     }
     static std::vector<uint32_t> texels(int slot)
     {
@@ -441,7 +441,7 @@ TEST_F(Backdrop, ScreenshotFileHeaderAndPixels)
     EXPECT_EQ(memcmp(s.data() + 54, pixels, 24), 0);
 
     // A file that cannot be created is skipped.
-    ASSERT_EQ(mkdir("dir.bmp", 0700), 0);
+    ASSERT_EQ(make_dir("dir.bmp"), 0);
     EXPECT_EQ(write_screenshot_bmp("dir.bmp", small, 3, 2), 0);
 }
 

@@ -7,7 +7,6 @@
 #include "render/text.h"
 #include "render/textures.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <algorithm>
@@ -105,9 +104,8 @@ struct Text : ::testing::Test {
     void SetUp() override
     {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        char tmpl[] = "/tmp/quambrel_text_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = test_support::make_temp_dir("quambrel_text");
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(platform_chdir(dir.c_str()), 0);
         g_video = {640, 480, 16, 0, 0};
         alloc_frame_buffers();

@@ -6,7 +6,6 @@
 #include "render/render.h"
 #include "render/textures.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +31,8 @@ struct TextureStore : ::testing::Test {
     void SetUp() override
     {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        char tmpl[] = "/tmp/quambrel_tex_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = test_support::make_temp_dir("quambrel_tex");
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(platform_chdir(dir.c_str()), 0);
         g_video = {64, 48, 16, 0, 1};
         default_colours();
@@ -133,7 +131,7 @@ Tga sample_tga(int depth, int descriptor)
 
 TEST_F(TextureStore, EveryOriginCornerGivesTheSamePictureTopRowFirst)
 {
-    mkdir("texture", 0755);
+    make_dir("texture");
     for (int depth : {24, 32}) {
         for (int origin = 0; origin < 4; origin++) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << " origin " << origin);
@@ -160,7 +158,7 @@ TEST_F(TextureStore, EveryOriginCornerGivesTheSamePictureTopRowFirst)
 
 TEST_F(TextureStore, UnusableFilesLeaveTheSlotAsItWas)
 {
-    mkdir("texture", 0755);
+    make_dir("texture");
     Tga big = sample_tga(24, 0);
     big.width = 8192;
     big.height = 1;
@@ -220,7 +218,7 @@ TEST_F(TextureStore, FolderIsLeftAgainAndItsAbsenceMeansTheCurrentFolder)
     ASSERT_NE(getcwd(now, sizeof now), nullptr);
     EXPECT_STREQ(now, here);
 
-    mkdir("texture", 0755);
+    make_dir("texture");
     EXPECT_EQ(load_tga(43, "pic.tga"), 0); // the folder exists: only it is searched
     ASSERT_NE(getcwd(now, sizeof now), nullptr);
     EXPECT_STREQ(now, here);
@@ -229,7 +227,7 @@ TEST_F(TextureStore, FolderIsLeftAgainAndItsAbsenceMeansTheCurrentFolder)
 // A 2 x 2 white picture for every block picture file.
 void write_white_pictures()
 {
-    mkdir("texture", 0755);
+    make_dir("texture");
     Tga t;
     t.width = t.height = 2;
     t.picture.assign(4, rgba(255, 255, 255, 255));

@@ -12,9 +12,7 @@
 #include "render/render.h"
 #include "render/text.h"
 #include "render/textures.h"
-#include "tools/assets.h"
 
-#include <ftw.h>
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -309,9 +307,8 @@ struct TutorialDrawing : ::testing::Test {
     void SetUp() override
     {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        char tmpl[] = "/tmp/quambrel_tutorial_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = test_support::make_temp_dir("quambrel_tutorial");
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(platform_chdir(dir.c_str()), 0);
         old_video = g_video;
         g_video = {640, 480, 16, 0, 0};
@@ -321,12 +318,7 @@ struct TutorialDrawing : ::testing::Test {
         saved_arrow = g_texture_slots[ARROW_SLOT];
         g_texture_slots[FONT_SLOT].pixels = g_texture_slots[ARROW_SLOT].pixels = nullptr;
 
-        std::vector<uint8_t> font;
-        ASSERT_EQ(make_asset(ASSET_FONT, &font), 1);
-        FILE *f = fopen(FONT_FILE, "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(font.data(), 1, font.size(), f);
-        fclose(f);
+        ASSERT_TRUE(test_support::copy_run_files(dir, {FONT_FILE}));
         load_font();
         uint32_t *t = alloc_texture(ARROW_SLOT, 8, 8);
         for (int i = 0; i < 64; i++)

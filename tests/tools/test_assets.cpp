@@ -2,14 +2,13 @@
 // readers rely on, the looks the game needs (light block pictures, dark
 // backdrops, quiet sounds), and that the generator repeats itself byte for byte.
 #include "tools/assets.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -28,15 +27,8 @@ uint32_t le32(const Bytes &b, size_t at)
 // The run folder is build/run, beside the folder of the test binary.
 std::string run_folder()
 {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        std::string dir(exe);
-        dir = dir.substr(0, dir.rfind('/'));
-        return dir + "/../run/";
-    }
-    return "../run/";
+    std::string dir = test_support::exe_dir();
+    return dir.empty() ? "../run/" : dir + "../run/";
 }
 
 Bytes read_run_file(const char *name)
@@ -221,6 +213,69 @@ TEST(GeneratedAssets, BackdropsAndIconAreUncompressed24BitBitmapsOfTheirSizes)
     for (int a = 0; a < 4; a++)
         for (int c = a + 1; c < 4; c++)
             EXPECT_NE(centres[a], centres[c]);
+}
+
+// The Windows program's icon: 16, 32 and 48 pixels, 32-bit with opacity and
+// a mask; its 32-pixel image is the window icon where that is opaque, and
+// the rounded corners of the blocks are see-through.
+TEST(GeneratedAssets, WindowsIconHoldsTheWindowIconAtThreeSizes)
+{
+    Bytes ico;
+    make_icon_ico(&ico);
+    ASSERT_GE(ico.size(), 6u + 3 * 16);
+    EXPECT_EQ(le16(ico, 0), 0u);
+    EXPECT_EQ(le16(ico, 2), 1u); // an icon
+    ASSERT_EQ(le16(ico, 4), 3u);
+    Bytes bmp = run_file(ASSET_ICON);
+    ASSERT_EQ(bmp.size(), 54u + ICON_SIZE * ICON_SIZE * 3);
+    size_t end = 6 + 3 * 16;
+    const uint32_t sizes[3] = {16, 32, 48};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(sizes[i]);
+        const size_t e = 6 + 16 * (size_t)i;
+        const uint32_t n = sizes[i], mask_row = (n + 31) / 32 * 4;
+        EXPECT_EQ(ico[e], n);
+        EXPECT_EQ(ico[e + 1], n);
+        EXPECT_EQ(le16(ico, e + 6), 32u); // bits per pixel
+        const uint32_t bytes = le32(ico, e + 8), at = le32(ico, e + 12);
+        ASSERT_EQ(bytes, 40 + n * n * 4 + mask_row * n);
+        ASSERT_EQ(at, end); // images follow each other with no gap
+        end += bytes;
+        ASSERT_LE(end, ico.size());
+        EXPECT_EQ(le32(ico, at), 40u);
+        EXPECT_EQ(le32(ico, at + 4), n);
+        EXPECT_EQ(le32(ico, at + 8), 2 * n); // colour rows and mask rows
+        EXPECT_EQ(le16(ico, at + 14), 32u);
+        // Row y from the top: BGRA, and its mask bit (set = see-through).
+        auto pixel = [&](uint32_t x, uint32_t y) {
+            return &ico[at + 40 + ((n - 1 - y) * n + x) * 4];
+        };
+        auto masked = [&](uint32_t x, uint32_t y) {
+            return (ico[at + 40 + n * n * 4 + (n - 1 - y) * mask_row + x / 8] >> (7 - x % 8)) & 1;
+        };
+        int opaque = 0;
+        for (uint32_t y = 0; y < n; y++) {
+            for (uint32_t x = 0; x < n; x++) {
+                const uint8_t *p = pixel(x, y);
+                EXPECT_EQ(masked(x, y), p[3] < 128 ? 1 : 0) << x << "," << y;
+                if (p[3] == 255) opaque++;
+                if (n != ICON_SIZE || p[3] != 255) continue;
+                const uint8_t *q = &bmp[54 + (size_t)(ICON_SIZE - 1 - y) * ICON_SIZE * 3 + x * 3];
+                for (int k = 0; k < 3; k++)
+                    EXPECT_NEAR(p[k], q[k], 1) << x << "," << y;
+            }
+        }
+        EXPECT_GT(opaque, (int)(n * n * 3 / 4));
+        // The outer corners of the four blocks, and the corners where they
+        // meet, are mostly see-through (at 16 pixels the rounding is
+        // narrower than a pixel).
+        for (uint32_t c : {0u, n / 2 - 1, n / 2, n - 1}) {
+            if (n < 32) break;
+            EXPECT_LT(pixel(c, c)[3], 128) << c;
+            EXPECT_EQ(masked(c, c), 1) << c;
+        }
+    }
+    EXPECT_EQ(end, ico.size());
 }
 
 TEST(GeneratedAssets, SoundsArePcm22050Mono16WithHeadroom)
