@@ -51,6 +51,12 @@ int platform_choose_renderer(int configured_opengl)
     return web_choose_renderer(configured_opengl ? 1 : 0);
 }
 
+// The browser's SDL draws into the page's canvas on either path.
+void platform_prepare_video(int use_opengl)
+{
+    (void)use_opengl;
+}
+
 void platform_minimise_window() {}
 
 void platform_ask_paced_swaps() {}
