@@ -120,10 +120,22 @@ int platform_exe_dir(char *out, size_t size)
     char *cut2 = strrchr(path, '/');
     if (cut2 > cut) cut = cut2;
     if (!cut) return -1;
-    *cut = 0;
+    // A program in a drive's root keeps its backslash: "C:" alone would mean
+    // that drive's current folder.
+    cut[cut == path + 2 && path[1] == ':' ? 1 : 0] = 0;
     if (strlen(path) >= size) return -1;
     memcpy(out, path, strlen(path) + 1);
     return 0;
+}
+
+// Asked of the file system by making a file: a folder's read-only flag means
+// nothing on Windows, and its permissions are too many to read.
+int platform_dir_writable(const char *path)
+{
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(path, "qmb", 0, name)) return 0;
+    DeleteFileA(name);
+    return 1;
 }
 
 #else
@@ -265,5 +277,10 @@ int platform_exe_dir(char *out, size_t size)
     if (strlen(path) >= size) return -1;
     memcpy(out, path, strlen(path) + 1);
     return 0;
+}
+
+int platform_dir_writable(const char *path)
+{
+    return access(path, W_OK) == 0;
 }
 #endif

@@ -78,6 +78,8 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size);
 // The folder that holds the running executable. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
+// 1 when this process may create files in the folder.
+int platform_dir_writable(const char *path);
 
 // ---------------------------------------------------------------- [command line]
 

@@ -9,6 +9,7 @@
 
 #include <emscripten.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 // 1 once the game has shown a frame: its files are loaded, so saving them
@@ -95,6 +96,18 @@ int platform_chdir(const char *path)
     return chdir(path);
 }
 
+int platform_setenv(const char *name, const char *value)
+{
+    return value ? setenv(name, value, 1) : unsetenv(name);
+}
+
+// The browser has one audio output.
+const char *const *platform_audio_fallbacks()
+{
+    static const char *const none[] = {NULL};
+    return none;
+}
+
 // The browser's file system lives in memory; durability comes from the copy
 // in IndexedDB that platform_replace_file asks for.
 int platform_sync_file(FILE *f)
@@ -119,4 +132,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
     save_settings();
     save_scores();
 }
-
