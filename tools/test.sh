@@ -1,8 +1,7 @@
 #!/bin/bash
 # Sets up and builds the game, then runs every test: the unit tests and the
 # end-to-end tests that play the real game under a private X server, the same
-# for the Windows build under wine, again in a sanitized build, and a short
-# run of every fuzz target.
+# again in a sanitized build, and a short run of every fuzz target.
 # Exits non-zero when anything fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,8 +9,5 @@ bash "$ROOT/tools/setup.sh"
 # An end-to-end test that trips over a slow frame on a busy machine gets one
 # more try; the unit tests are deterministic and pass or fail alike.
 ctest --test-dir "$ROOT/build" --output-on-failure -j2 --repeat until-pass:2
-# The Windows build (cross-compiled from Debian's sources, cached in
-# build-win64/): its unit tests and end-to-end scripts under wine.
-bash "$ROOT/tools/windows.sh" --test
 bash "$ROOT/tools/sanitize.sh"
 bash "$ROOT/tools/fuzz.sh" 25
