@@ -47,8 +47,20 @@ void load_hwconfig_from(const char *path);
 // 640 x 480 x 16. Returns 1 when something was changed.
 int sanitize_video_mode(VideoMode *mode);
 
+#define MAX_VIDEO_FALLBACKS 10 // the asked mode and the ones tried after it
+
+// The modes to try, in order, when the asked one cannot be set, each as near
+// the asked one as it can be: on the asked path depth 16, then a window of
+// the asked size, then 640 x 480 (full screen kept), then a 640 x 480 window;
+// after OpenGL the same again without it. Returns the count written to list,
+// the asked mode first.
+int video_mode_fallbacks(const VideoMode &asked, VideoMode *list, int max);
+
 // The whole program: start-up, the main menu, shutdown. Returns the exit code.
 int run_game();
+// The whole program with --check-opengl: a small OpenGL window, its renderer
+// printed. Returns the exit code, 0 when OpenGL works.
+int check_opengl();
 
 // ---------------------------------------------------------------- [window flags]
 

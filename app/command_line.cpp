@@ -6,7 +6,20 @@
 #include <stdlib.h>
 #include <string.h>
 
-CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0};
+CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0};
+
+void format_command_line_help(char *out, int size)
+{
+    snprintf(out, (size_t)size,
+             "  --max-fps N     draw at most N frames per second (default %d; 0 = no cap)\n"
+             "  --print-fps     print each second the frames drawn and those slowed\n"
+             "                  while the window has no focus\n"
+             "  %-15s open a small OpenGL window, say what it got and exit\n"
+             "                  (with 0 when OpenGL works here)\n"
+             "  --help          show this and where the game keeps its files\n"
+             "  --version       show the version\n",
+             DEFAULT_MAX_FPS, CHECK_OPENGL_OPTION);
+}
 
 // A whole decimal number from 0 to limit, nothing before or after it.
 static int read_count(const char *text, int limit, int *value)
@@ -25,7 +38,7 @@ static int read_count(const char *text, int limit, int *value)
 int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
                        int message_size)
 {
-    *out = {DEFAULT_MAX_FPS, 0, 0, 0};
+    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0};
     if (message_size > 0) message[0] = 0;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
@@ -58,6 +71,8 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
             out->show_version = 1;
         } else if (!strcmp(arg, "--print-fps")) {
             out->print_fps = 1;
+        } else if (!strcmp(arg, CHECK_OPENGL_OPTION)) {
+            out->check_opengl = 1;
         } else {
             snprintf(message, (size_t)message_size, "unknown option \"%s\"", arg);
             return COMMAND_LINE_ERROR;

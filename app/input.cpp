@@ -28,7 +28,7 @@ static int32_t slowed_frames; // frames that slept for an inactive window, for -
 static void restore_video_mode()
 {
     if (g_video.use_opengl) {
-        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+        platform_ask_paced_swaps();
         SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
                                           SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
         if (!s) fprintf(stderr, "quambrel: cannot set the video mode again: %s\n", SDL_GetError());

@@ -8,12 +8,12 @@
 
 static void print_usage()
 {
-    printf("Usage: quambrel [--max-fps N] [--help] [--version]\n"
+    char options[1024];
+    format_command_line_help(options, (int)sizeof options);
+    printf("Usage: quambrel [OPTION]...\n"
            "A falling-block puzzle game with soft, wobbling blocks.\n\n"
-           "  --max-fps N   draw at most N frames per second (default %d; 0 = no cap)\n"
-           "  --help        show this and where the game keeps its files\n"
-           "  --version     show the version\n\n",
-           DEFAULT_MAX_FPS);
+           "%s\n",
+           options);
     if (!g_places.installed) {
         printf("Files: every file is read and written in the working folder.\n");
         return;
@@ -44,5 +44,6 @@ int main(int argc, char *argv[])
         print_usage();
         return 0;
     }
+    if (g_command_line.check_opengl) return check_opengl();
     return run_game();
 }

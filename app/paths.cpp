@@ -76,6 +76,7 @@ void find_file_places()
     const char *user_base = getenv("XDG_DATA_HOME");
 #endif
     decide_file_places(exe_dir, user_base, getenv("HOME"), platform_dir_writable("."));
+    if (g_places.can_save) platform_open_user_dir(g_places.user_dir);
 }
 
 const char *run_file_path(const char *name, char *out, size_t size)

@@ -138,6 +138,43 @@ int platform_dir_writable(const char *path)
     return 1;
 }
 
+int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size)
+{
+    if (why_size > 0) why[0] = 0;
+    char exe[4096];
+    DWORD n = GetModuleFileNameA(NULL, exe, sizeof exe);
+    char command[4200];
+    if (n == 0 || n >= sizeof exe ||
+        snprintf(command, sizeof command, "\"%s\" %s", exe, option) >= (int)sizeof command) {
+        snprintf(why, why_size, "the game's own path is unknown");
+        return -1;
+    }
+    STARTUPINFOA start;
+    memset(&start, 0, sizeof start);
+    start.cb = sizeof start;
+    PROCESS_INFORMATION child;
+    if (!CreateProcessA(exe, command, NULL, NULL, FALSE, 0, NULL, NULL, &start, &child)) {
+        snprintf(why, why_size, "Windows error %lu", (unsigned long)GetLastError());
+        return -1;
+    }
+    CloseHandle(child.hThread);
+    int result = 0;
+    if (WaitForSingleObject(child.hProcess, (DWORD)timeout_ms) != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, INFINITE);
+        snprintf(why, why_size, "no answer within %d ms", timeout_ms);
+    } else {
+        DWORD code = 1;
+        GetExitCodeProcess(child.hProcess, &code);
+        if (code == 0)
+            result = 1;
+        else
+            snprintf(why, why_size, "it ended with exit code 0x%lx", (unsigned long)code);
+    }
+    CloseHandle(child.hProcess);
+    return result;
+}
+
 #else
 #include <errno.h>
 #include <fcntl.h>
@@ -152,6 +189,7 @@ int platform_dir_writable(const char *path)
 
 extern char **environ;
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int open_link(const char *address)
 {
     if (!address || !address[0]) return 0;
@@ -163,6 +201,7 @@ int open_link(const char *address)
     pid_t pid;
     return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
 }
+#endif
 
 uint64_t platform_microseconds()
 {
@@ -197,6 +236,7 @@ const char *const *platform_audio_fallbacks()
     return none;
 }
 
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int platform_sync_file(FILE *f)
 {
     return fsync(fileno(f));
@@ -222,6 +262,8 @@ int platform_replace_file(const char *from, const char *to)
     }
     return 0;
 }
+#endif
+
 int platform_file_exists(const char *path)
 {
     struct stat st;
@@ -264,6 +306,12 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
     return 0;
 }
 
+int platform_dir_writable(const char *path)
+{
+    return access(path, W_OK) == 0;
+}
+
+#ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp
 int platform_exe_dir(char *out, size_t size)
 {
     char path[4096];
@@ -279,8 +327,92 @@ int platform_exe_dir(char *out, size_t size)
     return 0;
 }
 
-int platform_dir_writable(const char *path)
+// The first non-empty line of text, without its end, into line.
+static void first_line(const char *text, char *line, size_t size)
 {
-    return access(path, W_OK) == 0;
+    while (*text == '\n' || *text == '\r' || *text == ' ')
+        text++;
+    size_t len = strcspn(text, "\r\n");
+    if (len >= size) len = size - 1;
+    memcpy(line, text, len);
+    line[len] = 0;
 }
+
+int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size)
+{
+    if (why_size > 0) why[0] = 0;
+    // Its stdout and stderr come through a pipe: the first line says why it failed.
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        snprintf(why, why_size, "no pipe: %s", strerror(errno));
+        return -1;
+    }
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    char name[] = "quambrel";
+    char *argv[] = {name, const_cast<char *>(option), nullptr};
+    // Its exit status is wanted: no automatic reaping while it runs.
+    struct sigaction keep, wait_for_it;
+    memset(&wait_for_it, 0, sizeof wait_for_it);
+    wait_for_it.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &wait_for_it, &keep);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid;
+    int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        sigaction(SIGCHLD, &keep, nullptr);
+        snprintf(why, why_size, "cannot start it: %s", strerror(spawned));
+        return -1;
+    }
+    char text[1024];
+    size_t have = 0;
+    int status = 0, finished = 0;
+    for (int waited = 0;; waited += 10) {
+        // Reading as it comes keeps a talkative run from filling the pipe.
+        char chunk[512];
+        ssize_t got;
+        while ((got = read(out[0], chunk, sizeof chunk)) > 0) {
+            size_t take =
+                (size_t)got < sizeof text - 1 - have ? (size_t)got : sizeof text - 1 - have;
+            memcpy(text + have, chunk, take);
+            have += take;
+        }
+        if (finished) break;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            finished = 1; // one more read for what it wrote last
+            continue;
+        }
+        if (waited >= timeout_ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            close(out[0]);
+            sigaction(SIGCHLD, &keep, nullptr);
+            snprintf(why, why_size, "no answer within %d ms", timeout_ms);
+            return 0;
+        }
+        platform_sleep_microseconds(10000);
+    }
+    close(out[0]);
+    sigaction(SIGCHLD, &keep, nullptr);
+    text[have] = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 1;
+    char line[256];
+    first_line(text, line, sizeof line);
+    if (WIFSIGNALED(status))
+        snprintf(why, why_size, "it ended with signal %d%s%s", WTERMSIG(status),
+                 line[0] ? ": " : "", line);
+    else
+        snprintf(why, why_size, "it ended with exit code %d%s%s", WEXITSTATUS(status),
+                 line[0] ? ": " : "", line);
+    return 0;
+}
+#endif
 #endif

@@ -40,12 +40,21 @@ int platform_replace_file(const char *from, const char *to);
 // The desktop implements these in platform_desktop.cpp with SDL; the browser
 // build in platform_web.cpp with the page around the canvas.
 
-// The renderer to use, 1 = OpenGL, 0 = software, given the configured one:
-// the browser takes it from the page's address and falls back to software
-// where the page has no WebGL.
+// The renderer to use, 1 = OpenGL, 0 = software, given the configured one;
+// called before SDL starts. The desktop first tries OpenGL in a short-lived
+// run of the game itself (--check-opengl), since a broken driver can end the
+// process that asks for a context, and falls back to software with one line
+// on stderr. The browser takes it from the page's address and falls back to
+// software where the page has no WebGL.
 int platform_choose_renderer(int configured_opengl);
+// Readies SDL, before it starts video, for the renderer in use: on the
+// desktop a software path must not make SDL present through OpenGL.
+void platform_prepare_video(int use_opengl);
 // Hides the window before another program takes the screen (a link, the end).
 void platform_minimise_window();
+// Asks the OpenGL path, before a mode is set, for buffer swaps paced by the
+// display; the browser paces every frame itself.
+void platform_ask_paced_swaps();
 // Waits after a presented frame; the browser draws the canvas only while the
 // game waits here, for its next animation frame.
 void platform_frame_wait();
@@ -75,7 +84,12 @@ int platform_is_absolute(const char *path);
 // system has such a thing). Returns 0 when it exists afterwards, else -1 with
 // the system's reason in reason.
 int platform_make_dirs(const char *path, char *reason, size_t reason_size);
-// The folder that holds the running executable. Returns 0, or -1 when it
+// Readies the per-user folder, just created, for reading and writing: the
+// browser mounts its lasting copy from IndexedDB there and loads it (the
+// desktop has nothing to do).
+void platform_open_user_dir(const char *path);
+// The folder that holds the running executable; the browser build names the
+// folder its packed files are laid out from. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
 // 1 when this process may create files in the folder.
@@ -97,6 +111,7 @@ struct CommandLine {
     int show_help;    // 1: print the usage and where the files are, then exit
     int show_version; // 1: print the version, then exit
     int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
+    int check_opengl; // 1: open a small OpenGL window, say what it got, exit 0 when it works
 };
 
 extern CommandLine g_command_line; // filled once by the entry point
@@ -105,3 +120,18 @@ extern CommandLine g_command_line; // filled once by the entry point
 // COMMAND_LINE_ERROR with a one-line reason (no newline) in message.
 int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
                        int message_size);
+// The options with a line or two of help each, for --help.
+void format_command_line_help(char *out, int size);
+
+// ---------------------------------------------------------------- [child processes]
+
+#define CHECK_OPENGL_OPTION "--check-opengl"
+#define CHECK_OPENGL_MS 10000 // how long the OpenGL check at start-up may take
+
+// Runs this program again with the single option `option` and waits at most
+// timeout_ms for it, so that whatever the run meets (an X error, a crash in
+// a driver, a hang) cannot end the game. Returns 1 when it exited with code
+// 0; 0 when it failed, with the reason in why (its exit code or signal and,
+// where it can be read, the first line it printed); -1 when it could not be
+// run at all, with the reason in why.
+int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size);

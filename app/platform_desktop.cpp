@@ -3,16 +3,40 @@
 #include "app/platform.h"
 #include "app/app.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 int platform_choose_renderer(int configured_opengl)
 {
-    return configured_opengl ? 1 : 0;
+    if (!configured_opengl) return 0;
+    char why[320];
+    if (platform_run_self(CHECK_OPENGL_OPTION, CHECK_OPENGL_MS, why, sizeof why) != 0) return 1;
+    fprintf(stderr, "quambrel: OpenGL cannot be had here (%s); drawing without it\n", why);
+    return 0;
+}
+
+// The compatibility layer over SDL 2 presents a software surface through a
+// renderer that loads OpenGL unless told otherwise; these make it copy the
+// pixels itself. A player's own setting of any of them is kept.
+void platform_prepare_video(int use_opengl)
+{
+    if (use_opengl) return;
+    static const char *const settings[][2] = {{"SDL12COMPAT_OPENGL_SCALING", "0"},
+                                              {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+                                              {"SDL_RENDER_DRIVER", "software"}};
+    for (const auto &s : settings)
+        if (!getenv(s[0])) platform_setenv(s[0], s[1]);
 }
 
 void platform_minimise_window()
 {
     SDL_WM_IconifyWindow();
+}
+
+void platform_ask_paced_swaps()
+{
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
 }
 
 // Sleeps until the next frame is due at the command line's frame cap.
@@ -50,3 +74,8 @@ void platform_offer_file(const char *path)
 }
 
 void platform_game_ended() {}
+
+void platform_open_user_dir(const char *path)
+{
+    (void)path;
+}

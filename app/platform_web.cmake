@@ -1,8 +1,7 @@
 # The browser build (Emscripten's CMake wrapper, from tools/web.sh): the game
 # as WebAssembly with SDL's browser emulation, its run-time files packed in,
 # and the page around it, all in the build folder.
-list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/platform.cpp
-     ${CMAKE_SOURCE_DIR}/app/platform_desktop.cpp)
+list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/platform_desktop.cpp)
 
 # The run-time files, made by the asset generator of a desktop build.
 set(QUAMBREL_ASSET_DIR "" CACHE PATH "Folder holding the generated run-time files")
@@ -47,16 +46,20 @@ target_link_libraries(quambrel_core PUBLIC ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libs
 set(ASSET_NAMES
   font.bmp texture/1.tga texture/2.tga texture/3.tga bgtitle.bmp bg.bmp quambrel.bmp
   lightnin.wav points.wav levelup.wav warning.wav collide.wav)
+# Packed into the data folder of an installed game, found from the folder
+# platform_web.cpp names as the executable's; the game starts elsewhere.
+set(WEB_DATA_DIR /usr/share/games/quambrel)
 set(PRELOAD_FLAGS)
 foreach(name ${ASSET_NAMES})
-  list(APPEND PRELOAD_FLAGS "SHELL:--preload-file ${QUAMBREL_ASSET_DIR}/${name}@/play/${name}")
+  list(APPEND PRELOAD_FLAGS "SHELL:--preload-file ${QUAMBREL_ASSET_DIR}/${name}@${WEB_DATA_DIR}/${name}")
 endforeach()
 
 add_executable(quambrel app/main.cpp)
+target_compile_definitions(quambrel PRIVATE QUAMBREL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(quambrel PRIVATE quambrel_core)
 target_link_options(quambrel PRIVATE
   -sASYNCIFY
-  "SHELL:-sASYNCIFY_IMPORTS=['web_wait_animation_frame']"
+  "SHELL:-sASYNCIFY_IMPORTS=['web_wait_animation_frame','web_load_user_folder']"
   -sLEGACY_GL_EMULATION -sGL_FFP_ONLY
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM -lidbfs.js

@@ -9,8 +9,12 @@
 
 #include <emscripten.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <string.h>
+
+// The browser has no executable file: the game is laid out in its memory
+// file system as an installed game, with the packed run-time files in
+// /usr/share/games/quambrel (see platform_web.cmake), found from here.
+#define WEB_GAME_DIR "/usr/games"
 
 // 1 once the game has shown a frame: its files are loaded, so saving them
 // when the page is hidden keeps the player's, never the defaults.
@@ -22,6 +26,12 @@ EM_JS(void, web_wait_animation_frame, (), {
     Module.quambrelFrames = (Module.quambrelFrames || 0) + 1;
     if (Module.quambrelFrames == 1) Module.quambrelFirstFrameAt = performance.now();
     Asyncify.handleSleep(function(wake) { requestAnimationFrame(function() { wake(); }); });
+});
+
+// Mounts the player's folder kept in IndexedDB and waits until it is loaded.
+EM_JS(void, web_load_user_folder, (const char *path), {
+    var folder = UTF8ToString(path);
+    Asyncify.handleSleep(function(wake) { Module.quambrelLoadUserFolder(folder, wake); });
 });
 
 EM_JS(int, web_choose_renderer, (int configured),
@@ -41,7 +51,15 @@ int platform_choose_renderer(int configured_opengl)
     return web_choose_renderer(configured_opengl ? 1 : 0);
 }
 
+// The browser's SDL draws into the page's canvas on either path.
+void platform_prepare_video(int use_opengl)
+{
+    (void)use_opengl;
+}
+
 void platform_minimise_window() {}
+
+void platform_ask_paced_swaps() {}
 
 void platform_frame_wait()
 {
@@ -91,23 +109,6 @@ int open_link(const char *address)
     return 1;
 }
 
-int platform_chdir(const char *path)
-{
-    return chdir(path);
-}
-
-int platform_setenv(const char *name, const char *value)
-{
-    return value ? setenv(name, value, 1) : unsetenv(name);
-}
-
-// The browser has one audio output.
-const char *const *platform_audio_fallbacks()
-{
-    static const char *const none[] = {NULL};
-    return none;
-}
-
 // The browser's file system lives in memory; durability comes from the copy
 // in IndexedDB that platform_replace_file asks for.
 int platform_sync_file(FILE *f)
@@ -120,6 +121,18 @@ int platform_replace_file(const char *from, const char *to)
 {
     if (rename(from, to) != 0) return -1;
     web_file_saved(to);
+    return 0;
+}
+
+void platform_open_user_dir(const char *path)
+{
+    web_load_user_folder(path);
+}
+
+int platform_exe_dir(char *out, size_t size)
+{
+    if (size < sizeof WEB_GAME_DIR) return -1;
+    memcpy(out, WEB_GAME_DIR, sizeof WEB_GAME_DIR);
     return 0;
 }
 

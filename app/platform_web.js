@@ -1,40 +1,51 @@
 // The page's half of the browser build's host calls (see platform_web.cpp):
-// the player's folder kept in IndexedDB, the renderer choice, downloads, and
-// saving when the page is hidden or left. Runs before the game's module starts.
+// the packed data folder, the player's folder kept in IndexedDB, the renderer
+// choice, downloads, and saving when the page is hidden or left. Runs before
+// the game's module starts.
 
-// The player's folder, as on a desktop without XDG_DATA_HOME; the browser
-// keeps it in IndexedDB under this name.
-var QUAMBREL_USER_FOLDER = '/home/web_user/.local/share/quambrel';
-// The game's working folder: the packed run-time files, and a copy of the
-// player's files taken at start.
-var QUAMBREL_PLAY_FOLDER = '/play';
+// The packed run-time files: the read-only data folder of an installed game
+// (packed there by platform_web.cmake).
+var QUAMBREL_DATA_FOLDER = '/usr/share/games/quambrel';
 
+// The packed files stay as they were packed, as an installed game's do:
+// read-only from the moment they are all there until the game ends.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
-  var path = '';
-  QUAMBREL_USER_FOLDER.split('/').forEach(function(part) {
-    if (!part) return;
-    path += '/' + part;
-    try { FS.mkdir(path); } catch (e) { /* already there */ }
-  });
-  try { FS.mkdir(QUAMBREL_PLAY_FOLDER); } catch (e) {}
-  FS.mount(IDBFS, {}, QUAMBREL_USER_FOLDER);
-  FS.chdir(QUAMBREL_PLAY_FOLDER);
-  addRunDependency('quambrel-user-folder');
-  FS.syncfs(true, function(err) {
-    if (err) {
-      console.error('quambrel: the saved files could not be read from this browser: ' + err);
-    } else {
-      quambrelTakeNewerMirrors();
-      FS.readdir(QUAMBREL_USER_FOLDER).forEach(function(name) {
-        var from = QUAMBREL_USER_FOLDER + '/' + name;
-        if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
-        FS.writeFile(QUAMBREL_PLAY_FOLDER + '/' + name, FS.readFile(from));
-      });
-    }
-    removeRunDependency('quambrel-user-folder');
-  });
+  addOnPreMain(function() { quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER); });
 });
+
+function quambrelMakeReadOnly(path) {
+  var mode = FS.stat(path).mode;
+  if (FS.isDir(mode)) {
+    FS.readdir(path).forEach(function(name) {
+      if (name !== '.' && name !== '..') quambrelMakeReadOnly(path + '/' + name);
+    });
+    FS.chmod(path, 0o555);
+  } else {
+    FS.chmod(path, 0o444);
+  }
+}
+
+// The player's folder: the game names it (from HOME or XDG_DATA_HOME, as on
+// the desktop) and has made it; the browser keeps a lasting copy of it in
+// IndexedDB, mounted there and loaded before the game reads its files.
+Module.quambrelUserFolder = null;
+
+Module.quambrelLoadUserFolder = function(folder, done) {
+  try {
+    FS.mount(IDBFS, {}, folder);
+  } catch (e) {
+    console.error('quambrel: the saved files cannot be kept in this browser: ' + e);
+    done();
+    return;
+  }
+  Module.quambrelUserFolder = folder;
+  FS.syncfs(true, function(err) {
+    if (err) console.error('quambrel: the saved files could not be read from this browser: ' + err);
+    else quambrelTakeNewerMirrors();
+    done();
+  });
+};
 
 // IndexedDB commits a write some time after it is asked for, and a page
 // being reloaded or closed may be gone before that. So every saved file is
@@ -62,7 +73,7 @@ function quambrelTakeNewerMirrors() {
     var mirror;
     try { mirror = JSON.parse(localStorage.getItem(QUAMBREL_MIRROR_PREFIX + name)); } catch (e) { return; }
     if (!mirror || typeof mirror.data !== 'string' || name.indexOf('/') >= 0) return;
-    var kept = QUAMBREL_USER_FOLDER + '/' + name;
+    var kept = Module.quambrelUserFolder + '/' + name;
     var keptTime = -1;
     try { keptTime = FS.stat(kept).mtime.getTime(); } catch (e) { /* not in IndexedDB */ }
     if (mirror.time <= keptTime) return;
@@ -98,17 +109,16 @@ Module.quambrelHasWebGL = function() {
 // Writes one saved file into IndexedDB at once, in a transaction begun in
 // this very call, so that it also completes when the page is being left.
 Module.quambrelFileSaved = function(path) {
-  var name = path.split('/').pop();
-  var kept = QUAMBREL_USER_FOLDER + '/' + name;
-  var absolute = FS.lookupPath(path).path;
-  if (absolute !== kept) FS.writeFile(kept, FS.readFile(path));
-  quambrelMirror(name, FS.readFile(kept), FS.stat(kept).mtime.getTime());
+  var kept = FS.lookupPath(path).path;
+  var folder = Module.quambrelUserFolder;
+  if (!folder || kept !== folder + '/' + kept.split('/').pop()) return;
+  quambrelMirror(kept.split('/').pop(), FS.readFile(kept), FS.stat(kept).mtime.getTime());
   quambrelKeep(kept);
 };
 
 function quambrelKeep(kept) {
   var name = kept.split('/').pop();
-  IDBFS.getDB(QUAMBREL_USER_FOLDER, function(err, db) {
+  IDBFS.getDB(Module.quambrelUserFolder, function(err, db) {
     if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
     var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
     transaction.onerror = function(e) {

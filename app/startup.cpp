@@ -94,15 +94,20 @@ static void make_icon_mask(Uint8 mask[128])
     }
 }
 
+static void set_gl_attributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    platform_ask_paced_swaps();
+}
+
 static SDL_Surface *set_mode(const VideoMode &m)
 {
     Uint32 flags;
     if (m.use_opengl) {
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
+        set_gl_attributes();
         flags = SDL_OPENGL | (m.fullscreen ? SDL_FULLSCREEN : 0);
     } else {
         flags = m.fullscreen ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE) : 0;
@@ -110,55 +115,38 @@ static SDL_Surface *set_mode(const VideoMode &m)
     return SDL_SetVideoMode(m.width, m.height, m.depth, flags);
 }
 
-// Sets the configured mode; when that fails, a 640 x 480 window on the same
-// path, and last the software path.
-static void open_video()
+static void add_mode(VideoMode *list, int *count, int max, const VideoMode &m)
 {
-    if (sanitize_video_mode(&g_video))
-        fprintf(stderr,
-                "quambrel: hwconfig.cfg asks for a mode that cannot be drawn; using %dx%dx%d\n",
-                g_video.width, g_video.height, g_video.depth);
-    SDL_Surface *s = set_mode(g_video);
-    if (!s) {
-        const VideoMode fallbacks[2] = {{640, 480, 16, 0, g_video.use_opengl},
-                                        {640, 480, 16, 0, 0}};
-        for (const VideoMode &m : fallbacks) {
-            fprintf(stderr, "quambrel: cannot set %dx%dx%d%s; trying %dx%d in a window%s\n",
-                    g_video.width, g_video.height, g_video.depth,
-                    g_video.use_opengl ? " with OpenGL" : "", m.width, m.height,
-                    m.use_opengl ? " with OpenGL" : " without OpenGL");
-            g_video = m;
-            s = set_mode(g_video);
-            if (s) break;
-        }
-    }
-    if (g_video.use_opengl) {
-        for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
-            glGenTextures(1, &g_texture_slots[slot].gl_name);
-    } else {
-        g_screen_surface = s;
-    }
+    for (int i = 0; i < *count; i++)
+        if (!memcmp(&list[i], &m, sizeof m)) return;
+    if (*count < max) list[(*count)++] = m;
 }
 
-int run_game()
+int video_mode_fallbacks(const VideoMode &asked, VideoMode *list, int max)
 {
-    load_hwconfig();
-    Uint32 flags = SDL_INIT_TIMER | SDL_INIT_VIDEO;
-    if (g_hwconfig.sound) flags |= SDL_INIT_AUDIO;
-    if (g_hwconfig.joystick) flags |= SDL_INIT_JOYSTICK;
-    if (SDL_Init(flags) != 0) {
-        fprintf(stderr, "quambrel: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
+    int count = 0;
+    for (int path = asked.use_opengl; path >= 0; path--) {
+        VideoMode m = asked;
+        m.use_opengl = path;
+        add_mode(list, &count, max, m);
+        m.depth = 16; // 15 bits is refused by the compatibility layer, 24 by some displays
+        add_mode(list, &count, max, m);
+        VideoMode window = m;
+        window.fullscreen = 0;
+        add_mode(list, &count, max, window);
+        VideoMode small = m;
+        small.width = 640;
+        small.height = 480;
+        add_mode(list, &count, max, small);
+        small.fullscreen = 0;
+        add_mode(list, &count, max, small);
     }
-    SDL_ShowCursor(0);
-    g_video.width = g_hwconfig.width;
-    g_video.height = g_hwconfig.height;
-    g_video.depth = g_hwconfig.depth;
-    g_video.fullscreen = g_hwconfig.fullscreen;
-    g_video.use_opengl = platform_choose_renderer(g_hwconfig.use_opengl);
-    g_app_active = 1;
-    SDL_WM_SetCaption("Quambrel", "SDL");
+    return count;
+}
 
+static void set_caption_and_icon()
+{
+    SDL_WM_SetCaption("Quambrel", "SDL");
     char icon_path[PATH_CAPACITY];
     run_file_path(ICON_FILE, icon_path, sizeof icon_path);
     SDL_Surface *icon = SDL_LoadBMP_RW(SDL_RWFromFile(icon_path, "rb"), 1);
@@ -167,9 +155,118 @@ int run_game()
         make_icon_mask(mask);
         SDL_WM_SetIcon(icon, mask);
     }
+}
 
-    open_video();
-    if (!g_video.use_opengl && !g_screen_surface) {
+static void describe_mode(char *text, size_t size, const VideoMode &m)
+{
+    snprintf(text, size, "%dx%dx%d %s %s OpenGL", m.width, m.height, m.depth,
+             m.fullscreen ? "full screen" : "in a window", m.use_opengl ? "with" : "without");
+}
+
+// Sets the configured mode or the nearest one that works, one line on stderr
+// for each mode refused. Returns 0 when no mode at all could be set.
+static int open_video()
+{
+    if (sanitize_video_mode(&g_video))
+        fprintf(stderr,
+                "quambrel: hwconfig.cfg asks for a mode that cannot be drawn; using %dx%dx%d\n",
+                g_video.width, g_video.height, g_video.depth);
+    VideoMode modes[MAX_VIDEO_FALLBACKS];
+    int count = video_mode_fallbacks(g_video, modes, MAX_VIDEO_FALLBACKS);
+    SDL_Surface *s = nullptr;
+    for (int i = 0; i < count && !s; i++) {
+        if (i > 0) {
+            char tried[96], next[96];
+            describe_mode(tried, sizeof tried, modes[i - 1]);
+            describe_mode(next, sizeof next, modes[i]);
+            fprintf(stderr, "quambrel: cannot set %s (%s); trying %s\n", tried, SDL_GetError(),
+                    next);
+            if (modes[i - 1].use_opengl && !modes[i].use_opengl) {
+                // Video starts again, this time for a software present.
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                platform_prepare_video(0);
+                if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+                SDL_ShowCursor(0);
+                set_caption_and_icon();
+            }
+        }
+        g_video = modes[i];
+        s = set_mode(g_video);
+    }
+    if (!s) return 0;
+    if (g_video.use_opengl) {
+        for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
+            glGenTextures(1, &g_texture_slots[slot].gl_name);
+    } else {
+        g_screen_surface = s;
+    }
+    return 1;
+}
+
+// SDL with the subsystems the configuration asks for: video first, then
+// sound and the joystick each on its own, so that one which cannot start is
+// turned off with a line on stderr and the game runs without it. Returns 0
+// when video cannot start.
+static int start_sdl()
+{
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return 0;
+    if (g_hwconfig.sound && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fprintf(stderr, "quambrel: no sound (%s): the game stays silent\n", SDL_GetError());
+        g_hwconfig.sound = 0;
+    }
+    if (g_hwconfig.joystick && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        fprintf(stderr, "quambrel: no joystick (%s)\n", SDL_GetError());
+        g_hwconfig.joystick = 0;
+    }
+    return 1;
+}
+
+int check_opengl()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "cannot start SDL's video: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Not the game's own caption: nothing should take this window for the game's.
+    SDL_WM_SetCaption("Quambrel OpenGL check", "SDL");
+    set_gl_attributes();
+    int ok = 0;
+    if (!SDL_SetVideoMode(64, 48, 0, SDL_OPENGL)) {
+        fprintf(stderr, "no OpenGL window: %s\n", SDL_GetError());
+    } else {
+        const GLubyte *version = glGetString(GL_VERSION);
+        const GLubyte *renderer = glGetString(GL_RENDERER);
+        if (!version) {
+            fprintf(stderr, "an OpenGL window without a working context\n");
+        } else {
+            printf("OpenGL %s on %s\n", (const char *)version,
+                   renderer ? (const char *)renderer : "an unnamed renderer");
+            ok = 1;
+        }
+    }
+    SDL_Quit();
+    return ok ? 0 : 1;
+}
+
+int run_game()
+{
+    load_hwconfig();
+    g_video.width = g_hwconfig.width;
+    g_video.height = g_hwconfig.height;
+    g_video.depth = g_hwconfig.depth;
+    g_video.fullscreen = g_hwconfig.fullscreen;
+    g_video.use_opengl = platform_choose_renderer(g_hwconfig.use_opengl);
+    platform_prepare_video(g_video.use_opengl);
+    if (!start_sdl()) {
+        fprintf(stderr, "quambrel: cannot start SDL's video, so there is nothing to show: %s\n",
+                SDL_GetError());
+        return 1;
+    }
+    SDL_ShowCursor(0);
+    g_app_active = 1;
+    set_caption_and_icon();
+
+    if (!open_video()) {
         fprintf(stderr, "quambrel: no video mode could be set: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;

@@ -27,18 +27,21 @@ function row(name, values, unit, digits)
 async function one_run(base, renderer)
 {
     const browser = await lib.launch(lib.new_profile());
-    const page = await lib.open_game(browser, base, renderer);
-    // Milliseconds from the start of navigation to the first frame (the title).
-    const to_title = await page.evaluate(() => Module.quambrelFirstFrameAt);
-    for (const key of ['s', 's']) await lib.press(page, key); // setup, start a game
-    await lib.sleep(3000);
-    const f0 = await page.evaluate(() => Module.quambrelFrames);
-    const t0 = Date.now();
-    await lib.sleep(5000);
-    const f1 = await page.evaluate(() => Module.quambrelFrames);
-    const fps = (f1 - f0) * 1000 / (Date.now() - t0);
-    await browser.close();
-    return {to_title, fps};
+    try {
+        const page = await lib.open_game(browser, base, renderer);
+        // Milliseconds from the start of navigation to the first frame (the title).
+        const to_title = await page.evaluate(() => Module.quambrelFirstFrameAt);
+        for (const key of ['s', 's']) await lib.press(page, key); // setup, start a game
+        await lib.sleep(3000);
+        const f0 = await page.evaluate(() => Module.quambrelFrames);
+        const t0 = Date.now();
+        await lib.sleep(5000);
+        const f1 = await page.evaluate(() => Module.quambrelFrames);
+        const fps = (f1 - f0) * 1000 / (Date.now() - t0);
+        return {to_title, fps};
+    } finally {
+        await browser.close();
+    }
 }
 
 async function main()

@@ -75,6 +75,37 @@ run_node()
     NODE_PATH="$NODE_DIR/node_modules" node "$@"
 }
 
+# Runs a node script that starts browsers, with a private temporary folder
+# for their profiles; afterwards ends every browser still running on a
+# profile in it (one left behind by a script that crashed or was killed: the
+# browsers run in process groups of their own) and removes the folder.
+BROWSER_TMP=""
+end_browsers()
+{
+    [ -n "$BROWSER_TMP" ] || return 0
+    local cmdline pid
+    for cmdline in /proc/[0-9]*/cmdline; do
+        pid=${cmdline#/proc/}
+        pid=${pid%/cmdline}
+        if tr '\0' '\n' 2>/dev/null <"$cmdline" | grep -qF -- "--user-data-dir=$BROWSER_TMP/"; then
+            kill -KILL -- "-$pid" "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$BROWSER_TMP"
+    BROWSER_TMP=""
+}
+
+run_browsers()
+{
+    BROWSER_TMP="$(mktemp -d /tmp/quambrel-web-run.XXXXXX)"
+    trap end_browsers EXIT
+    trap 'exit 130' INT TERM
+    local status=0
+    TMPDIR="$BROWSER_TMP" run_node "$@" || status=$?
+    end_browsers
+    return $status
+}
+
 case "${1:-serve}" in
 build)
     build
@@ -91,14 +122,14 @@ test)
     QUAMBREL_BUILD_DIR="$ROOT/build" QUAMBREL_RUN_DIR="$ROOT/build/run" \
         bash "$ROOT/tests/web/desktop_reference.sh" "$reference"
     status=0
-    run_node "$ROOT/tests/web/test_web.js" "$reference" || status=$?
+    run_browsers "$ROOT/tests/web/test_web.js" "$reference" || status=$?
     if [ $status -eq 0 ]; then rm -rf "$reference"; else echo "web: kept $reference" >&2; fi
     exit $status
     ;;
 bench)
     build
     install_npm_packages
-    run_node "$ROOT/bench/web_figures.js" "${2:-3}"
+    run_browsers "$ROOT/bench/web_figures.js" "${2:-3}"
     ;;
 *)
     echo "usage: bash tools/web.sh [build|serve|test|bench [N]]" >&2

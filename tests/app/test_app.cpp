@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The first `bytes` bytes of the words, each stored little-endian.
 void write_file(const char *path, const std::vector<int32_t> &words, size_t bytes)
@@ -79,6 +80,48 @@ TEST(HwConfig, ModesThatCannotBeDrawnFallBack)
         EXPECT_EQ(m.depth, c.d);
         EXPECT_EQ(m.use_opengl, c.in.use_opengl);
     }
+}
+
+// Refused modes are replaced by the nearest ones: the asked size and full
+// screen are kept while only the depth was at fault, and OpenGL is given up last.
+TEST(HwConfig, RefusedModesFallBackOneValueAtATime)
+{
+    struct {
+        VideoMode asked;
+        std::vector<std::vector<int32_t>> tried; // width, height, depth, fullscreen, opengl
+    } cases[] = {
+        {{800, 600, 15, 0, 1},
+         {{800, 600, 15, 0, 1},
+          {800, 600, 16, 0, 1},
+          {640, 480, 16, 0, 1},
+          {800, 600, 15, 0, 0},
+          {800, 600, 16, 0, 0},
+          {640, 480, 16, 0, 0}}},
+        {{1024, 768, 32, 1, 0},
+         {{1024, 768, 32, 1, 0},
+          {1024, 768, 16, 1, 0},
+          {1024, 768, 16, 0, 0},
+          {640, 480, 16, 1, 0},
+          {640, 480, 16, 0, 0}}},
+        {{640, 480, 16, 1, 1},
+         {{640, 480, 16, 1, 1}, {640, 480, 16, 0, 1}, {640, 480, 16, 1, 0}, {640, 480, 16, 0, 0}}},
+        {{640, 480, 16, 0, 0}, {{640, 480, 16, 0, 0}}},
+    };
+    for (auto &c : cases) {
+        VideoMode list[MAX_VIDEO_FALLBACKS];
+        int count = video_mode_fallbacks(c.asked, list, MAX_VIDEO_FALLBACKS);
+        std::vector<std::vector<int32_t>> tried;
+        for (int i = 0; i < count; i++)
+            tried.push_back({list[i].width, list[i].height, list[i].depth, list[i].fullscreen,
+                             list[i].use_opengl});
+        EXPECT_EQ(tried, c.tried) << c.asked.width << "x" << c.asked.height << "x" << c.asked.depth;
+    }
+    // A short list keeps the first ones.
+    VideoMode two[2];
+    ASSERT_EQ(video_mode_fallbacks({800, 600, 15, 1, 1}, two, 2), 2);
+    EXPECT_EQ(two[1].depth, 16);
+    EXPECT_EQ(two[1].width, 800);
+    EXPECT_EQ(two[1].fullscreen, 1);
 }
 
 TEST(Input, MouseScalesToTheLogicalScreen)

@@ -3,6 +3,7 @@
 #include "app/platform.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ Parsed parse(std::vector<const char *> args)
     args.insert(args.begin(), "quambrel");
     Parsed p;
     char message[128] = "untouched";
-    p.options = {-1, -1, -1, -1};
+    p.options = {-1, -1, -1, -1, -1};
     p.result =
         parse_command_line((int)args.size(), args.data(), &p.options, message, (int)sizeof message);
     p.message = message;
@@ -92,6 +93,32 @@ TEST(CommandLine, HelpAndVersionAreAskedForAlongsideOtherOptions)
     EXPECT_EQ(p.options.show_help, 0);
     // A bad option still wins over --help: the player learns what was wrong.
     EXPECT_EQ(parse({"--help", "--nope"}).result, COMMAND_LINE_ERROR);
+}
+
+TEST(CommandLine, EveryOptionIsAcceptedAndListedInTheHelp)
+{
+    char help[1024];
+    format_command_line_help(help, (int)sizeof help);
+    std::string text = std::string("\n") + help;
+    ASSERT_LT(strlen(help), sizeof help - 1) << "the help was cut";
+    struct {
+        const char *option;
+        int CommandLine::*field; // the flag it raises; null for --max-fps
+    } cases[] = {
+        {"--max-fps", nullptr},
+        {"--print-fps", &CommandLine::print_fps},
+        {"--check-opengl", &CommandLine::check_opengl},
+        {"--help", &CommandLine::show_help},
+        {"--version", &CommandLine::show_version},
+    };
+    for (auto &c : cases) {
+        // Listed at the start of a line, as "  --name".
+        EXPECT_NE(text.find(std::string("\n  ") + c.option + " "), std::string::npos) << c.option;
+        if (!c.field) continue;
+        Parsed p = parse({c.option});
+        EXPECT_EQ(p.result, COMMAND_LINE_OK) << c.option;
+        EXPECT_EQ(p.options.*c.field, 1) << c.option;
+    }
 }
 
 TEST(CommandLine, LongArgumentIsCutInTheMessageNotOverflowed)

@@ -38,6 +38,18 @@ dump_rgb()
 }
 
 # "r g b" of pixel X Y of a dumped screenshot (640 pixels a row).
+# Whether a clicked secret block at R G B looks as it should on PATH: green
+# clearly ahead of red and blue on OpenGL, still the title's light block on
+# the software path.
+secret_block_looks_right()
+{
+    if [ "$1" = opengl ]; then
+        [ "$3" -gt 150 ] && [ "$3" -gt $(($2 + 60)) ] && [ "$3" -gt $(($4 + 60)) ]
+    else
+        [ "$2" -gt 150 ] && [ "$3" -gt 150 ]
+    fi
+}
+
 rgb_at()
 {
     od -An -tu1 -j $((($3 * 640 + $2) * 3)) -N3 "$E2E_WORK/$1.rgb" | awk '{print $1, $2, $3}'
@@ -167,18 +179,20 @@ for path in opengl software; do
     [ "$shown" -gt $((quiet + 150)) ] ||
         e2e_fail "$path: \"No grav mode enabled\" not shown ($quiet grey pixels before, $shown after)"
     # The clicked blocks turn green on the OpenGL path; the software path
-    # keeps the title as it was drawn on entering the menu.
+    # keeps the title as it was drawn on entering the menu. Lightning sweeping
+    # or under the pointer whitens what it crosses: a block seen under it is
+    # looked at again in a later frame.
     for k in "${SECRET_BLOCKS[@]}"; do
         read -r x y <<<"$(block_centre "$k")"
-        read -r r g b <<<"$(rgb_at nograv "$x" "$y")"
-        if [ "$path" = opengl ]; then
-            # Green clearly ahead of red and blue, also under a passing glow.
-            [ "$g" -gt 150 ] && [ "$g" -gt $((r + 60)) ] && [ "$g" -gt $((b + 60)) ] ||
-                e2e_fail "$path: secret block $k not green ($r $g $b)"
-        else
-            [ "$r" -gt 150 ] && [ "$g" -gt 150 ] ||
-                e2e_fail "$path: secret block $k changed on the software path ($r $g $b)"
-        fi
+        for try in 1 2 3 4; do
+            read -r r g b <<<"$(rgb_at nograv "$x" "$y")"
+            secret_block_looks_right "$path" "$r" "$g" "$b" && break
+            sleep 0.3
+            e2e_shot nograv
+            dump_rgb nograv
+        done
+        secret_block_looks_right "$path" "$r" "$g" "$b" ||
+            e2e_fail "$path: secret block $k wrong after clicking ($r $g $b)"
     done
 
     # A game started now floats: past the level message's delay (4 seconds,

@@ -121,7 +121,7 @@ TEST_F(Raster, CopyKeysOnTexelAlpha)
     for (int i = 0; i < 4; i++) {
         v[i] = xs[i];
         v[4 + i] = ys[i];
-        v[8 + i] = (i == 0 || i == 3) ? 0x8000 : 0x18000;
+        v[8 + i] = (i == 0 || i == 3) ? 0x8000 : 0x17FFF; // texel centres, as draw_quad clamps them
         v[12 + i] = 0x8000;
         v[16 + i] = v[20 + i] = v[24 + i] = 0;
         v[28 + i] = 0; // colour and opacity play no part in a copy

@@ -126,13 +126,25 @@ async function press(page, key, frames = 6)
     await wait_for_frames(page, 6);
 }
 
-// A file of the game's memory file system, or null.
+// A file of the player's folder in the game's memory file system, or null.
 async function game_file(page, name)
 {
     const bytes = await page.evaluate(n => {
         try { return Array.from(FS.readFile(n)); } catch (e) { return null; }
-    }, name);
+    }, USER_FOLDER + '/' + name);
     return bytes && Buffer.from(bytes);
+}
+
+// The names in a folder of the game's memory file system with their modes,
+// sorted, or null when there is no such folder.
+async function folder_entries(page, folder)
+{
+    return page.evaluate(f => {
+        try {
+            return FS.readdir(f).filter(n => n !== '.' && n !== '..').sort()
+                .map(n => [n, FS.stat(f + '/' + n).mode]);
+        } catch (e) { return null; }
+    }, folder);
 }
 
 // A file as kept in the browser's IndexedDB, or null.
@@ -153,4 +165,4 @@ async function kept_file(page, name)
 }
 
 module.exports = {WEB_DIR, serve, launch, new_profile, open_game, wait_for_frames, sleep, shot,
-                  pixel, count_in, press, game_file, kept_file};
+                  pixel, count_in, press, game_file, folder_entries, kept_file, USER_FOLDER};

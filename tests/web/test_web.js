@@ -12,7 +12,9 @@ const lib = require('./lib.js');
 
 const REFERENCE = process.argv[2];
 const PATHS = (process.env.QUAMBREL_WEB_PATHS || 'software opengl').split(' ');
-const USER_FOLDER = '/home/web_user/.local/share/quambrel';
+const DATA_FOLDER = '/usr/share/games/quambrel';
+const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'levelup.wav', 'lightnin.wav',
+                    'points.wav', 'quambrel.bmp', 'texture', 'warning.wav'];
 const CNT_COLOUR_COUNT = 20; // offset of the colour count in the settings file
 const EXPERT_COLOURS = 8;
 const SCORE_TABLES = 8, SCORE_ENTRIES = 10, NAME_SIZE = 16, SCORE_TABLE_SIZE = 280;
@@ -74,7 +76,7 @@ async function keep_before_start(browser, base, name, bytes)
             tx.oncomplete = () => { open.result.close(); resolve(); };
             tx.onerror = () => reject(tx.error);
         };
-    }), USER_FOLDER, name, Array.from(bytes));
+    }), lib.USER_FOLDER, name, Array.from(bytes));
     await page.close();
 }
 
@@ -126,6 +128,16 @@ async function main()
             const page = await lib.open_game(browser, base, renderer);
             assert.strictEqual(await page.evaluate(() => Module.quambrelRenderer), renderer);
             await wait_until(page, 'the title', title_shown);
+            // Installed: started from a folder without the run-time files,
+            // which read from a read-only data folder; the player's folder
+            // is the desktop's from HOME, kept in IndexedDB.
+            assert.strictEqual(await page.evaluate(() => Module.quambrelUserFolder), lib.USER_FOLDER);
+            const started = await page.evaluate(() => FS.cwd());
+            const start_names = await lib.folder_entries(page, started);
+            assert.ok(!start_names.some(([n]) => n === 'font.bmp'), 'the game starts among its files');
+            const data = await lib.folder_entries(page, DATA_FOLDER);
+            assert.deepStrictEqual(data.map(([n]) => n), DATA_FILES);
+            assert.ok(data.every(([, mode]) => (mode & 0o222) === 0), 'the data folder is writable');
             // Held until the game has ended: no frames follow to release it in.
             await page.keyboard.down('Escape');
             await page.waitForSelector('#ended:not([hidden])', {timeout: 30000});
@@ -138,6 +150,11 @@ async function main()
                 for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, name);
                 assert.ok(kept && kept.equals(written), name + ' was not kept in IndexedDB');
             }
+            // Nothing written anywhere but the player's folder.
+            assert.deepStrictEqual(await lib.folder_entries(page, started), start_names);
+            assert.deepStrictEqual(await lib.folder_entries(page, DATA_FOLDER), data);
+            assert.deepStrictEqual((await lib.folder_entries(page, lib.USER_FOLDER)).map(([n]) => n),
+                                   ['quambrel.clr', 'quambrel.cnt', 'quambrel.scr']);
             assert.ok(!page.quambrel_log.some(l => /uncaught|page error/i.test(l)),
                       'errors on the page:\n' + page.quambrel_log.join('\n'));
         });
