@@ -27,7 +27,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/sdl12_keys.h.new "${keys_header}")
 configure_file(${CMAKE_BINARY_DIR}/sdl12_keys.h.new ${CMAKE_BINARY_DIR}/sdl12_keys.h COPYONLY)
 
 # The sounds load through libsndfile and libsamplerate, as on the desktop:
-# both built for the browser into this prefix (include/ and lib/).
+# both built for the browser into this prefix (include/ and lib/), by
+# tools/web.sh from Debian's source packages.
 set(QUAMBREL_WEB_SOUND_PREFIX "" CACHE PATH "libsndfile and libsamplerate built with Emscripten")
 if(NOT EXISTS "${QUAMBREL_WEB_SOUND_PREFIX}/include/sndfile.h" OR
    NOT EXISTS "${QUAMBREL_WEB_SOUND_PREFIX}/include/samplerate.h")

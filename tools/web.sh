@@ -12,13 +12,19 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WEB="$ROOT/build-web"
 NODE_DIR="$WEB/node"
+# The sound libraries built for the browser: made by this script in
+# build-web/sound-libs, unless QUAMBREL_WEB_SOUND_PREFIX names a prefix of
+# one's own that holds them.
+SOUND_PREFIX="${QUAMBREL_WEB_SOUND_PREFIX:-$WEB/sound-libs}"
+SOUND_SRC="$WEB/sound-src"
 PORT="${QUAMBREL_WEB_PORT:-8000}"
 # The browser tests' npm packages, at versions known to work with Debian's chromium.
 NPM_PACKAGES=(puppeteer-core@24.43.1 pngjs@7.0.0)
 
 install_packages()
 {
-    local packages=(emscripten node-acorn chromium python3) missing=() p
+    # dpkg-dev unpacks the sound libraries' Debian source packages.
+    local packages=(emscripten node-acorn chromium python3 dpkg-dev) missing=() p
     # A node.js from elsewhere brings its own npm; Debian's npm needs Debian's node.
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
@@ -51,6 +57,57 @@ install_npm_packages()
     echo "$want" >"$NODE_DIR/.installed"
 }
 
+# libsndfile and libsamplerate for the browser, which the sounds load through
+# as on the desktop: built with Emscripten from Debian's source packages into
+# SOUND_PREFIX, once (the recipe below, written beside them, says which build
+# they are). libsndfile takes no external codec library: WAV and the formats
+# it reads by itself.
+SOUND_RECIPE="libsndfile libsamplerate; static, no programs, no external libraries; 2"
+
+# Runs a command with its output in a log, shown in part when it fails.
+logged()
+{
+    local log=$1
+    shift
+    if ! "$@" >>"$log" 2>&1; then
+        tail -n 30 "$log" >&2
+        echo "web: failed: $* (the whole output is in $log)" >&2
+        exit 1
+    fi
+}
+
+build_sound_libs()
+{
+    if [ -n "${QUAMBREL_WEB_SOUND_PREFIX:-}" ]; then return; fi
+    if [ "$(cat "$SOUND_PREFIX/.recipe" 2>/dev/null)" = "$SOUND_RECIPE" ]; then return; fi
+    source "$ROOT/tools/debian_source.sh"
+    local sndfile samplerate
+    sndfile=$(fetch_debian_source libsndfile "$SOUND_SRC")
+    samplerate=$(fetch_debian_source libsamplerate "$SOUND_SRC")
+    echo "web: building libsndfile and libsamplerate with Emscripten"
+    rm -rf "$SOUND_PREFIX" "$SOUND_SRC"/build-* "$SOUND_SRC"/*.log
+    # The configure checks run their programs in node (type sizes are their
+    # exit codes). emcmake's default adds a flag newer node rejects, and
+    # node's own fetch must stay off for this Emscripten's programs to find
+    # their .wasm; either failure reads as a wrong size.
+    local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SOUND_PREFIX"
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch")
+    logged "$SOUND_SRC/libsndfile.log" emcmake cmake -S "$sndfile" -B "$SOUND_SRC/build-libsndfile" \
+        "${common[@]}" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
+        -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF \
+        -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF \
+        -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON
+    logged "$SOUND_SRC/libsamplerate.log" emcmake cmake -S "$samplerate" \
+        -B "$SOUND_SRC/build-libsamplerate" "${common[@]}" -DLIBSAMPLERATE_EXAMPLES=OFF
+    local lib
+    for lib in libsndfile libsamplerate; do
+        logged "$SOUND_SRC/$lib.log" cmake --build "$SOUND_SRC/build-$lib" -j"$(nproc)"
+        logged "$SOUND_SRC/$lib.log" cmake --install "$SOUND_SRC/build-$lib"
+    done
+    echo "$SOUND_RECIPE" >"$SOUND_PREFIX/.recipe"
+}
+
 build()
 {
     install_packages
@@ -62,10 +119,11 @@ build()
     fi
     # Debian's emscripten runs its JavaScript tools with Debian's node modules.
     export NODE_PATH=/usr/share/nodejs
+    build_sound_libs
     if [ ! -f "$WEB/CMakeCache.txt" ]; then
         emcmake cmake -S "$ROOT" -B "$WEB" -DCMAKE_BUILD_TYPE=Release \
             -DQUAMBREL_ASSET_DIR="$ROOT/build/run" \
-            -DQUAMBREL_WEB_SOUND_PREFIX="${QUAMBREL_WEB_SOUND_PREFIX:-$WEB/sound-libs}" >/dev/null
+            -DQUAMBREL_WEB_SOUND_PREFIX="$SOUND_PREFIX" >/dev/null
     fi
     cmake --build "$WEB" -j"$(nproc)"
 }

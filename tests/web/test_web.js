@@ -1,5 +1,5 @@
 // The browser build played in headless chromium on both render paths: the
-// title, a game started and steered by keys, focus loss pausing it, the files
+// title with every file loaded from the read-only data folder, a game started and steered by keys, focus loss pausing it, the files
 // of a first run left at once equal to the desktop's, a changed option and a
 // high score kept over a reload, a hidden page saving, and the credits drawn
 // by the software path pixel for pixel as the desktop draws them.
@@ -157,6 +157,10 @@ async function main()
                                    ['quambrel.clr', 'quambrel.cnt', 'quambrel.scr']);
             assert.ok(!page.quambrel_log.some(l => /uncaught|page error/i.test(l)),
                       'errors on the page:\n' + page.quambrel_log.join('\n'));
+            // The pictures and the sounds loaded, the sounds through libsndfile
+            // and libsamplerate built for the browser.
+            assert.ok(!page.quambrel_log.some(l => /quambrel: cannot load/.test(l)),
+                      'a file did not load:\n' + page.quambrel_log.join('\n'));
         });
 
         await check(`${renderer}: keys play a game, focus loss pauses it, option and high score survive a reload`, async browser => {
