@@ -12,27 +12,41 @@ FilePlaces g_places;
 // Joins a folder and a relative name; returns 0 when it does not fit.
 static int join_path(char *out, size_t size, const char *dir, const char *name)
 {
-    int n = snprintf(out, size, "%s/%s", dir, name);
+    size_t len = strlen(dir);
+    const char *separator = "/";
+    if (len > 0 && (dir[len - 1] == '/' || dir[len - 1] == PATH_SEPARATOR))
+        separator = ""; // a drive's root such as "C:\\"
+    else if (PATH_SEPARATOR != '/')
+        separator = "\\";
+    int n = snprintf(out, size, "%s%s%s", dir, separator, name);
     return n >= 0 && (size_t)n < size;
 }
 
-int decide_file_places(const char *exe_dir, const char *xdg_data_home, const char *home)
+int decide_file_places(const char *exe_dir, const char *user_base, const char *home,
+                       int folder_writable)
 {
     memset(&g_places, 0, sizeof g_places);
-    char data[PATH_CAPACITY];
-    if (platform_file_exists(MARKER_FILE) || !exe_dir || !exe_dir[0] ||
-        !join_path(data, sizeof data, exe_dir, DATA_DIR_FROM_EXE) || !platform_is_dir(data))
+    char data[PATH_CAPACITY], marker[PATH_CAPACITY];
+    if ((platform_file_exists(MARKER_FILE) && folder_writable) || !exe_dir || !exe_dir[0]) return 0;
+    int fits = DATA_DIR_FROM_EXE[0] ? join_path(data, sizeof data, exe_dir, DATA_DIR_FROM_EXE)
+                                    : snprintf(data, sizeof data, "%s", exe_dir) < (int)sizeof data;
+    if (!fits || !platform_is_dir(data) || !join_path(marker, sizeof marker, data, MARKER_FILE) ||
+        !platform_file_exists(marker))
         return 0;
     g_places.installed = 1;
     memcpy(g_places.data_dir, data, sizeof data);
 
-    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored.
+    // Only an absolute base counts; a relative one is ignored.
     char base[PATH_CAPACITY];
     int have_base = 0;
-    if (xdg_data_home && platform_is_absolute(xdg_data_home))
-        have_base = snprintf(base, sizeof base, "%s", xdg_data_home) < (int)sizeof base;
+    if (user_base && platform_is_absolute(user_base))
+        have_base = snprintf(base, sizeof base, "%s", user_base) < (int)sizeof base;
+#ifndef _WIN32
     else if (home && home[0])
         have_base = join_path(base, sizeof base, home, ".local/share");
+#else
+    (void)home;
+#endif
     if (!have_base) {
         fprintf(stderr, "quambrel: no home folder to keep saves in; nothing will be saved\n");
         return 1;
@@ -56,7 +70,12 @@ void find_file_places()
 {
     char exe_dir[PATH_CAPACITY];
     if (platform_exe_dir(exe_dir, sizeof exe_dir) != 0) exe_dir[0] = 0;
-    decide_file_places(exe_dir, getenv("XDG_DATA_HOME"), getenv("HOME"));
+#ifdef _WIN32
+    const char *user_base = getenv("APPDATA");
+#else
+    const char *user_base = getenv("XDG_DATA_HOME");
+#endif
+    decide_file_places(exe_dir, user_base, getenv("HOME"), platform_dir_writable("."));
     if (g_places.can_save) platform_open_user_dir(g_places.user_dir);
 }
 

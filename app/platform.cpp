@@ -120,10 +120,22 @@ int platform_exe_dir(char *out, size_t size)
     char *cut2 = strrchr(path, '/');
     if (cut2 > cut) cut = cut2;
     if (!cut) return -1;
-    *cut = 0;
+    // A program in a drive's root keeps its backslash: "C:" alone would mean
+    // that drive's current folder.
+    cut[cut == path + 2 && path[1] == ':' ? 1 : 0] = 0;
     if (strlen(path) >= size) return -1;
     memcpy(out, path, strlen(path) + 1);
     return 0;
+}
+
+// Asked of the file system by making a file: a folder's read-only flag means
+// nothing on Windows, and its permissions are too many to read.
+int platform_dir_writable(const char *path)
+{
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(path, "qmb", 0, name)) return 0;
+    DeleteFileA(name);
+    return 1;
 }
 
 int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size)
@@ -292,6 +304,11 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
         return -1;
     }
     return 0;
+}
+
+int platform_dir_writable(const char *path)
+{
+    return access(path, W_OK) == 0;
 }
 
 #ifndef __EMSCRIPTEN__ // the browser build's own are in platform_web.cpp

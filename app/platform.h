@@ -92,6 +92,8 @@ void platform_open_user_dir(const char *path);
 // folder its packed files are laid out from. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
+// 1 when this process may create files in the folder.
+int platform_dir_writable(const char *path);
 
 // ---------------------------------------------------------------- [command line]
 

@@ -95,14 +95,26 @@ fi
 # ---------------------------------------------------------------- native tools
 
 # The generator of the run-time files runs on this machine, and so does the
-# end-to-end scripts' window closer.
-NATIVE="$ROOT/build-win64/native"
-cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAMBREL_TESTS=ON -DQUAMBREL_BENCH=OFF >/dev/null
+# end-to-end scripts' window closer: from the native build in build/ when
+# there is one (tools/setup.sh makes it), else from a native build of its own.
+if [ -f "$ROOT/build/CMakeCache.txt" ] && grep -q '^QUAMBREL_TESTS:BOOL=ON' "$ROOT/build/CMakeCache.txt"; then
+    NATIVE="$ROOT/build"
+else
+    NATIVE="$ROOT/build-win64/native"
+    cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAMBREL_TESTS=ON \
+        -DQUAMBREL_BENCH=OFF >/dev/null
+fi
 cmake --build "$NATIVE" -j2 --target gen_assets xclose >/dev/null
-step_done "native generator built"
+step_done "native generator built in ${NATIVE#$ROOT/}"
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE/CMakeCache.txt")
 
 # ---------------------------------------------------------------- per target
+
+# libsndfile's DLL in prefix $1 (its name carries the library's ABI number).
+sndfile_dll()
+{
+    ls "$1"/bin/libsndfile*.dll | head -1
+}
 
 build_target()
 {
@@ -130,19 +142,24 @@ build_target()
         step_done "$target: SDL built"
     fi
 
-    # The sound libraries, static: libsndfile for PCM WAV and its relatives
-    # only (no codec libraries), libsamplerate as it is.
-    if [ ! -f "$prefix/lib/libsndfile.a" ]; then
+    # The sound libraries: libsndfile with its built-in formats only (WAV,
+    # GSM and the other uncompressed or self-contained ones, no codec
+    # libraries), as a DLL beside the game like SDL, since its licence is the
+    # LGPL; libsamplerate (a BSD licence) linked in, with only the medium
+    # sinc converter the game uses (the best one's table alone is 1.3 MB).
+    if [ ! -f "$prefix/lib/libsndfile.dll.a" ]; then
         rm -rf "$dir/sndfile"
         cmake -S "$SRC/libsndfile" -B "$dir/sndfile" \
             -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
-            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF \
+            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=MinSizeRel \
+            -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s" \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON -DBUILD_PROGRAMS=OFF \
             -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
             -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF >"$dir/sndfile.log" 2>&1 &&
             cmake --build "$dir/sndfile" -j2 >>"$dir/sndfile.log" 2>&1 &&
             cmake --install "$dir/sndfile" >>"$dir/sndfile.log" 2>&1 ||
             { echo "windows: libsndfile failed to build, see $dir/sndfile.log" >&2; exit 1; }
+        ln -sf libsndfile.dll.a "$prefix/lib/libsndfile.a"
         step_done "$target: libsndfile built"
     fi
     if [ ! -f "$prefix/lib/libsamplerate.a" ]; then
@@ -151,7 +168,8 @@ build_target()
             -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
             -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
-            -DLIBSAMPLERATE_EXAMPLES=OFF >"$dir/samplerate.log" 2>&1 &&
+            -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_ENABLE_SINC_FAST_CONVERTER=OFF \
+            -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF >"$dir/samplerate.log" 2>&1 &&
             cmake --build "$dir/samplerate" -j2 >>"$dir/samplerate.log" 2>&1 &&
             cmake --install "$dir/samplerate" >>"$dir/samplerate.log" 2>&1 ||
             { echo "windows: libsamplerate failed to build, see $dir/samplerate.log" >&2; exit 1; }
@@ -167,6 +185,11 @@ build_target()
         wineserver --wait
         step_done "$target: wine prefix made"
     fi
+    # The end-to-end scripts' own copy, whose server they end between games.
+    if [ ! -f "$dir/wine-e2e/system.reg" ]; then
+        rm -rf "$dir/wine-e2e"
+        cp -a "$WINEPREFIX" "$dir/wine-e2e"
+    fi
 
     # pkg-config finds the sound libraries of the prefix, and only those.
     PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
@@ -175,7 +198,9 @@ build_target()
         -DQUAMBREL_WIN_ARCH="$arch" -DQUAMBREL_WIN_PREFIX="$prefix" \
         -DSDL_CONFIG="$prefix/bin/sdl-config" -DQUAMBREL_NATIVE_BUILD="$NATIVE" \
         -DQUAMBREL_WIN_ZIP="$dir/quambrel-$VERSION-$target.zip" \
-        -DQUAMBREL_RUNTIME_DLLS="$prefix/bin/SDL.dll" -DQUAMBREL_BENCH=OFF >/dev/null
+        -DQUAMBREL_E2E_WINEPREFIX="$dir/wine-e2e" \
+        -DQUAMBREL_RUNTIME_DLLS="$prefix/bin/SDL.dll;$(sndfile_dll "$prefix")" \
+        -DQUAMBREL_BENCH=OFF >/dev/null
     PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --build "$dir/game" -j2
     step_done "$target: game and unit tests built"
 
@@ -200,8 +225,9 @@ pack_zip()
         lightnin.wav points.wav levelup.wav warning.wav collide.wav SDL.dll quambrel.exe; do
         cp "$run/$f" "$stage/"
     done
+    cp "$(sndfile_dll "$dir/prefix")" "$stage/"
     cp "$dir/game/tools/mkhwconfig.exe" "$stage/"
-    "$host-strip" "$stage/quambrel.exe" "$stage/mkhwconfig.exe" "$stage/SDL.dll"
+    "$host-strip" "$stage"/*.exe "$stage"/*.dll
 
     # Texts for Notepad: CRLF line ends.
     local sdl_version
@@ -218,6 +244,22 @@ pack_zip()
         echo
         cat "$SRC/libsdl1.2/COPYING"
     } | sed 's/$/\r/' >"$stage/LICENSE-SDL.txt"
+    {
+        echo "$(basename "$(sndfile_dll "$dir/prefix")") is libsndfile, built unchanged from the Debian"
+        echo "source package \"$(cat "$SRC/libsndfile/.debian-version")\" (Debian 12), whose source"
+        echo "is available from any Debian mirror, for example with:"
+        echo "apt-get source libsndfile"
+        echo "It is distributed under the GNU Lesser General Public License,"
+        echo "version 2.1, which follows."
+        echo
+        cat "$SRC/libsndfile/COPYING"
+    } | sed 's/$/\r/' >"$stage/LICENSE-libsndfile.txt"
+    {
+        echo "quambrel.exe contains libsamplerate, built unchanged from the Debian"
+        echo "source package \"$(cat "$SRC/libsamplerate/.debian-version")\" (Debian 12). Its licence:"
+        echo
+        cat "$SRC/libsamplerate/COPYING"
+    } | sed 's/$/\r/' >"$stage/LICENSE-libsamplerate.txt"
     {
         echo "font.bmp holds glyphs drawn from the font DejaVu Sans Bold"
         echo "(Debian package fonts-dejavu-core). Its licence:"

@@ -89,7 +89,12 @@ TEST_F(FocusTest, RestoredWindowGetsItsModeBackOrKeepsNoStaleSurface)
     EXPECT_EQ(g_screen_surface->w, 640);
 
     // A mode the layer refuses: the old surface, which went with the old
-    // mode, is not kept.
+    // mode, is not kept. Classic SDL 1.2's dummy driver (the Windows
+    // build's) takes every depth, so there is no refused mode to try there.
+    if (SDL_SetVideoMode(640, 480, 15, 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "this SDL's dummy video driver takes a 15-bit mode: none is refused";
+    }
     g_video.depth = 15;
     g_screen_surface = sentinel;
     handle_active_event(0, SDL_APPACTIVE);

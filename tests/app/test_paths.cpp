@@ -2,10 +2,13 @@
 // folder that holds the run-time files, or an installed game's data folder
 // beside its executable and per-user folder.
 #include "app/paths.h"
+#include "app/platform.h"
 #include "test_support.h"
 
+#include <ctype.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <unistd.h>
 
@@ -21,6 +24,21 @@ void touch(const std::string &path)
     fputs(path.c_str(), f);
     fclose(f);
 }
+
+std::string run_file(const char *name)
+{
+    char out[PATH_CAPACITY];
+    return run_file_path(name, out, sizeof out);
+}
+
+std::string user_file(const char *name)
+{
+    char out[PATH_CAPACITY];
+    const char *p = user_file_path(name, out, sizeof out);
+    return p ? p : "(none)";
+}
+
+#ifndef _WIN32
 
 // A temporary tree: start/ (the working folder), prefix/games/ (the
 // executable's folder), prefix/share/games/quambrel/ (the data folder) and
@@ -52,40 +70,34 @@ struct PathsTest : ::testing::Test {
         ASSERT_EQ(chdir(old_cwd), 0);
         test_support::remove_tree(root.c_str());
     }
-    std::string run_file(const char *name)
-    {
-        char out[PATH_CAPACITY];
-        return run_file_path(name, out, sizeof out);
-    }
-    std::string user_file(const char *name)
-    {
-        char out[PATH_CAPACITY];
-        const char *p = user_file_path(name, out, sizeof out);
-        return p ? p : "(none)";
-    }
 };
 
 TEST_F(PathsTest, WorkingFolderWithRunTimeFilesKeepsPlainNames)
 {
     touch(start + "/font.bmp");
-    EXPECT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str()), 0);
+    EXPECT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str(), 1), 0);
     EXPECT_EQ(run_file("texture/1.tga"), "texture/1.tga");
     EXPECT_EQ(user_file("quambrel.scr"), "quambrel.scr");
     EXPECT_FALSE(exists((home + "/.local").c_str()))
         << "nothing is made outside the working folder";
+
+    // The same folder read-only: the installed places, where saves can go.
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str(), 0), 1);
+    EXPECT_EQ(run_file("font.bmp"), exe_dir + "/../share/games/quambrel/font.bmp");
+    EXPECT_EQ(user_file("quambrel.scr"), home + "/.local/share/quambrel/quambrel.scr");
 }
 
 TEST_F(PathsTest, NoDataFolderKeepsTheWorkingFolder)
 {
     // A build's binary started elsewhere: no share/ beside it, so the old way.
-    EXPECT_EQ(decide_file_places((root + "/elsewhere").c_str(), nullptr, home.c_str()), 0);
-    EXPECT_EQ(decide_file_places(nullptr, nullptr, home.c_str()), 0);
+    EXPECT_EQ(decide_file_places((root + "/elsewhere").c_str(), nullptr, home.c_str(), 1), 0);
+    EXPECT_EQ(decide_file_places(nullptr, nullptr, home.c_str(), 1), 0);
     EXPECT_EQ(run_file("font.bmp"), "font.bmp");
 }
 
 TEST_F(PathsTest, InstalledReadsDataAndKeepsPlayerFilesPerUser)
 {
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str()), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str(), 1), 1);
     std::string user = home + "/.local/share/quambrel";
     EXPECT_TRUE(exists(user.c_str())) << "the per-user folder is created";
     EXPECT_EQ(g_places.can_save, 1);
@@ -105,12 +117,12 @@ TEST_F(PathsTest, InstalledReadsDataAndKeepsPlayerFilesPerUser)
 TEST_F(PathsTest, XdgDataHomeWhenAbsolute)
 {
     std::string xdg = root + "/xdg/deeper";
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), xdg.c_str(), home.c_str()), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), xdg.c_str(), home.c_str(), 1), 1);
     EXPECT_EQ(user_file("quambrel.scr"), xdg + "/quambrel/quambrel.scr");
     EXPECT_TRUE(exists((xdg + "/quambrel").c_str())) << "missing parents are created too";
 
     // A relative value is not a place: the home folder's default is used.
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), "relative/xdg", home.c_str()), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), "relative/xdg", home.c_str(), 1), 1);
     EXPECT_EQ(user_file("quambrel.scr"), home + "/.local/share/quambrel/quambrel.scr");
 }
 
@@ -121,12 +133,130 @@ TEST_F(PathsTest, NoPerUserFolderMeansNoSavingButStillPlaying)
     touch(blocked);
     for (const char *xdg : {blocked.c_str(), (const char *)nullptr}) {
         const char *h = xdg ? home.c_str() : nullptr;
-        ASSERT_EQ(decide_file_places(exe_dir.c_str(), xdg, h), 1);
+        ASSERT_EQ(decide_file_places(exe_dir.c_str(), xdg, h, 1), 1);
         EXPECT_EQ(g_places.can_save, 0);
         EXPECT_EQ(user_file("quambrel.scr"), "(none)");
         EXPECT_EQ(run_file("font.bmp"), exe_dir + "/../share/games/quambrel/font.bmp");
     }
     EXPECT_FALSE(exists((start + "/quambrel.scr").c_str()));
 }
+
+#else
+
+// A temporary tree of Windows paths (a drive letter, backslashes):
+// Quambrel\ (the game's folder: the executable and its run-time files),
+// start\ (another working folder) and AppData\Roaming\ (%APPDATA%).
+struct WindowsPathsTest : ::testing::Test {
+    std::string root, game, start, appdata;
+    char old_cwd[4096];
+
+    void SetUp() override
+    {
+        root = test_support::make_temp_dir("quambrel_paths");
+        ASSERT_FALSE(root.empty());
+        ASSERT_TRUE(platform_is_absolute(root.c_str())) << root;
+        game = root + "\\Quambrel";
+        start = root + "\\start";
+        appdata = root + "\\AppData\\Roaming";
+        for (const std::string &d : {game, game + "\\texture", start, root + "\\AppData", appdata})
+            ASSERT_EQ(test_support::make_dir(d.c_str()), 0) << d;
+        touch(game + "\\font.bmp");
+        touch(game + "\\texture\\1.tga");
+        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+    }
+    void TearDown() override
+    {
+        memset(&g_places, 0, sizeof g_places);
+        ASSERT_EQ(platform_chdir(old_cwd), 0);
+        test_support::remove_tree(root.c_str());
+    }
+};
+
+TEST_F(WindowsPathsTest, UnzippedGameStartedInItsFolderKeepsEverythingThere)
+{
+    ASSERT_EQ(platform_chdir(game.c_str()), 0);
+    EXPECT_EQ(decide_file_places(game.c_str(), appdata.c_str(), nullptr, 1), 0);
+    EXPECT_EQ(run_file("texture/1.tga"), "texture/1.tga");
+    EXPECT_EQ(user_file("quambrel.cnt"), "quambrel.cnt");
+    EXPECT_FALSE(exists((appdata + "\\Quambrel").c_str()))
+        << "nothing is made outside the game's folder";
+}
+
+TEST_F(WindowsPathsTest, ReadOnlyOrEmptyWorkingFolderReadsBesideTheExeAndSavesInAppData)
+{
+    // A copy under Program Files started from its folder, and the same game
+    // started from a folder without its files.
+    for (const std::string &cwd : {game, start}) {
+        ASSERT_EQ(platform_chdir(cwd.c_str()), 0);
+        int writable = cwd == start;
+        ASSERT_EQ(decide_file_places(game.c_str(), appdata.c_str(), nullptr, writable), 1) << cwd;
+        EXPECT_EQ(std::string(g_places.data_dir), game);
+        EXPECT_EQ(g_places.can_save, 1);
+        std::string user = appdata + "\\Quambrel";
+        EXPECT_TRUE(test_support::exists(user.c_str()));
+        EXPECT_EQ(run_file("font.bmp"), game + "\\font.bmp");
+        EXPECT_EQ(run_file("texture/1.tga"), game + "\\texture/1.tga");
+        EXPECT_EQ(user_file("quambrel.cnt"), user + "\\quambrel.cnt");
+        EXPECT_EQ(user_file("hwconfig.cfg"), user + "\\hwconfig.cfg");
+        // The player's own copy of a run-time file wins.
+        touch(user + "\\font.bmp");
+        EXPECT_EQ(run_file("font.bmp"), user + "\\font.bmp");
+        remove((user + "\\font.bmp").c_str());
+    }
+}
+
+TEST_F(WindowsPathsTest, SlashesTrailingSeparatorsAndBadAppData)
+{
+    ASSERT_EQ(platform_chdir(start.c_str()), 0);
+    // Forward slashes and a trailing backslash, as some launchers give them.
+    std::string slashed = game;
+    for (char &c : slashed)
+        if (c == '\\') c = '/';
+    ASSERT_EQ(decide_file_places(slashed.c_str(), (appdata + "\\").c_str(), nullptr, 1), 1);
+    EXPECT_EQ(run_file("bg.bmp"), slashed + "\\bg.bmp");
+    EXPECT_EQ(user_file("quambrel.scr"), appdata + "\\Quambrel\\quambrel.scr");
+
+    // A relative or missing %APPDATA% is no place for saves: the game plays
+    // on and saves nothing; so does one on a drive that is not there.
+    std::string missing_drive = "Q:\\no\\such\\drive";
+    for (const char *base : {"AppData", (const char *)nullptr, missing_drive.c_str()}) {
+        if (base == missing_drive.c_str() && exists("Q:\\")) continue;
+        ASSERT_EQ(decide_file_places(game.c_str(), base, nullptr, 1), 1);
+        EXPECT_EQ(g_places.can_save, 0) << (base ? base : "(unset)");
+        EXPECT_EQ(user_file("quambrel.scr"), "(none)");
+        EXPECT_EQ(run_file("font.bmp"), game + "\\font.bmp");
+    }
+    EXPECT_FALSE(exists((start + "\\AppData").c_str()));
+
+    // A folder of the game's without its files is not the game's folder.
+    EXPECT_EQ(decide_file_places(start.c_str(), appdata.c_str(), nullptr, 1), 0);
+}
+
+TEST_F(WindowsPathsTest, PlatformCallsOnWindowsPaths)
+{
+    for (const char *p : {"C:\\Games", "c:/games", "\\\\server\\share", "\\Games"})
+        EXPECT_TRUE(platform_is_absolute(p)) << p;
+    for (const char *p : {"C:Games", "Games\\Quambrel", "", "C:"})
+        EXPECT_FALSE(platform_is_absolute(p)) << p;
+
+    // The test program's own folder, with its drive letter.
+    char exe[PATH_CAPACITY];
+    ASSERT_EQ(platform_exe_dir(exe, sizeof exe), 0);
+    std::string expected = test_support::exe_dir();
+    EXPECT_EQ(std::string(exe) + "\\", expected);
+    EXPECT_TRUE(isalpha((unsigned char)exe[0]) && exe[1] == ':' && exe[2] == '\\') << exe;
+
+    // Missing parents are made, with either separator.
+    char reason[256] = "";
+    std::string deep = root + "\\a/b\\c";
+    EXPECT_EQ(platform_make_dirs(deep.c_str(), reason, sizeof reason), 0) << reason;
+    EXPECT_TRUE(platform_is_dir(deep.c_str()));
+
+    EXPECT_EQ(platform_dir_writable((root + "\\missing").c_str()), 0);
+    EXPECT_EQ(platform_dir_writable(start.c_str()), 1);
+    EXPECT_NE(RemoveDirectoryA(start.c_str()), 0) << "asking left a file behind";
+}
+
+#endif
 
 } // namespace

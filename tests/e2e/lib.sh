@@ -25,6 +25,8 @@
 #                   lives among the run-time files of QUAMBREL_RUN_DIR: it is
 #                   copied with them and started in the working folder
 #   E2E_MKHWCONFIG  the configuration writer, a bare name the same way
+#   E2E_LAUNCHER_STOP  a command ending what the launcher leaves running
+#                   ("wineserver -k"), run before each X server stops
 # With a launcher the game's own output goes where the game puts it (SDL on
 # Windows writes stdout.txt and stderr.txt beside the program), and the
 # launcher's into launcher.txt.
@@ -137,6 +139,8 @@ e2e_begin()
         (cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_MKHWCONFIG")" --opengl 0 \
             --out hwconfig.cfg >/dev/null 2>&1) || e2e_fail "mkhwconfig"
         [ -s "$E2E_WORK/hwconfig.cfg" ] || e2e_fail "mkhwconfig wrote no hwconfig.cfg"
+        # Nothing of the launcher's may outlive it on the display before.
+        if [ -n "${E2E_LAUNCHER_STOP:-}" ]; then $E2E_LAUNCHER_STOP >/dev/null 2>&1 || true; fi
     fi
     e2e_xvfb
     export SDL_AUDIODRIVER=dummy
@@ -262,6 +266,12 @@ e2e_wait_exit()
 
 e2e_stop_xvfb()
 {
+    # What the launcher keeps running (wine's server and desktop) would hold
+    # on to this X server and fail the next game's window: end it first.
+    # (mkhwconfig, run before the X server starts, is ended the same way.)
+    if [ -n "${E2E_LAUNCHER_STOP:-}" ] && [ -n "$E2E_XVFB_PID" ]; then
+        $E2E_LAUNCHER_STOP >/dev/null 2>&1 || true
+    fi
     [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
     E2E_XVFB_PID=""

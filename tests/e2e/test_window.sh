@@ -6,9 +6,13 @@ source "$(dirname "$0")/lib.sh"
 for path in opengl software; do
     e2e_begin "$path"
     e2e_start
-    sleep 1
-    e2e_shot first
-    lit=$(( 640 * 480 - $(e2e_count_colour first 0 0 0 8) ))
+    # The first picture, given up to ten seconds on a busy machine.
+    for i in $(seq 20); do
+        sleep 0.5
+        e2e_shot first
+        lit=$(( 640 * 480 - $(e2e_count_colour first 0 0 0 8) ))
+        [ "$lit" -gt 2000 ] && break
+    done
     [ "$lit" -gt 2000 ] || e2e_fail "$path: the window shows almost nothing ($lit lit pixels)"
     e2e_press Escape
     e2e_wait_exit 20

@@ -127,7 +127,9 @@ TEST(Contacts, GamePassMatchesThePlainPassBitForBit)
         step_games::play(g, compare_passes, &c);
         EXPECT_EQ(c.differ_step, -1)
             << "game " << g << ": " << c.what << " differ after step " << c.differ_step;
-        EXPECT_GT(c.compared, 600) << "game " << g;
+        // Long games, whichever pieces the C library's generator deals
+        // (glibc's make them over 600 steps, Windows' over 500).
+        EXPECT_GT(c.compared, 400) << "game " << g;
         // Most steps have blocks resting on each other.
         EXPECT_GT(c.touching, c.compared / 2) << "game " << g;
     }

@@ -152,8 +152,16 @@ TEST(Rules, BigBlockThroughARelease)
     EXPECT_EQ(g_cleared_count, 1);
     EXPECT_EQ(g_score, BONUS_START);
     EXPECT_EQ(g_block_count, 3 + g_piece.count);
-    for (int32_t b = 0; b < g_block_count; b++)
-        EXPECT_NE(g_blocks[b].shape, SHAPE_BIG) << b;
+    // The big block is gone (the new piece may be another, as the C
+    // library's generator has it).
+    for (int32_t b = 0; b < g_block_count; b++) {
+        bool in_piece = false;
+        for (int32_t i = 0; i < g_piece.count; i++)
+            in_piece = in_piece || g_piece.blocks[i] == b;
+        if (!in_piece) {
+            EXPECT_NE(g_blocks[b].shape, SHAPE_BIG) << b;
+        }
+    }
     // Removal moved the last block into the big one's slot; the three settled
     // blocks kept theirs (they come first).
     EXPECT_EQ(g_blocks[far_left].energy, 1);
