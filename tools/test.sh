@@ -1,7 +1,7 @@
 #!/bin/bash
 # Sets up and builds the game, then runs every test: the unit tests and the
-# end-to-end tests that play the real game under a private X server, on
-# request the browser build played in headless Chromium, the same again in a
+# end-to-end tests that play the real game under a private X server, the
+# browser build played in headless Chromium, the same again in a
 # sanitized build, and a short run of every fuzz target.
 # Exits non-zero when anything fails.
 set -euo pipefail
@@ -10,9 +10,8 @@ bash "$ROOT/tools/setup.sh"
 # An end-to-end test that trips over a slow frame on a busy machine gets one
 # more try; the unit tests are deterministic and pass or fail alike.
 ctest --test-dir "$ROOT/build" --output-on-failure -j2 --repeat until-pass:2
-# The game built for the browser and played in headless Chromium, on request
-# (QUAMBREL_TEST_WEB=1): its first run builds two libraries with Emscripten
-# and takes a quarter of an hour on two cores.
-if [ "${QUAMBREL_TEST_WEB:-0}" = 1 ]; then bash "$ROOT/tools/web.sh" test; fi
+# The game built for the browser and played in headless Chromium (skipped
+# with QUAMBREL_TEST_WEB=0).
+if [ "${QUAMBREL_TEST_WEB:-1}" = 1 ]; then bash "$ROOT/tools/web.sh" test; fi
 bash "$ROOT/tools/sanitize.sh"
 bash "$ROOT/tools/fuzz.sh" 25
