@@ -59,10 +59,16 @@ install_npm_packages()
 
 # libsndfile and libsamplerate for the browser, which the sounds load through
 # as on the desktop: built with Emscripten from Debian's source packages into
-# SOUND_PREFIX, once (the recipe below, written beside them, says which build
-# they are). libsndfile takes no external codec library: WAV and the formats
-# it reads by itself.
-SOUND_RECIPE="libsndfile libsamplerate; static, no programs, no external libraries; 2"
+# SOUND_PREFIX, each once (the options below, written beside it, say which
+# build it is). libsndfile takes no external codec library: WAV and the
+# formats it reads by itself. libsamplerate keeps only the converter the game
+# uses (medium sinc): the others' tables would be most of the download.
+SNDFILE_OPTIONS=(-DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF
+    -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF
+    -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF
+    -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON)
+SAMPLERATE_OPTIONS=(-DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_ENABLE_SINC_FAST_CONVERTER=OFF
+    -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF)
 
 # Runs a command with its output in a log, shown in part when it fails.
 logged()
@@ -79,33 +85,34 @@ logged()
 build_sound_libs()
 {
     if [ -n "${QUAMBREL_WEB_SOUND_PREFIX:-}" ]; then return; fi
-    if [ "$(cat "$SOUND_PREFIX/.recipe" 2>/dev/null)" = "$SOUND_RECIPE" ]; then return; fi
-    source "$ROOT/tools/debian_source.sh"
-    local sndfile samplerate
-    sndfile=$(fetch_debian_source libsndfile "$SOUND_SRC")
-    samplerate=$(fetch_debian_source libsamplerate "$SOUND_SRC")
-    echo "web: building libsndfile and libsamplerate with Emscripten"
-    rm -rf "$SOUND_PREFIX" "$SOUND_SRC"/build-* "$SOUND_SRC"/*.log
+    build_sound_lib libsndfile "${SNDFILE_OPTIONS[@]}"
+    build_sound_lib libsamplerate "${SAMPLERATE_OPTIONS[@]}"
+}
+
+# Builds the Debian source package $1 with the CMake options after it, unless
+# SOUND_PREFIX holds that very build already.
+build_sound_lib()
+{
+    local lib=$1
+    shift
     # The configure checks run their programs in node (type sizes are their
     # exit codes). emcmake's default adds a flag newer node rejects, and
     # node's own fetch must stay off for this Emscripten's programs to find
     # their .wasm; either failure reads as a wrong size.
-    local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SOUND_PREFIX"
+    local options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SOUND_PREFIX"
         -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch")
-    logged "$SOUND_SRC/libsndfile.log" emcmake cmake -S "$sndfile" -B "$SOUND_SRC/build-libsndfile" \
-        "${common[@]}" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF \
-        -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF \
-        -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF \
-        -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON
-    logged "$SOUND_SRC/libsamplerate.log" emcmake cmake -S "$samplerate" \
-        -B "$SOUND_SRC/build-libsamplerate" "${common[@]}" -DLIBSAMPLERATE_EXAMPLES=OFF
-    local lib
-    for lib in libsndfile libsamplerate; do
-        logged "$SOUND_SRC/$lib.log" cmake --build "$SOUND_SRC/build-$lib" -j"$(nproc)"
-        logged "$SOUND_SRC/$lib.log" cmake --install "$SOUND_SRC/build-$lib"
-    done
-    echo "$SOUND_RECIPE" >"$SOUND_PREFIX/.recipe"
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" "$@")
+    local stamp="$SOUND_PREFIX/.$lib" tree
+    if [ "$(cat "$stamp" 2>/dev/null)" = "${options[*]}" ]; then return; fi
+    source "$ROOT/tools/debian_source.sh"
+    tree=$(fetch_debian_source "$lib" "$SOUND_SRC")
+    echo "web: building $lib with Emscripten"
+    local log="$SOUND_SRC/$lib.log" build="$SOUND_SRC/build-$lib"
+    rm -rf "$build" "$log" "$stamp"
+    logged "$log" emcmake cmake -S "$tree" -B "$build" "${options[@]}"
+    logged "$log" cmake --build "$build" -j"$(nproc)"
+    logged "$log" cmake --install "$build"
+    echo "${options[*]}" >"$stamp"
 }
 
 build()
