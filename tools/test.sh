@@ -1,8 +1,9 @@
 #!/bin/bash
 # Sets up and builds the game, then runs every test: the unit tests and the
 # end-to-end tests that play the real game under a private X server, the
-# browser build played in headless Chromium, the same again in a
-# sanitized build, and a short run of every fuzz target.
+# browser build played in headless Chromium, on request the Windows build
+# under wine, the same again in a sanitized build, and a short run of every
+# fuzz target.
 # Exits non-zero when anything fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,5 +14,9 @@ ctest --test-dir "$ROOT/build" --output-on-failure -j2 --repeat until-pass:2
 # The game built for the browser and played in headless Chromium (skipped
 # with QUAMBREL_TEST_WEB=0).
 if [ "${QUAMBREL_TEST_WEB:-1}" = 1 ]; then bash "$ROOT/tools/web.sh" test; fi
+# The game cross-built for Windows, its unit tests and end-to-end scripts run
+# under wine, on request (QUAMBREL_TEST_WINDOWS=1): its first run builds SDL
+# and libsndfile from Debian's sources into build-win64/.
+if [ "${QUAMBREL_TEST_WINDOWS:-0}" = 1 ]; then bash "$ROOT/tools/windows.sh" --test; fi
 bash "$ROOT/tools/sanitize.sh"
 bash "$ROOT/tools/fuzz.sh" 25
