@@ -153,8 +153,17 @@ int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_
     memset(&start, 0, sizeof start);
     start.cb = sizeof start;
     PROCESS_INFORMATION child;
-    if (!CreateProcessA(exe, command, NULL, NULL, FALSE, 0, NULL, NULL, &start, &child)) {
-        snprintf(why, why_size, "Windows error %lu", (unsigned long)GetLastError());
+    // SDL starts a program by emptying stdout.txt and stderr.txt beside it
+    // and sending its output there: the copy must leave the game's own alone.
+    char redirect[16];
+    DWORD had = GetEnvironmentVariableA("SDL_STDIO_REDIRECT", redirect, sizeof redirect);
+    SetEnvironmentVariableA("SDL_STDIO_REDIRECT", "0");
+    BOOL started = CreateProcessA(exe, command, NULL, NULL, FALSE, 0, NULL, NULL, &start, &child);
+    DWORD error = GetLastError();
+    SetEnvironmentVariableA("SDL_STDIO_REDIRECT",
+                            had > 0 && had < sizeof redirect ? redirect : NULL);
+    if (!started) {
+        snprintf(why, why_size, "Windows error %lu", (unsigned long)error);
         return -1;
     }
     CloseHandle(child.hThread);
