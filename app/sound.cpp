@@ -293,16 +293,20 @@ int open_audio_device(SDL_AudioSpec *want, const char *const *fallbacks)
     return 0;
 }
 
+void game_audio_spec(SDL_AudioSpec *want)
+{
+    memset(want, 0, sizeof *want);
+    want->freq = AUDIO_RATE;
+    want->format = AUDIO_S16LSB;
+    want->channels = 1;
+    want->samples = AUDIO_SAMPLES;
+    want->callback = mix_audio;
+}
+
 void init_sound()
 {
     SDL_AudioSpec want;
-    memset(&want, 0, sizeof want);
-    want.freq = AUDIO_RATE;
-    want.format = AUDIO_S16LSB;
-    want.channels = 1;
-    want.samples = AUDIO_SAMPLES;
-    want.callback = mix_audio;
-    want.userdata = NULL;
+    game_audio_spec(&want);
     // Asking for no obtained format makes SDL convert to ours, so the
     // callback always sees 16-bit mono at AUDIO_RATE.
     // A driver the player named is the only one tried.

@@ -51,6 +51,9 @@ void init_sound();
 // one that failed) with a line on stderr, and leaves SDL_AUDIODRIVER as it
 // found it. Returns 1 when the device is open.
 int open_audio_device(SDL_AudioSpec *want, const char *const *fallbacks);
+// The device format the game asks for: 16-bit mono at AUDIO_RATE, mixed by
+// mix_audio.
+void game_audio_spec(SDL_AudioSpec *want);
 // Loads one WAV file into a bank entry, converted to the device format:
 // 8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float, mu-law, A-law, IMA or MS
 // ADPCM or GSM, at any rate libsamplerate converts (AUDIO_RATE / 256 up to

@@ -519,12 +519,7 @@ TEST_F(SoundDevice, OpeningMovesOnToTheNextDriver)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     test_support::set_env("SDL_AUDIODRIVER", "no_such_driver");
     SDL_AudioSpec want;
-    memset(&want, 0, sizeof want);
-    want.freq = AUDIO_RATE;
-    want.format = AUDIO_S16LSB;
-    want.channels = 1;
-    want.samples = AUDIO_SAMPLES;
-    want.callback = mix_audio;
+    game_audio_spec(&want);
 
     const char *const none[] = {NULL};
     const char *const missing[] = {"also_missing", NULL};
