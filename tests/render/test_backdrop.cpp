@@ -77,8 +77,7 @@ Bytes make_bmp(int w, int h, bool top_down, void (*colour)(int, int, uint8_t *),
 {
     size_t row = ((size_t)w * 3 + 3) & ~(size_t)3;
     Bytes b(data_offset + row * h, 0);
-    for (size_t i = 54; i < data_offset; i++)
-        b[i] = 0x5A;
+    if (data_offset > 54) memset(&b[54], 0x5A, data_offset - 54);
     b[0] = 'B';
     b[1] = 'M';
     put32(b, 2, (uint32_t)b.size());
