@@ -2,22 +2,21 @@
 # Builds the Windows game on Debian: installs the cross compilers and wine,
 # fetches the Debian source packages of the libraries the game ships with
 # (through a private apt set-up that leaves the machine's configuration
-# alone), cross-builds them into a cached prefix, builds the game and its unit
-# tests with tools/windows-toolchain.cmake, and packs the zip.
+# alone), cross-builds them once per machine into the cache of tools/lib.sh,
+# builds the game and its unit tests with tools/windows-toolchain.cmake, and
+# packs the zip.
 #
 #   bash tools/windows.sh [--test] [win64] [win32]
 #
 # Without a target it builds win64 only. Each target builds in build-TARGET/:
-#   prefix/                 SDL (and what else the game links), cached
+#   prefix/                 links to SDL and the other libraries in the cache
 #   game/                   the game, its unit tests and the run folder
 #   quambrel-VERSION-TARGET.zip
 # With --test it then runs the target's tests through ctest: the unit tests
 # under wine, and the end-to-end scripts against the unpacked zip under wine
-# on a private X server. The downloaded sources are kept in build-win64/src/.
+# on a private X server (only the end-to-end scripts get a second try).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-SRC="$ROOT/build-win64/src"
-APT_DIR="$ROOT/build-win64/apt"
 
 TEST=0
 TARGETS=()
@@ -43,53 +42,32 @@ step_done()
 
 # ---------------------------------------------------------------- packages
 
-PACKAGES=(
-    mingw-w64 wine wine64 dpkg-dev zip unzip
-    g++ cmake make pkg-config
-    libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev
-    libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev
+source "$ROOT/tools/lib.sh"
+ensure_packages windows mingw-w64 wine wine64 dpkg-dev zip unzip ccache \
+    g++ cmake make pkg-config \
+    libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev \
+    libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev googletest \
     xvfb xauth xdotool x11-apps imagemagick
-)
-missing=()
-for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
-    echo "windows: installing ${missing[*]}"
-    $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
-        install -y -qq --no-install-recommends "${missing[@]}"
-    step_done "packages installed"
-fi
+step_done "packages checked"
+use_ccache
 
 # ---------------------------------------------------------------- sources
 
-# Debian's source packages, unpacked with Debian's patches into $SRC, through
-# a private apt state in $APT_DIR.
-source "$ROOT/tools/debian_source.sh"
-fetch_source()
-{
-    [ -d "$SRC/$1" ] && return 0
-    fetch_debian_source "$1" "$SRC" "$APT_DIR" >/dev/null
-    step_done "fetched the source of $1"
-}
-
-fetch_source libsdl1.2
-fetch_source libsndfile
-fetch_source libsamplerate
+# Debian's source packages, unpacked with Debian's patches into the cache.
+SDL_SRC=$(debian_source_tree libsdl1.2)
+SNDFILE_SRC=$(debian_source_tree libsndfile)
+SAMPLERATE_SRC=$(debian_source_tree libsamplerate)
+step_done "sources ready"
 
 # Debian's patch dont_propagate_lpthread.diff makes sdl-config --libs print
 # only -lSDL, which on Linux keeps -lpthread out of programs; for Windows it
 # drops SDL's entry glue (-lmingw32 -lSDLmain -mwindows) and the game links
 # without a WinMain. Taking that one patch back out keeps every other Debian
 # fix, the security ones included.
-if [ ! -f "$SRC/libsdl1.2/.windows-sdl-config" ]; then
-    patch -R -p1 -s -d "$SRC/libsdl1.2" <"$SRC/libsdl1.2/debian/patches/dont_propagate_lpthread.diff"
-    touch "$SRC/libsdl1.2/.windows-sdl-config"
+SDL_PATCH=dont_propagate_lpthread.diff
+if [ ! -f "$SDL_SRC/.windows-sdl-config" ]; then
+    patch -R -p1 -s -d "$SDL_SRC" <"$SDL_SRC/debian/patches/$SDL_PATCH"
+    touch "$SDL_SRC/.windows-sdl-config"
 fi
 
 # ---------------------------------------------------------------- native tools
@@ -128,53 +106,45 @@ build_target()
     local prefix="$dir/prefix"
     mkdir -p "$dir"
 
-    # SDL 1.2: one SDL.dll, no debugging information (the zip ships it).
-    if [ ! -f "$prefix/bin/SDL.dll" ]; then
-        rm -rf "$dir/sdl"
-        mkdir -p "$dir/sdl"
-        (cd "$dir/sdl" && CFLAGS="-O2" "$SRC/libsdl1.2/configure" --host="$host" \
-            --prefix="$prefix" --disable-static --disable-dependency-tracking >configure.log &&
-            make -j2 >make.log 2>&1 && make install >install.log) ||
-            { echo "windows: SDL failed to build, see $dir/sdl" >&2; exit 1; }
-        # The game links with -static: its import library under the name
-        # such a link looks for, so SDL itself stays a DLL.
-        ln -sf libSDL.dll.a "$prefix/lib/libSDL.a"
-        step_done "$target: SDL built"
-    fi
-
+    # The libraries come from the cache (tools/lib.sh), built there once
+    # per source version, options and compiler.
+    local cc=$host-gcc-posix cmake_cross=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake"
+        -DQUAMBREL_WIN_ARCH="$arch")
+    # SDL 1.2: one SDL.dll, no debugging information (the zip ships it). The
+    # game links with -static: its import library also under the name such a
+    # link looks for, so SDL itself stays a DLL.
+    LIB_KEY_EXTRA="reverted $SDL_PATCH" LIB_POST_INSTALL="ln -sf libSDL.dll.a lib/libSDL.a" \
+        CFLAGS="-O2" cached_library "$target" libsdl1.2 autotools "$SDL_SRC" "$cc" \
+        --host="$host" --disable-static --disable-dependency-tracking ||
+        { echo "windows: SDL failed to build" >&2; exit 1; }
+    local sdl=$LIBRARY_PREFIX
     # The sound libraries: libsndfile with its built-in formats only (WAV,
     # GSM and the other uncompressed or self-contained ones, no codec
     # libraries), as a DLL beside the game like SDL, since its licence is the
     # LGPL; libsamplerate (a BSD licence) linked in, with only the medium
     # sinc converter the game uses (the best one's table alone is 1.3 MB).
-    if [ ! -f "$prefix/lib/libsndfile.dll.a" ]; then
-        rm -rf "$dir/sndfile"
-        cmake -S "$SRC/libsndfile" -B "$dir/sndfile" \
-            -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
-            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=MinSizeRel \
-            -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s" \
-            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON -DBUILD_PROGRAMS=OFF \
-            -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
-            -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF >"$dir/sndfile.log" 2>&1 &&
-            cmake --build "$dir/sndfile" -j2 >>"$dir/sndfile.log" 2>&1 &&
-            cmake --install "$dir/sndfile" >>"$dir/sndfile.log" 2>&1 ||
-            { echo "windows: libsndfile failed to build, see $dir/sndfile.log" >&2; exit 1; }
-        ln -sf libsndfile.dll.a "$prefix/lib/libsndfile.a"
-        step_done "$target: libsndfile built"
-    fi
-    if [ ! -f "$prefix/lib/libsamplerate.a" ]; then
-        rm -rf "$dir/samplerate"
-        cmake -S "$SRC/libsamplerate" -B "$dir/samplerate" \
-            -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
-            -DQUAMBREL_WIN_ARCH="$arch" -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
-            -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_ENABLE_SINC_FAST_CONVERTER=OFF \
-            -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF >"$dir/samplerate.log" 2>&1 &&
-            cmake --build "$dir/samplerate" -j2 >>"$dir/samplerate.log" 2>&1 &&
-            cmake --install "$dir/samplerate" >>"$dir/samplerate.log" 2>&1 ||
-            { echo "windows: libsamplerate failed to build, see $dir/samplerate.log" >&2; exit 1; }
-        step_done "$target: libsamplerate built"
-    fi
+    LIB_POST_INSTALL="ln -sf libsndfile.dll.a lib/libsndfile.a" \
+        cached_library "$target" libsndfile cmake "$SNDFILE_SRC" "$cc" "${cmake_cross[@]}" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s" \
+        -DBUILD_SHARED_LIBS=ON -DBUILD_PROGRAMS=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
+        -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF ||
+        { echo "windows: libsndfile failed to build" >&2; exit 1; }
+    local sndfile=$LIBRARY_PREFIX
+    cached_library "$target" libsamplerate cmake "$SAMPLERATE_SRC" "$cc" "${cmake_cross[@]}" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+        -DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_ENABLE_SINC_FAST_CONVERTER=OFF \
+        -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF ||
+        { echo "windows: libsamplerate failed to build" >&2; exit 1; }
+    local samplerate=$LIBRARY_PREFIX
+    # GoogleTest for the unit tests, from the sources Debian's googletest ships.
+    LIB_SOURCE_VERSION="googletest $(dpkg-query -W -f='${Version}' googletest)" \
+        cached_library "$target" googletest cmake /usr/src/googletest "$cc" "${cmake_cross[@]}" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON ||
+        { echo "windows: GoogleTest failed to build" >&2; exit 1; }
+    local gtest=$LIBRARY_PREFIX
+    link_prefix "$prefix" "$sdl" "$sndfile" "$samplerate" "$gtest"
+    step_done "$target: libraries ready"
 
     # A wine prefix of our own, made before the tests need it.
     export WINEPREFIX="$dir/wine"
@@ -210,6 +180,21 @@ build_target()
 
 # ---------------------------------------------------------------- the zip
 
+# The licence files of the zip: the file, where its licence comes from (a
+# source tree's COPYING, or Debian's copyright file of the font), and what
+# comes before it (@DLL@ is libsndfile's DLL, @SOURCE@ the source package).
+LGPL="It is distributed under the GNU Lesser General Public License,\nversion 2.1, which follows."
+LICENCES=(
+    LICENSE-SDL.txt "$SDL_SRC"
+    "SDL.dll is SDL 1.2, built unchanged but for one line of its\nsdl-config script from the Debian source package\n\"@SOURCE@\" (Debian 12), whose source is available from any\nDebian mirror, for example with: apt-get source libsdl1.2\n$LGPL"
+    LICENSE-libsndfile.txt "$SNDFILE_SRC"
+    "@DLL@ is libsndfile, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12), whose source\nis available from any Debian mirror, for example with:\napt-get source libsndfile\n$LGPL"
+    LICENSE-libsamplerate.txt "$SAMPLERATE_SRC"
+    "quambrel.exe contains libsamplerate, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12). Its licence:"
+    LICENSE-font.txt /usr/share/doc/fonts-dejavu-core/copyright
+    "font.bmp holds glyphs drawn from the font DejaVu Sans Bold\n(Debian package fonts-dejavu-core). Its licence:"
+)
+
 pack_zip()
 {
     local target=$1 host=$2 dir=$3
@@ -230,44 +215,25 @@ pack_zip()
     "$host-strip" "$stage"/*.exe "$stage"/*.dll
 
     # Texts for Notepad: CRLF line ends.
-    local sdl_version
-    sdl_version=$(cat "$SRC/libsdl1.2/.debian-version")
-    sed -e "s/@VERSION@/$version/g" -e "s/@SDL_SOURCE@/$sdl_version/g" \
+    sed -e "s/@VERSION@/$version/g" -e "s/@SDL_SOURCE@/$(cat "$SDL_SRC/.debian-version")/g" \
         "$ROOT/tools/windows-readme.txt" | sed 's/$/\r/' >"$stage/README.txt"
-    {
-        echo "SDL.dll is SDL 1.2, built unchanged but for one line of its"
-        echo "sdl-config script from the Debian source package"
-        echo "\"$sdl_version\" (Debian 12), whose source is available from any"
-        echo "Debian mirror, for example with: apt-get source libsdl1.2"
-        echo "It is distributed under the GNU Lesser General Public License,"
-        echo "version 2.1, which follows."
-        echo
-        cat "$SRC/libsdl1.2/COPYING"
-    } | sed 's/$/\r/' >"$stage/LICENSE-SDL.txt"
-    {
-        echo "$(basename "$(sndfile_dll "$dir/prefix")") is libsndfile, built unchanged from the Debian"
-        echo "source package \"$(cat "$SRC/libsndfile/.debian-version")\" (Debian 12), whose source"
-        echo "is available from any Debian mirror, for example with:"
-        echo "apt-get source libsndfile"
-        echo "It is distributed under the GNU Lesser General Public License,"
-        echo "version 2.1, which follows."
-        echo
-        cat "$SRC/libsndfile/COPYING"
-    } | sed 's/$/\r/' >"$stage/LICENSE-libsndfile.txt"
-    {
-        echo "quambrel.exe contains libsamplerate, built unchanged from the Debian"
-        echo "source package \"$(cat "$SRC/libsamplerate/.debian-version")\" (Debian 12). Its licence:"
-        echo
-        cat "$SRC/libsamplerate/COPYING"
-    } | sed 's/$/\r/' >"$stage/LICENSE-libsamplerate.txt"
-    {
-        echo "font.bmp holds glyphs drawn from the font DejaVu Sans Bold"
-        echo "(Debian package fonts-dejavu-core). Its licence:"
-        echo
-        # The stanza of the fonts themselves in Debian's copyright file.
-        awk '/^Files: \*$/ { on = 1 } on && /^$/ { exit } on' \
-            /usr/share/doc/fonts-dejavu-core/copyright | sed -e 's/^ \.$//' -e 's/^ //'
-    } | sed 's/$/\r/' >"$stage/LICENSE-font.txt"
+    local sndfile_dll
+    sndfile_dll=$(basename "$(sndfile_dll "$dir/prefix")")
+    local i
+    for ((i = 0; i < ${#LICENCES[@]}; i += 3)); do
+        local source=${LICENCES[i + 1]}
+        {
+            printf '%b\n\n' "${LICENCES[i + 2]}" | sed -e "s/@DLL@/$sndfile_dll/" \
+                -e "s/@SOURCE@/$(cat "$source/.debian-version" 2>/dev/null)/"
+            if [ -f "$source" ]; then
+                # The stanza of the fonts themselves in Debian's copyright file.
+                awk '/^Files: \*$/ { on = 1 } on && /^$/ { exit } on' "$source" |
+                    sed -e 's/^ \.$//' -e 's/^ //'
+            else
+                cat "$source/COPYING"
+            fi
+        } | sed 's/$/\r/' >"$stage/${LICENCES[i]}"
+    done
 
     ZIP="$dir/$name.zip"
     rm -f "$ZIP"
@@ -281,7 +247,11 @@ done
 if [ "$TEST" = 1 ]; then
     for target in "${TARGETS[@]}"; do
         export WINEPREFIX="$ROOT/build-$target/wine"
-        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 --repeat until-pass:2
+        # The unit tests pass or fail alike every time; an end-to-end script
+        # that trips over a slow frame on a busy machine gets one more try.
+        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e
+        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -L e2e \
+            --repeat until-pass:2
         step_done "$target: tests run"
     done
 fi
