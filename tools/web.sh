@@ -1,6 +1,6 @@
 #!/bin/bash
 # The game in a browser. Installs what is missing (Debian's emscripten and
-# chromium, and into build-web/node the test's npm packages), makes the
+# chromium, and into the cache of tools/lib.sh the test's npm packages), makes the
 # run-time files with the desktop build's generator, and builds the game with
 # Emscripten into build-web/ at the top of the checkout.
 #   bash tools/web.sh            build, then serve it on http://localhost:8000/
@@ -11,12 +11,12 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WEB="$ROOT/build-web"
-NODE_DIR="$WEB/node"
-# The sound libraries built for the browser: made by this script in
-# build-web/sound-libs, unless QUAMBREL_WEB_SOUND_PREFIX names a prefix of
-# one's own that holds them.
+# The sound libraries built for the browser: built once per machine into the
+# cache of tools/lib.sh and linked together in build-web/sound-libs, unless
+# QUAMBREL_WEB_SOUND_PREFIX names a prefix of one's own that holds them.
 SOUND_PREFIX="${QUAMBREL_WEB_SOUND_PREFIX:-$WEB/sound-libs}"
-SOUND_SRC="$WEB/sound-src"
+source "$ROOT/tools/lib.sh"
+NODE_DIR="$QUAMBREL_CACHE/node"
 PORT="${QUAMBREL_WEB_PORT:-8000}"
 # The browser tests' npm packages, at versions known to work with Debian's chromium.
 NPM_PACKAGES=(puppeteer-core@24.43.1 pngjs@7.0.0)
@@ -24,23 +24,11 @@ NPM_PACKAGES=(puppeteer-core@24.43.1 pngjs@7.0.0)
 install_packages()
 {
     # dpkg-dev unpacks the sound libraries' Debian source packages.
-    local packages=(emscripten node-acorn chromium python3 dpkg-dev) missing=() p
+    local packages=(emscripten node-acorn chromium python3 dpkg-dev ccache)
     # A node.js from elsewhere brings its own npm; Debian's npm needs Debian's node.
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
-    for p in "${packages[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
-        fi
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        local sudo=""
-        if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
-        echo "web: installing ${missing[*]}"
-        $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-            --no-install-recommends "${missing[@]}"
-    fi
+    ensure_packages web "${packages[@]}"
 }
 
 install_npm_packages()
@@ -58,11 +46,10 @@ install_npm_packages()
 }
 
 # libsndfile and libsamplerate for the browser, which the sounds load through
-# as on the desktop: built with Emscripten from Debian's source packages into
-# SOUND_PREFIX, each once (the options below, written beside it, say which
-# build it is). libsndfile takes no external codec library: WAV and the
-# formats it reads by itself. libsamplerate keeps only the converter the game
-# uses (medium sinc): the others' tables would be most of the download.
+# as on the desktop: built with Emscripten from Debian's source packages.
+# libsndfile takes no external codec library: WAV and the formats it reads by
+# itself. libsamplerate keeps only the converter the game uses (medium sinc):
+# the others' tables would be most of the download.
 SNDFILE_OPTIONS=(-DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF
     -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF
     -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF
@@ -70,54 +57,29 @@ SNDFILE_OPTIONS=(-DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=O
 SAMPLERATE_OPTIONS=(-DLIBSAMPLERATE_EXAMPLES=OFF -DLIBSAMPLERATE_ENABLE_SINC_FAST_CONVERTER=OFF
     -DLIBSAMPLERATE_ENABLE_SINC_BEST_CONVERTER=OFF)
 
-# Runs a command with its output in a log, shown in part when it fails.
-logged()
-{
-    local log=$1
-    shift
-    if ! "$@" >>"$log" 2>&1; then
-        tail -n 30 "$log" >&2
-        echo "web: failed: $* (the whole output is in $log)" >&2
-        exit 1
-    fi
-}
-
 build_sound_libs()
 {
     if [ -n "${QUAMBREL_WEB_SOUND_PREFIX:-}" ]; then return; fi
-    build_sound_lib libsndfile "${SNDFILE_OPTIONS[@]}"
-    build_sound_lib libsamplerate "${SAMPLERATE_OPTIONS[@]}"
-}
-
-# Builds the Debian source package $1 with the CMake options after it, unless
-# SOUND_PREFIX holds that very build already.
-build_sound_lib()
-{
-    local lib=$1
-    shift
     # The configure checks run their programs in node (type sizes are their
     # exit codes). emcmake's default adds a flag newer node rejects, and
     # node's own fetch must stay off for this Emscripten's programs to find
     # their .wasm; either failure reads as a wrong size.
-    local options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SOUND_PREFIX"
-        -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" "$@")
-    local stamp="$SOUND_PREFIX/.$lib" tree
-    if [ "$(cat "$stamp" 2>/dev/null)" = "${options[*]}" ]; then return; fi
-    source "$ROOT/tools/debian_source.sh"
-    tree=$(fetch_debian_source "$lib" "$SOUND_SRC")
-    echo "web: building $lib with Emscripten"
-    local log="$SOUND_SRC/$lib.log" build="$SOUND_SRC/build-$lib"
-    rm -rf "$build" "$log" "$stamp"
-    logged "$log" emcmake cmake -S "$tree" -B "$build" "${options[@]}"
-    logged "$log" cmake --build "$build" -j"$(nproc)"
-    logged "$log" cmake --install "$build"
-    echo "${options[*]}" >"$stamp"
+    local common=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch")
+    local lib options entries=()
+    for lib in libsndfile libsamplerate; do
+        if [ $lib = libsndfile ]; then options=("${SNDFILE_OPTIONS[@]}"); else options=("${SAMPLERATE_OPTIONS[@]}"); fi
+        LIB_CONFIGURE_WRAPPER=emcmake cached_library web $lib cmake "$(debian_source_tree $lib)" emcc \
+            "${common[@]}" "${options[@]}" || { echo "web: $lib failed to build" >&2; exit 1; }
+        entries+=("$LIBRARY_PREFIX")
+    done
+    link_prefix "$SOUND_PREFIX" "${entries[@]}"
 }
 
 build()
 {
     install_packages
+    use_ccache
     # The run-time files come from the desktop build's generator.
     if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
         bash "$ROOT/tools/setup.sh"
