@@ -11,6 +11,9 @@
 #   tools/bench.sh [REPS]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The builds compile through ccache, with its files in the cache of tools/lib.sh.
+source "$ROOT/tools/lib.sh"
+use_ccache
 REPS="${1:-5}"
 case "$REPS" in
 '' | *[!0-9]* | 0 | 1) echo "usage: tools/bench.sh [REPS]   (2 or more repetitions)" >&2; exit 2 ;;

@@ -10,6 +10,9 @@
 # tests/fuzz/regressions/TARGET/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The builds compile through ccache, with its files in the cache of tools/lib.sh.
+source "$ROOT/tools/lib.sh"
+use_ccache
 SECONDS_EACH="${1:-25}"
 shift || true
 JOBS="${QUAMBREL_FUZZ_JOBS:-2}"

@@ -5,6 +5,9 @@
 # Exits non-zero when anything fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The builds compile through ccache, with its files in the cache of tools/lib.sh.
+source "$ROOT/tools/lib.sh"
+use_ccache
 
 # Configures and builds DIR with the given options (optimised as a release,
 # where gcc's checks see no false format warnings, but with assertions on),

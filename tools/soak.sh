@@ -8,6 +8,9 @@
 # Exits non-zero when a check fails or the replay differs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The builds compile through ccache, with its files in the cache of tools/lib.sh.
+source "$ROOT/tools/lib.sh"
+use_ccache
 STEPS="${1:-1000000}"
 SEED="${2:-1}"
 case "$STEPS$SEED" in

@@ -3,19 +3,53 @@
 # end-to-end tests that play the real game under a private X server, the
 # browser build played in headless Chromium, the Windows build under wine,
 # the same again in a sanitized build, and a short run of every fuzz target.
-# Exits non-zero when anything fails.
+# Prints how long each stage took, and exits non-zero when anything fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+STAGES=()
+STAGE_START=$SECONDS
+# Notes the stage just finished and how long it took.
+stage_done()
+{
+    STAGES+=("$(printf '%-44s %4d s' "$1" $((SECONDS - STAGE_START)))")
+    STAGE_START=$SECONDS
+}
+print_stages()
+{
+    local status=$?
+    echo "test: time per stage"
+    local line
+    for line in "${STAGES[@]}"; do echo "  $line"; done
+    echo "  $(printf '%-44s %4d s' "total" "$SECONDS")"
+    return $status
+}
+trap print_stages EXIT
+
 bash "$ROOT/tools/setup.sh"
-# An end-to-end test that trips over a slow frame on a busy machine gets one
-# more try; the unit tests are deterministic and pass or fail alike.
-ctest --test-dir "$ROOT/build" --output-on-failure -j2 --repeat until-pass:2
+stage_done "set-up and native build"
+# The unit tests are deterministic and pass or fail alike every time; an
+# end-to-end test that trips over a slow frame on a busy machine gets one
+# more try.
+ctest --test-dir "$ROOT/build" --output-on-failure -j2 -LE e2e
+stage_done "native unit tests"
+ctest --test-dir "$ROOT/build" --output-on-failure -j2 -L e2e --repeat until-pass:2
+stage_done "native end-to-end tests"
 # The game built for the browser and played in headless Chromium (skipped
 # with QUAMBREL_TEST_WEB=0).
-if [ "${QUAMBREL_TEST_WEB:-1}" = 1 ]; then bash "$ROOT/tools/web.sh" test; fi
+if [ "${QUAMBREL_TEST_WEB:-1}" = 1 ]; then
+    bash "$ROOT/tools/web.sh" test
+    stage_done "browser build and tests"
+fi
 # The game cross-built for Windows, its unit tests and end-to-end scripts run
-# under wine (skipped with QUAMBREL_TEST_WINDOWS=0): its first run builds SDL
-# and libsndfile from Debian's sources into build-win64/.
-if [ "${QUAMBREL_TEST_WINDOWS:-1}" = 1 ]; then bash "$ROOT/tools/windows.sh" --test; fi
+# under wine (skipped with QUAMBREL_TEST_WINDOWS=0): its first run on a
+# machine builds SDL, the sound libraries and GoogleTest for Windows into the
+# cache of tools/lib.sh.
+if [ "${QUAMBREL_TEST_WINDOWS:-1}" = 1 ]; then
+    bash "$ROOT/tools/windows.sh" --test
+    stage_done "Windows build and tests under wine"
+fi
 bash "$ROOT/tools/sanitize.sh"
+stage_done "sanitized build and tests"
 bash "$ROOT/tools/fuzz.sh" 25
+stage_done "fuzzing"
