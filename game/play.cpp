@@ -20,6 +20,7 @@ const Vec3 HINT_ANCHOR = {10.0f, 15.0f, 0.0f};
 
 int32_t g_exit_state;
 int32_t g_shown_score;
+GameWidgets g_game_widgets;
 
 // The displayed score catches up in strides that shrink as it gets close.
 #define COUNT_UP_FAR 10000
@@ -31,8 +32,6 @@ int32_t g_shown_score;
 #define LEVEL_MESSAGE_MIDDLE 100 // steps: the messages fade in and out over 50 on either side
 #define LEVEL_MESSAGE_FADE 50
 #define LEVEL_POINTS_SHOWN 1000 // "Points Awarded" per level left
-
-#define RESTART_WIDGET 1 // the after-game high-score screen's "Restart"
 
 // ---------------------------------------------------------------- [hints]
 
@@ -132,22 +131,25 @@ void run_game_step()
 
 void handle_game_widgets()
 {
+    const GameWidgets &w = g_game_widgets;
+    int exit_used = ui_activated(w.exit);
+    // Once the game has been over for a second, any new key does what "Exit" does.
     if (g_game_over && g_level_timer <= GAME_OVER_KEY_TIMER)
         for (int k = 0; k < KEY_COUNT; k++)
-            if (g_keys[k] && !g_prev_keys[k]) g_widgets[GAME_EXIT_WIDGET].activated = 1;
-    if (g_widgets[GAME_EXIT_WIDGET].activated) {
+            if (g_keys[k] && !g_prev_keys[k]) exit_used = 1;
+    if (exit_used) {
         g_paused = 1;
         g_exit_state = g_game_over ? EXIT_LEAVING : EXIT_ASKING;
-        g_widgets[GAME_EXIT_WIDGET].activated = 0;
+        ui_clear_activated(w.exit);
     }
-    // "Yes" and "No" count only in the frames that declared them.
-    if (g_widget_count > GAME_YES_WIDGET && g_widgets[GAME_YES_WIDGET].activated) {
+    // "Yes" and "No" are NO_WIDGET in the frames that did not declare them.
+    if (ui_activated(w.yes)) {
         g_exit_state = EXIT_LEAVING;
-        g_widgets[GAME_YES_WIDGET].activated = 0;
+        ui_clear_activated(w.yes);
     }
-    if (g_widget_count > GAME_NO_WIDGET && g_widgets[GAME_NO_WIDGET].activated) {
+    if (ui_activated(w.no)) {
         g_exit_state = EXIT_PLAYING; // still paused
-        g_widgets[GAME_NO_WIDGET].activated = 0;
+        ui_clear_activated(w.no);
     }
 }
 
@@ -198,17 +200,18 @@ static void start_game(int32_t *hint_clock)
     g_paused = 0;
 }
 
-static void declare_game_widgets()
+void declare_game_widgets()
 {
+    GameWidgets &w = g_game_widgets;
     // While "Exit Game?" is asked, only the question can be answered.
     ui_begin_disabled(g_exit_state != EXIT_PLAYING);
-    ui_back_button("Exit");
-    ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
+    w.exit = ui_back_button("Exit");
+    w.pause = ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
     ui_end_disabled();
-    ui_spacer();
+    w.yes = w.no = NO_WIDGET;
     if (g_exit_state == EXIT_ASKING) {
-        ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
-        ui_plain_button("No", 2, 336, 240, 16, SDLK_n);
+        w.yes = ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
+        w.no = ui_plain_button("No", 2, 336, 240, 16, SDLK_n);
     }
 }
 
@@ -296,8 +299,7 @@ void play_game()
         int32_t rank = SCORE_ENTRIES;
         if (t >= 0 && t < SCORE_TABLES)
             rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
-        high_scores_screen(t, rank, 1);
-        if (g_widgets[RESTART_WIDGET].activated && !g_quit_requested) continue;
+        if (high_scores_screen(t, rank, 1) && !g_quit_requested) continue;
         ui_reset();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "game/vecmath.h"
 #include "persist/settings.h"
+#include "ui/ui.h"
 
 #include <stdint.h>
 
@@ -14,12 +15,6 @@
 #define EXIT_PLAYING 0
 #define EXIT_ASKING 1 // "Exit Game?" shown, the game paused
 #define EXIT_LEAVING 2
-
-// Widgets of the game screen, by declaration order.
-#define GAME_EXIT_WIDGET 0
-#define GAME_PAUSE_WIDGET 1
-#define GAME_YES_WIDGET 3
-#define GAME_NO_WIDGET 4
 
 // Hint clock, in frames: the first game's hints run up to HINT_WATCH_START;
 // from then until HINT_WATCH_END a rotation is watched for; a player who
@@ -37,8 +32,15 @@
 
 extern const Vec3 HINT_ANCHOR; // (10, 15, 0): the world point the hints hang from
 
+// The widgets of the screen's latest declaration.
+struct GameWidgets {
+    WidgetId exit, pause;
+    WidgetId yes, no; // only while "Exit Game?" is asked; NO_WIDGET otherwise
+};
+
 extern int32_t g_exit_state;  // EXIT_
 extern int32_t g_shown_score; // the score as displayed, counting up towards g_score
+extern GameWidgets g_game_widgets;
 
 // One hint: its lines, and for each "/s" of a line the control whose key
 // name fills it in (-1 where a line has fewer).
@@ -65,6 +67,9 @@ void run_game_step();
 // 20 ms each; arrears beyond that wait for later calls. Returns the steps run.
 int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
 
+// "Exit" and "Pause", disabled while "Exit Game?" is asked, and then "Yes"
+// and "No", into g_game_widgets.
+void declare_game_widgets();
 // The screen's reactions to its widgets after ui_update: "Exit", "Yes", "No",
 // and any key once the game has been over for a second.
 void handle_game_widgets();

@@ -48,13 +48,16 @@ static int slider_top(int s)
     return SLIDER_TOP + SLIDER_GAP * s;
 }
 
+ColourEditorWidgets g_editor_widgets;
+
 void colour_editor_declare(int32_t *picked)
 {
-    ui_back_button("Back");
-    ui_plain_button("Default", 7, 40, 400, 16, SDLK_d);
+    ColourEditorWidgets &w = g_editor_widgets;
+    w.back = ui_back_button("Back");
+    w.reset = ui_plain_button("Default", 7, 40, 400, 16, SDLK_d);
     for (int k = 0; k < EDITOR_COLOURS; k++) {
         char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
-        ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
+        w.number[k] = ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
     }
 }
 
@@ -62,12 +65,12 @@ void colour_editor_react(int32_t picked)
 {
     assert(picked >= 0 && picked < EDITOR_COLOURS);
     uint32_t &colour = g_block_colours[picked];
-    Widget &reset = g_widgets[EDITOR_DEFAULT];
-    if (reset.activated) {
+    const WidgetId reset = g_editor_widgets.reset;
+    if (ui_activated(reset)) {
         for (int c = 0; c < SLIDER_COUNT; c++)
             colour =
                 with_colour_channel(colour, c, colour_channel(g_default_block_colours[picked], c));
-        reset.activated = 0;
+        ui_clear_activated(reset);
     }
     if (!g_mouse.left_down) return;
     // Every frame while held, so that dragging moves the handles along.
@@ -134,7 +137,7 @@ void colour_editor()
 {
     int32_t picked = 0;
     ui_reset();
-    while (!g_widgets[0].activated && !g_quit_requested) {
+    while (!ui_activated(g_editor_widgets.back) && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
         colour_editor_declare(&picked);

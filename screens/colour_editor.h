@@ -1,6 +1,8 @@
 // The colour editor: the eight block colours set on three gradient sliders.
 #pragma once
 
+#include "ui/ui.h"
+
 #include <stdint.h>
 
 #define SLIDER_COUNT 3 // red, green, blue
@@ -11,8 +13,15 @@
 #define SLIDER_HEIGHT 32
 #define SLIDER_FULL_FROM 248 // offsets from here on give the full 255
 #define EDITOR_COLOURS 8     // "Num1" .. "Num8": block colours 0..7
-#define EDITOR_DEFAULT 1     // widget "Default"
-#define EDITOR_FIRST_NUMBER 2
+
+// The widgets of the screen's latest declaration.
+struct ColourEditorWidgets {
+    WidgetId back;
+    WidgetId reset;                  // "Default"
+    WidgetId number[EDITOR_COLOURS]; // "Num1" .. "Num8"
+};
+
+extern ColourEditorWidgets g_editor_widgets;
 
 // Channel value of a pointer offset 0..255 into a slider: whole steps of 16,
 // and 255 from SLIDER_FULL_FROM up.
@@ -22,6 +31,8 @@ int32_t slider_value(int32_t offset);
 int32_t colour_channel(uint32_t colour, int c);
 uint32_t with_colour_channel(uint32_t colour, int c, int32_t value);
 
+// "Back", "Default" and the radio buttons picking a colour into *picked,
+// into g_editor_widgets.
 void colour_editor_declare(int32_t *picked);
 // "Default" and the sliders under a held left button, for colour picked.
 void colour_editor_react(int32_t picked);

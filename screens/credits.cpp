@@ -39,11 +39,15 @@ static const CreditLine credit_lines[] = {
 #define SOUND_NOTE "tested our synthesised sounds"
 #define SOUND_NOTE_X 280 // one cell right of the 19-cell link
 
+CreditsWidgets g_credits_widgets;
+
 void credits_declare()
 {
-    ui_back_button("Back");
-    ui_colour_button("SDL", 3, 208, 436, 12, 0, 1, 0); // green, in the gap of the last line
-    ui_plain_button(SOUND_LINK_LABEL, 19, 40, 236, 12, 0);
+    CreditsWidgets &w = g_credits_widgets;
+    w.back = ui_back_button("Back");
+    // Green, in the gap of the last line.
+    w.sdl_link = ui_colour_button("SDL", 3, 208, 436, 12, 0, 1, 0);
+    w.sound_link = ui_plain_button(SOUND_LINK_LABEL, 19, 40, 236, 12, 0);
 }
 
 static void follow_link(const char *address)
@@ -55,13 +59,14 @@ static void follow_link(const char *address)
 void credits_react()
 {
     // Each activation opens its page once; the screen stays for the return.
-    if (g_widgets[CREDITS_SDL_LINK].activated) {
+    const CreditsWidgets &w = g_credits_widgets;
+    if (ui_activated(w.sdl_link)) {
         follow_link(SDL_ADDRESS);
-        g_widgets[CREDITS_SDL_LINK].activated = 0;
+        ui_clear_activated(w.sdl_link);
     }
-    if (g_widgets[CREDITS_SOUND_LINK].activated) {
+    if (ui_activated(w.sound_link)) {
         follow_link(SOUND_ADDRESS);
-        g_widgets[CREDITS_SOUND_LINK].activated = 0;
+        ui_clear_activated(w.sound_link);
     }
 }
 
@@ -78,7 +83,7 @@ void credits_draw()
 void credits_screen()
 {
     ui_reset();
-    while (!g_widgets[0].activated && !g_quit_requested) {
+    while (!ui_activated(g_credits_widgets.back) && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
         credits_declare();

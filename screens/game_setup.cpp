@@ -9,17 +9,20 @@
 #include "render/text.h"
 #include "ui/ui.h"
 
+GameSetupWidgets g_setup_widgets;
+
 void game_setup_declare()
 {
-    ui_back_button("Back");
+    GameSetupWidgets &w = g_setup_widgets;
+    w.back = ui_back_button("Back");
     // Ten columns: the box reaches past the right edge, the label sits at 560.
-    ui_plain_button("Start", 10, 560, 0, 16, SDLK_s);
-    ui_radio("Easy", 4, 40, 128, 20, SDLK_e, &g_colour_count, 5);
-    ui_radio("Medium", 6, 40, 148, 20, SDLK_m, &g_colour_count, 6);
-    ui_radio("Hard", 4, 40, 168, 20, SDLK_h, &g_colour_count, 7);
-    ui_radio("Expert", 6, 40, 188, 20, SDLK_x, &g_colour_count, 8);
-    ui_radio("Normal", 6, 320, 128, 16, SDLK_n, &g_game_type, 0);
-    ui_radio("Ultra", 5, 320, 144, 16, SDLK_u, &g_game_type, 1);
+    w.start = ui_plain_button("Start", 10, 560, 0, 16, SDLK_s);
+    w.difficulty[0] = ui_radio("Easy", 4, 40, 128, 20, SDLK_e, &g_colour_count, 5);
+    w.difficulty[1] = ui_radio("Medium", 6, 40, 148, 20, SDLK_m, &g_colour_count, 6);
+    w.difficulty[2] = ui_radio("Hard", 4, 40, 168, 20, SDLK_h, &g_colour_count, 7);
+    w.difficulty[3] = ui_radio("Expert", 6, 40, 188, 20, SDLK_x, &g_colour_count, 8);
+    w.game_type[0] = ui_radio("Normal", 6, 320, 128, 16, SDLK_n, &g_game_type, 0);
+    w.game_type[1] = ui_radio("Ultra", 5, 320, 144, 16, SDLK_u, &g_game_type, 1);
 }
 
 void game_setup_draw()
@@ -33,7 +36,7 @@ void game_setup_draw()
 void game_setup_screen()
 {
     ui_reset();
-    while (!g_widgets[SETUP_BACK_WIDGET].activated && !g_quit_requested) {
+    while (!ui_activated(g_setup_widgets.back) && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
         game_setup_declare();
@@ -43,7 +46,7 @@ void game_setup_screen()
         ui_update();
         // play_game resets the widgets when it starts and ends, which clears
         // "Start"; the frame after it declares this screen's widgets again.
-        if (g_widgets[SETUP_START_WIDGET].activated) {
+        if (ui_activated(g_setup_widgets.start)) {
             play_game();
             continue;
         }

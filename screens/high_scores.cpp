@@ -57,32 +57,31 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
 {
     assert(t >= 0 && rank >= 0 && rank <= NO_RANK);
     assert(t < SCORE_TABLES || rank == NO_RANK); // a new place is always in a known table
+
+    *v = HighScoreView(); // every widget NO_WIDGET until declared
     v->t = t;
     v->rank = rank;
     v->from_game = from_game;
 
     ui_reset();
     ui_begin_frame();
-    ui_back_button("Done");
-    if (from_game)
-        ui_plain_button("Restart", 7, 528, 0, 16, SDLK_r);
-    else
-        ui_spacer();
+    v->done = ui_back_button("Done");
+    if (from_game) v->restart = ui_plain_button("Restart", 7, 528, 0, 16, SDLK_r);
     if (v->t >= SCORE_TABLES) {
-        ui_radio("Easy", 4, 128, 32, 16, SDLK_e, &v->t, 0);
-        ui_radio("Medium", 6, 240, 32, 16, SDLK_m, &v->t, 1);
-        ui_radio("Hard", 4, 384, 32, 16, SDLK_h, &v->t, 2);
-        ui_radio("Expert", 6, 496, 32, 16, SDLK_x, &v->t, 3);
-        ui_radio("Normal", 6, 128, 64, 16, SDLK_n, &v->u, 0);
-        ui_radio("Ultra", 5, 384, 64, 16, SDLK_u, &v->u, 1);
+        v->difficulty[0] = ui_radio("Easy", 4, 128, 32, 16, SDLK_e, &v->t, 0);
+        v->difficulty[1] = ui_radio("Medium", 6, 240, 32, 16, SDLK_m, &v->t, 1);
+        v->difficulty[2] = ui_radio("Hard", 4, 384, 32, 16, SDLK_h, &v->t, 2);
+        v->difficulty[3] = ui_radio("Expert", 6, 496, 32, 16, SDLK_x, &v->t, 3);
+        v->mode[0] = ui_radio("Normal", 6, 128, 64, 16, SDLK_n, &v->u, 0);
+        v->mode[1] = ui_radio("Ultra", 5, 384, 64, 16, SDLK_u, &v->u, 1);
         v->t = score_table_index(g_game_type == 1, g_colour_count);
         assert(v->t >= 0 && v->t < SCORE_TABLES);
     }
     v->u = v->t >= 4 ? 1 : 0;
 
     if (v->rank < NO_RANK) {
-        ui_text_field(16, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12,
-                      g_high_scores[v->t].names[v->rank], NAME_FIELD_LEN);
+        v->name = ui_text_field(16, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12,
+                                g_high_scores[v->t].names[v->rank], NAME_FIELD_LEN);
         // Straight into editing: the remembered name, wholly selected, so
         // that typing replaces it and Return keeps it.
         memset(g_edit_buf, 0, sizeof g_edit_buf);
@@ -92,8 +91,7 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
         memset(g_edit_selected, 1, NAME_FIELD_LEN);
         g_edit_anchor = 0;
         g_edit_cursor = (int32_t)strlen(g_edit_buf);
-        g_widgets[2].activated = 1;
-        g_editing = 1;
+        ui_begin_editing(v->name);
     }
 }
 
@@ -149,11 +147,11 @@ void high_scores_leave(const HighScoreView *v)
     if (!v->from_game) ui_reset();
 }
 
-void high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
+int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
 {
     HighScoreView v;
     high_scores_setup(&v, t, rank, from_game);
-    while (!g_widgets[0].activated && !g_widgets[1].activated && !g_quit_requested) {
+    while (!ui_activated(v.done) && !ui_activated(v.restart) && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         pump_events();
         sample_keyboard();
@@ -168,5 +166,7 @@ void high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
         if (key_pressed(SDLK_F8)) save_screenshot();
         present_frame();
     }
+    int restart = ui_activated(v.restart);
     high_scores_leave(&v);
+    return restart;
 }

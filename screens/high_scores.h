@@ -2,6 +2,8 @@
 // after a game its result, the combo rating and the name entry of a new place.
 #pragma once
 
+#include "ui/ui.h"
+
 #include <stdint.h>
 
 #define NO_RANK 10        // rank of a game that earned no place
@@ -18,6 +20,12 @@ struct HighScoreView {
     int32_t u;         // 1 = the Ultra tables
     int32_t rank;      // entry being named, NO_RANK for none
     int32_t from_game; // 1 after a game: own result, combo and "Restart"
+    // The widgets, declared once for the whole visit; NO_WIDGET where absent.
+    WidgetId done;
+    WidgetId restart;       // after a game only
+    WidgetId difficulty[4]; // browsing only: "Easy" .. "Expert"
+    WidgetId mode[2];       // browsing only: "Normal", "Ultra"
+    WidgetId name;          // the name field of a new place
 };
 
 // Shown under a "Zarnok Combo"; the last line names the title block that
@@ -37,10 +45,11 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
 void high_scores_input(HighScoreView *v);
 // The texts: headings, the table, and after a game the result and rating.
 void high_scores_draw(const HighScoreView *v);
-// Remembers the entered name for next time, and resets the widgets unless
-// the game is to read "Restart".
+// Remembers the entered name for next time, and resets the widgets when
+// browsing from the menu (after a game, the game screen resets them).
 void high_scores_leave(const HighScoreView *v);
 
 // t: table 0..7, or above 7 to browse all eight; rank: the entry the game just
 // filled, 10 for none; from_game: 1 after a game (offers "Restart").
-void high_scores_screen(int32_t t, int32_t rank, int32_t from_game);
+// Returns 1 when the player left by "Restart".
+int high_scores_screen(int32_t t, int32_t rank, int32_t from_game);

@@ -42,11 +42,13 @@ static const MenuButton MENU[MENU_BUTTONS] = {
 #define MENU_TEXT_SIZE 16
 #define NO_GRAV_TEXT_Y 242
 
+WidgetId g_menu_buttons[MENU_BUTTONS];
+
 static void declare_menu()
 {
     for (int i = 0; i < MENU_BUTTONS; i++)
-        ui_plain_button(MENU[i].label, MENU[i].cols, CENTRED, MENU[i].y, MENU_TEXT_SIZE,
-                        MENU[i].hotkey);
+        g_menu_buttons[i] = ui_plain_button(MENU[i].label, MENU[i].cols, CENTRED, MENU[i].y,
+                                            MENU_TEXT_SIZE, MENU[i].hotkey);
 }
 
 static void run_sub_screen(int button)
@@ -81,8 +83,8 @@ void main_menu_frame(MenuScreenRunner run_screen)
     ui_update();
 
     for (int i = MENU_CREDITS; i <= MENU_START_GAME; i++) {
-        if (!g_widgets[i].activated || g_quit_requested) continue;
-        g_widgets[i].activated = 0;
+        if (!ui_activated(g_menu_buttons[i]) || g_quit_requested) continue;
+        ui_clear_activated(g_menu_buttons[i]);
         run_screen(i);      // resets the widgets on entry and exit
         title_anim_reset(); // also turns No grav mode off again
         return;
@@ -118,7 +120,7 @@ void main_menu()
     title_anim_reset();
     ui_reset();
 
-    while (!g_widgets[MENU_EXIT].activated && !g_quit_requested)
+    while (!ui_activated(g_menu_buttons[MENU_EXIT]) && !g_quit_requested)
         main_menu_frame(run_sub_screen);
 
     free_frame_buffers();

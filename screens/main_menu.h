@@ -3,7 +3,9 @@
 // files again when the player leaves.
 #pragma once
 
-// Widget indices, in declaration order.
+#include "ui/ui.h"
+
+// The menu's buttons, in the order they are declared.
 enum {
     MENU_EXIT,
     MENU_CREDITS,
@@ -16,6 +18,9 @@ enum {
 
 // Runs the sub-screen behind a menu button (MENU_CREDITS .. MENU_START_GAME).
 typedef void (*MenuScreenRunner)(int button);
+
+// The buttons of the menu's latest declaration, by MENU_ number.
+extern WidgetId g_menu_buttons[MENU_BUTTONS];
 
 // The whole menu, from start-up: returns when the player leaves or the
 // window is closed, after saving the three files.

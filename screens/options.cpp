@@ -51,6 +51,8 @@ const char *key_display_name(int32_t code)
     return g_key_name[code];
 }
 
+OptionsWidgets g_options_widgets;
+
 void options_declare()
 {
     char slot[SLOT_CELLS + 1];
@@ -58,36 +60,36 @@ void options_declare()
         slot[i] = BLOCK_GLYPH;
     slot[SLOT_CELLS] = 0;
 
-    ui_back_button("Back");
+    OptionsWidgets &w = g_options_widgets;
+    w.back = ui_back_button("Back");
     for (int k = 0; k < CONTROL_COUNT; k++)
-        ui_colour_button(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 16, SLOT_GREY,
-                         SLOT_GREY, SLOT_GREY);
+        w.key_slot[k] = ui_colour_button(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k,
+                                         16, SLOT_GREY, SLOT_GREY, SLOT_GREY);
     for (int j = 0; j < JOY_SLOT_COUNT; j++)
-        ui_colour_button(slot, SLOT_CELLS, JOY_COLUMN,
-                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16, SLOT_GREY, SLOT_GREY,
-                         SLOT_GREY);
-    ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
-    ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
-    ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
-    // Declared last so that the widgets before it keep their places; it
-    // shows between "Level Delay" and "Edit Colors".
-    ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
+        w.joy_slot[j] = ui_colour_button(slot, SLOT_CELLS, JOY_COLUMN,
+                                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16,
+                                         SLOT_GREY, SLOT_GREY, SLOT_GREY);
+    w.auto_pause = ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
+    w.level_delay = ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
+    w.edit_colours = ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
+    // Shown between "Level Delay" and "Edit Colors" but drawn after them,
+    // as it always was, so that where its cells meet theirs the pixels stay.
+    w.block_symbols = ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
 }
 
 int options_react()
 {
     // A slot has no callback, so it stays activated (and lit) until a key or
     // button held ends its capture, or a mouse press or Escape cancels it.
-    for (int k = 0; k < CONTROL_COUNT; k++) {
-        Widget &w = g_widgets[OPTIONS_KEY_SLOT + k];
-        if (w.activated && capture_key(&g_control_keys[k])) w.activated = 0;
-    }
-    for (int j = 0; j < JOY_SLOT_COUNT; j++) {
-        Widget &w = g_widgets[OPTIONS_JOY_SLOT + j];
-        if (w.activated && capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
-            w.activated = 0;
-    }
-    return g_widgets[OPTIONS_EDIT_COLOURS].activated;
+    const OptionsWidgets &w = g_options_widgets;
+    for (int k = 0; k < CONTROL_COUNT; k++)
+        if (ui_activated(w.key_slot[k]) && capture_key(&g_control_keys[k]))
+            ui_clear_activated(w.key_slot[k]);
+    for (int j = 0; j < JOY_SLOT_COUNT; j++)
+        if (ui_activated(w.joy_slot[j]) &&
+            capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
+            ui_clear_activated(w.joy_slot[j]);
+    return ui_activated(w.edit_colours);
 }
 
 void options_draw()
@@ -109,7 +111,7 @@ void options_draw()
 void options_screen()
 {
     ui_reset();
-    while (!g_widgets[0].activated && !g_quit_requested) {
+    while (!ui_activated(g_options_widgets.back) && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
         options_declare();

@@ -2,17 +2,25 @@
 // the two game options, and the way into the colour editor.
 #pragma once
 
+#include "persist/settings.h"
+#include "ui/ui.h"
+
 #include <stdint.h>
 
-#define OPTIONS_KEY_SLOT 1 // widgets 1..7: key slots of controls 0..6
-#define OPTIONS_JOY_SLOT 8 // widgets 8..10: joystick slots of controls 4..6
 #define JOY_SLOT_COUNT 3
 #define JOY_FIRST_CONTROL 4 // only Rotate Left, Rotate Right and Drop have buttons
-#define OPTIONS_AUTO_PAUSE 11
-#define OPTIONS_LEVEL_DELAY 12
-#define OPTIONS_EDIT_COLOURS 13
-#define OPTIONS_BLOCK_SYMBOLS 14
-#define CAPTURE_BUTTONS 4 // joystick buttons 0..3 can be bound
+#define CAPTURE_BUTTONS 4   // joystick buttons 0..3 can be bound
+
+// The widgets of the screen's latest declaration.
+struct OptionsWidgets {
+    WidgetId back;
+    WidgetId key_slot[CONTROL_COUNT];  // the key of control k
+    WidgetId joy_slot[JOY_SLOT_COUNT]; // the button of control JOY_FIRST_CONTROL + j
+    WidgetId auto_pause, level_delay, block_symbols;
+    WidgetId edit_colours;
+};
+
+extern OptionsWidgets g_options_widgets;
 
 // A waiting key slot: ends once any key but a lock key is held (returns 1);
 // the highest held key with a name becomes *binding, a held key without one
@@ -24,6 +32,7 @@ int capture_button(int32_t *binding);
 // The name a key is shown by; "" for a code outside the key table.
 const char *key_display_name(int32_t code);
 
+// Into g_options_widgets.
 void options_declare();
 // The captures of the waiting slots; returns 1 when "Edit Colors" was used.
 int options_react();

@@ -274,8 +274,6 @@ int tutorial_key_leaves()
 
 // ---------------------------------------------------------------- [the screen]
 
-#define WIDGET_EXIT 0
-
 // The tutorial's clock stands still while it is paused.
 static void tutorial_step_unless_paused()
 {
@@ -289,17 +287,18 @@ void tutorial_screen()
     cache_game_scenery();
     ui_reset();
 
-    while (!g_widgets[WIDGET_EXIT].activated && !g_quit_requested) {
+    int leave = 0; // "Exit" was used, or a key once the script has finished
+    while (!leave && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
-        ui_back_button("Exit");
+        WidgetId exit_button = ui_back_button("Exit");
         ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
         pump_events();
         sample_keyboard();
         sample_mouse();
         sample_joystick();
         ui_update();
-        if (tutorial_key_leaves()) g_widgets[WIDGET_EXIT].activated = 1;
+        leave = ui_activated(exit_button) || tutorial_key_leaves();
 
         run_due_steps(&step_clock, SDL_GetTicks(), tutorial_step_unless_paused);
 

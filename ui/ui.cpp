@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "render/text.h"
 
+#include <assert.h>
 #include <ctype.h>
 #include <errno.h>
 #include <limits.h>
@@ -11,10 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-Widget g_widgets[MAX_WIDGETS];
-int32_t g_widget_count;
 int32_t g_pressed_widget = -1;
-int32_t g_current_widget = -1;
 
 int32_t g_editing;
 char g_edit_buf[EDIT_BUF_SIZE];
@@ -22,6 +20,20 @@ int32_t g_edit_cursor;
 int32_t g_edit_anchor;
 uint8_t g_edit_selected[EDIT_BUF_SIZE];
 int32_t g_overwrite_mode;
+
+// Only the ui_ functions index the table: everyone else names a widget by
+// the handle its declaration returned.
+static Widget s_widgets[MAX_WIDGETS];
+static int32_t s_widget_count;
+static int32_t s_current_widget = -1; // index of the widget whose callback is running
+
+// A handle holds the table index + 1 in its low ID_INDEX_BITS and the
+// generation of its declaration above them, so that it goes stale when
+// ui_begin_frame starts the next generation.
+#define ID_INDEX_BITS 8
+#define ID_GENERATIONS (1u << 23) // generations wrap here, keeping handles positive
+static_assert(MAX_WIDGETS < (1 << ID_INDEX_BITS), "a handle holds every index + 1");
+static uint32_t s_generation; // 0..ID_GENERATIONS - 1
 
 static int32_t declared_state = WIDGET_NORMAL; // the helpers' state: ui_begin_disabled
 
@@ -35,21 +47,74 @@ static int32_t edit_length()
     return (int32_t)strlen(g_edit_buf);
 }
 
+// ---------------------------------------------------------------- [handles]
+
+static WidgetId make_id(int32_t index)
+{
+    assert(index >= 0 && index < MAX_WIDGETS);
+    return (WidgetId)((s_generation << ID_INDEX_BITS) | (uint32_t)(index + 1));
+}
+
+// Table index of a widget declared since the last ui_begin_frame; -1 for
+// NO_WIDGET and stale handles.
+static int32_t widget_index(WidgetId id)
+{
+    uint32_t bits = (uint32_t)id;
+    int32_t index = (int32_t)(bits & ((1u << ID_INDEX_BITS) - 1)) - 1;
+    if (id <= NO_WIDGET || bits >> ID_INDEX_BITS != s_generation) return -1;
+    return index >= 0 && index < s_widget_count ? index : -1;
+}
+
+Widget *ui_widget(WidgetId id)
+{
+    int32_t i = widget_index(id);
+    return i < 0 ? nullptr : &s_widgets[i];
+}
+
+int ui_activated(WidgetId id)
+{
+    const Widget *w = ui_widget(id);
+    return w && w->activated;
+}
+
+void ui_clear_activated(WidgetId id)
+{
+    Widget *w = ui_widget(id);
+    if (w) w->activated = 0;
+}
+
+void ui_begin_editing(WidgetId field)
+{
+    Widget *w = ui_widget(field);
+    if (!w) return;
+    assert(w->kind == WIDGET_FIELD);
+    w->activated = 1;
+    g_editing = 1;
+}
+
+WidgetId ui_current_widget()
+{
+    return s_current_widget < 0 ? NO_WIDGET : make_id(s_current_widget);
+}
+
 // ---------------------------------------------------------------- [declaration]
 
 void ui_begin_frame()
 {
-    g_widget_count = 0;
+    s_widget_count = 0;
+    s_generation = (s_generation + 1) % ID_GENERATIONS;
     declared_state = WIDGET_NORMAL; // an unbalanced ui_begin_disabled ends here
 }
 
-void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x, int32_t y,
-               int32_t size, float r, float g, float b, int32_t hotkey, int32_t hotkey_mod,
-               int32_t state, int32_t repeat, void *value_ptr, int32_t value_type, int32_t max_len,
-               int32_t value, int32_t min, int32_t max, WidgetCallback callback, int32_t parent)
+WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x,
+                   int32_t y, int32_t size, float r, float g, float b, int32_t hotkey,
+                   int32_t hotkey_mod, int32_t state, int32_t repeat, void *value_ptr,
+                   int32_t value_type, int32_t max_len, int32_t value, int32_t min, int32_t max,
+                   WidgetCallback callback, WidgetId parent)
 {
-    if (g_widget_count >= MAX_WIDGETS) return; // the table is full: ignored
-    Widget &w = g_widgets[g_widget_count++];
+    if (s_widget_count >= MAX_WIDGETS) return NO_WIDGET; // the table is full: ignored
+    int32_t parent_index = widget_index(parent);
+    Widget &w = s_widgets[s_widget_count++];
     snprintf(w.label, sizeof w.label, "%s", label ? label : "");
     w.kind = kind;
     w.cols = cols;
@@ -71,13 +136,14 @@ void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int3
     w.min = min;
     w.max = max;
     w.callback = callback;
-    w.parent = parent;
+    w.parent = parent_index;
+    return make_id(s_widget_count - 1);
 }
 
-void ui_spacer()
+WidgetId ui_spacer()
 {
-    if (g_widget_count >= MAX_WIDGETS) return;
-    Widget &w = g_widgets[g_widget_count++];
+    if (s_widget_count >= MAX_WIDGETS) return NO_WIDGET;
+    Widget &w = s_widgets[s_widget_count++];
     w.label[0] = 0;
     w.kind = w.cols = w.rows = w.x = w.y = 0;
     w.size = 16;
@@ -87,12 +153,13 @@ void ui_spacer()
     w.callback = nullptr;
     w.value_ptr = nullptr;
     w.parent = -1;
+    return make_id(s_widget_count - 1);
 }
 
 void ui_reset()
 {
     for (int i = 0; i < MAX_WIDGETS; i++)
-        g_widgets[i].activated = 0;
+        s_widgets[i].activated = 0;
     g_pressed_widget = -1;
     // An edit ends with its screen; otherwise the next screen's hotkeys
     // would stay dead until the next click.
@@ -101,43 +168,44 @@ void ui_reset()
 
 // ---------------------------------------------------------------- [widget kinds]
 
-void ui_plain_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
-                     int32_t hotkey)
+WidgetId ui_plain_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                         int32_t hotkey)
 {
-    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, hotkey, 0,
-              declared_state, 0, nullptr, 0, 0, 0, 0, 0, nullptr, -1);
+    return ui_button(label, WIDGET_BUTTON, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, hotkey, 0,
+                     declared_state, 0, nullptr, 0, 0, 0, 0, 0, nullptr, NO_WIDGET);
 }
 
-void ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, float r,
-                      float g, float b)
+WidgetId ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                          float r, float g, float b)
 {
-    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, size, r, g, b, 0, 0, declared_state, 0, nullptr,
-              0, 0, 0, 0, 0, nullptr, -1);
+    return ui_button(label, WIDGET_BUTTON, cols, 1, x, y, size, r, g, b, 0, 0, declared_state, 0,
+                     nullptr, 0, 0, 0, 0, 0, nullptr, NO_WIDGET);
 }
 
-void ui_back_button(const char *label)
+WidgetId ui_back_button(const char *label)
 {
-    ui_plain_button(label, 4, 0, 0, 16, SDLK_ESCAPE);
+    return ui_plain_button(label, 4, 0, 0, 16, SDLK_ESCAPE);
 }
 
-void ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
-               int32_t *option)
+WidgetId ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
+                   int32_t *option)
 {
-    ui_button(label, WIDGET_TOGGLE, cols, 1, x, y, 16, 1.0f, 1.0f, 1.0f, hotkey, 0, declared_state,
-              0, option, 0, 0, 0, 0, 0, ui_toggle_cb, -1);
+    return ui_button(label, WIDGET_TOGGLE, cols, 1, x, y, 16, 1.0f, 1.0f, 1.0f, hotkey, 0,
+                     declared_state, 0, option, 0, 0, 0, 0, 0, ui_toggle_cb, NO_WIDGET);
 }
 
-void ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, int32_t hotkey,
-              int32_t *choice, int32_t value)
+WidgetId ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                  int32_t hotkey, int32_t *choice, int32_t value)
 {
-    ui_button(label, WIDGET_RADIO, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, hotkey, 0, declared_state,
-              0, choice, 0, 0, value, 0, 0, ui_set_value_cb, -1);
+    return ui_button(label, WIDGET_RADIO, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, hotkey, 0,
+                     declared_state, 0, choice, 0, 0, value, 0, 0, ui_set_value_cb, NO_WIDGET);
 }
 
-void ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text, int32_t text_size)
+WidgetId ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text,
+                       int32_t text_size)
 {
-    ui_button("", WIDGET_FIELD, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0, declared_state, 0,
-              text, FIELD_TEXT, text_size, 0, 0, 0, ui_text_entry_cb, -1);
+    return ui_button("", WIDGET_FIELD, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0, declared_state,
+                     0, text, FIELD_TEXT, text_size, 0, 0, 0, ui_text_entry_cb, NO_WIDGET);
 }
 
 void ui_begin_disabled(int32_t disabled)
@@ -155,7 +223,7 @@ void ui_end_disabled()
 static void clear_all_activations()
 {
     for (int i = 0; i < MAX_WIDGETS; i++)
-        g_widgets[i].activated = 0;
+        s_widgets[i].activated = 0;
 }
 
 static int base_state(const Widget &w)
@@ -168,7 +236,7 @@ static int base_state(const Widget &w)
 
 static void update_pointer(int i)
 {
-    Widget &w = g_widgets[i];
+    Widget &w = s_widgets[i];
     int32_t mx = g_mouse.x, my = g_mouse.y;
     if (mx < w.x || mx >= w.x + w.cols * w.size || my < w.y || my >= w.y + w.rows * w.size) return;
     // Column under the pointer in the field's text, which starts after a
@@ -215,23 +283,23 @@ void ui_update()
         clear_all_activations();
         g_editing = 0;
     }
-    for (int i = 0; i < g_widget_count; i++) {
-        Widget &w = g_widgets[i];
+    for (int i = 0; i < s_widget_count; i++) {
+        Widget &w = s_widgets[i];
         if (w.state == WIDGET_DISABLED) continue;
         if (w.repeat) w.activated = 0;
         w.state = base_state(w);
         update_pointer(i);
         if (!g_editing) update_hotkey(w);
         if (w.activated) w.state = WIDGET_PRESSED;
-        if (w.parent >= 0 && w.parent < MAX_WIDGETS && g_widgets[w.parent].state < w.state)
-            g_widgets[w.parent].state = w.state;
+        if (w.parent >= 0 && w.parent < MAX_WIDGETS && s_widgets[w.parent].state < w.state)
+            s_widgets[w.parent].state = w.state;
     }
     if (g_mouse.left_click) g_pressed_widget = -1;
 
-    for (int i = 0; i < g_widget_count; i++) {
-        Widget &w = g_widgets[i];
+    for (int i = 0; i < s_widget_count; i++) {
+        Widget &w = s_widgets[i];
         if (!w.activated || !w.callback) continue;
-        g_current_widget = i;
+        s_current_widget = i;
         w.callback();
         if (w.kind != WIDGET_FIELD) w.activated = 0;
     }
@@ -241,13 +309,13 @@ void ui_update()
 
 void ui_set_value_cb()
 {
-    Widget &w = g_widgets[g_current_widget];
+    Widget &w = s_widgets[s_current_widget];
     if (w.value_ptr) *(int32_t *)w.value_ptr = w.value;
 }
 
 void ui_toggle_cb()
 {
-    Widget &w = g_widgets[g_current_widget];
+    Widget &w = s_widgets[s_current_widget];
     if (!w.value_ptr) return;
     int32_t *v = (int32_t *)w.value_ptr;
     *v = *v == 0 ? 1 : 0;
@@ -304,16 +372,16 @@ static void write_back(const Widget &w)
 // Tab: the next field after widget i, wrapping; -1 when there is none.
 static int next_field(int i)
 {
-    for (int k = 1; k < g_widget_count; k++) {
-        int j = (i + k) % g_widget_count;
-        if (g_widgets[j].kind == WIDGET_FIELD) return j;
+    for (int k = 1; k < s_widget_count; k++) {
+        int j = (i + k) % s_widget_count;
+        if (s_widgets[j].kind == WIDGET_FIELD) return j;
     }
     return -1;
 }
 
 void ui_text_entry_cb()
 {
-    Widget &w = g_widgets[g_current_widget];
+    Widget &w = s_widgets[s_current_widget];
     int key = EDIT_NOTHING;
     if (!g_editing) {
         // Just activated: take the value into the editor; nothing is typed yet.
@@ -346,10 +414,10 @@ void ui_text_entry_cb()
                 g_edit_anchor = g_edit_cursor;
             }
         } else if (key == EDIT_TAB) {
-            int j = next_field(g_current_widget);
+            int j = next_field(s_current_widget);
             if (j >= 0) {
                 w.activated = 0;
-                g_widgets[j].activated = 1;
+                s_widgets[j].activated = 1;
                 g_editing = 0;
                 g_edit_cursor = -1;
             }
@@ -482,7 +550,7 @@ static void draw_selection(const Widget &w, int32_t x, int32_t y, float r, float
 
 static void draw_field(int i, float t)
 {
-    const Widget &w = g_widgets[i];
+    const Widget &w = s_widgets[i];
     int32_t ox = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
     int32_t oy = w.rows == 1 ? 0 : w.size;
     int32_t x = w.x + ox, y = w.y + oy;
@@ -510,8 +578,8 @@ static void draw_field(int i, float t)
 
 void ui_draw()
 {
-    for (int i = 0; i < g_widget_count; i++) {
-        const Widget &w = g_widgets[i];
+    for (int i = 0; i < s_widget_count; i++) {
+        const Widget &w = s_widgets[i];
         float t = (float)(w.state + 5) / 8.0f;
         int hot = w.hotkey > 0 && w.hotkey < KEY_COUNT ? g_key_char[w.hotkey] : 0;
         int highlighted = w.state == WIDGET_DISABLED; // a disabled widget shows no hotkey

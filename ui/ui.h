@@ -1,6 +1,7 @@
 // Immediate-mode widgets: buttons, radio buttons, toggles and text fields,
-// declared anew every frame in a fixed order (the order is their identity),
-// drawn as font glyphs, and the small line editor behind the fields.
+// declared anew every frame, each declaration returning the handle its
+// reactions name; drawn as font glyphs, with the small line editor behind
+// the fields.
 #pragma once
 
 #include <stdint.h>
@@ -47,6 +48,13 @@
 
 typedef void (*WidgetCallback)();
 
+// Names one declared widget, as the declaring function returns it, until the
+// next ui_begin_frame; from then on it reads as NO_WIDGET. NO_WIDGET is also
+// what a declaration into a full table returns and what a zeroed record
+// holds: asking about it answers 0 and changes nothing.
+typedef int32_t WidgetId;
+#define NO_WIDGET 0
+
 struct Widget {
     char label[WIDGET_LABEL_SIZE];
     int32_t kind;
@@ -66,13 +74,10 @@ struct Widget {
     int32_t value;      // radio: the value it stands for
     int32_t min, max;   // signed-integer fields: bounds of the edited value
     WidgetCallback callback;
-    int32_t parent; // widget whose display state follows this one's; -1 = none
+    int32_t parent; // index of the widget whose display state follows this one's; -1 = none
 };
 
-extern Widget g_widgets[MAX_WIDGETS];
-extern int32_t g_widget_count;
-extern int32_t g_pressed_widget; // where the current left press began; -1 = none
-extern int32_t g_current_widget; // the widget whose callback is running
+extern int32_t g_pressed_widget; // table index where the current left press began; -1 = none
 
 // The line editor.
 extern int32_t g_editing; // 1 while a field's text is held in g_edit_buf
@@ -82,37 +87,42 @@ extern int32_t g_edit_anchor; // the selection's other end
 extern uint8_t g_edit_selected[EDIT_BUF_SIZE];
 extern int32_t g_overwrite_mode; // 0 = insert, 1 = overwrite
 
+// Empties the table; the handles of earlier declarations go stale.
 void ui_begin_frame();
-void ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x, int32_t y,
-               int32_t size, float r, float g, float b, int32_t hotkey, int32_t hotkey_mod,
-               int32_t state, int32_t repeat, void *value_ptr, int32_t value_type, int32_t max_len,
-               int32_t value, int32_t min, int32_t max, WidgetCallback callback, int32_t parent);
-void ui_spacer();
+// Fills the next record of the table: the core of every ui_ kind below.
+WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x,
+                   int32_t y, int32_t size, float r, float g, float b, int32_t hotkey,
+                   int32_t hotkey_mod, int32_t state, int32_t repeat, void *value_ptr,
+                   int32_t value_type, int32_t max_len, int32_t value, int32_t min, int32_t max,
+                   WidgetCallback callback, WidgetId parent);
+// A disabled entry that shows nothing and never reacts.
+WidgetId ui_spacer();
 
-// The kinds of widget the screens use, each one call over ui_button. Cells
-// are square, `size` logical pixels a side; widgets are white unless a
-// colour is given, and enabled unless declared between ui_begin_disabled and
-// ui_end_disabled.
+// The kinds of widget the screens use, each one call over ui_button that
+// returns its handle. Cells are square, `size` logical pixels a side;
+// widgets are white unless a colour is given, and enabled unless declared
+// between ui_begin_disabled and ui_end_disabled.
 
 // A push button; hotkey 0 for none.
-void ui_plain_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
-                     int32_t hotkey);
+WidgetId ui_plain_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                         int32_t hotkey);
 // A push button in a colour of its own, without hotkey.
-void ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, float r,
-                      float g, float b);
+WidgetId ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                          float r, float g, float b);
 // The screen's way out: a 4 x 1 button of 16-pixel cells in the top-left
 // corner on Escape ("Back", "Done", "Exit").
-void ui_back_button(const char *label);
+WidgetId ui_back_button(const char *label);
 // Shown selected while *option is non-zero; a click or its hotkey flips it.
-void ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
-               int32_t *option);
+WidgetId ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
+                   int32_t *option);
 // One choice of a group sharing `choice`: selected while *choice == value,
 // and a click or its hotkey stores value.
-void ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size, int32_t hotkey,
-              int32_t *choice, int32_t value);
+WidgetId ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                  int32_t hotkey, int32_t *choice, int32_t value);
 // A text field of text_size bytes (its terminator included) without label,
 // edited by the line editor; its dark bar is text_size cells wide.
-void ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text, int32_t text_size);
+WidgetId ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text,
+                       int32_t text_size);
 // The widgets declared until ui_end_disabled are disabled when `disabled` is 1.
 void ui_begin_disabled(int32_t disabled);
 void ui_end_disabled();
@@ -120,6 +130,23 @@ void ui_end_disabled();
 void ui_update();
 void ui_draw();
 void ui_reset();
+
+// What the reactions after ui_update ask of the widgets they declared.
+
+// 1 while the widget is activated: a button used and not yet answered, a
+// field being edited. A button without callback stays activated until its
+// reaction clears it, another widget is used or the mouse is pressed.
+int ui_activated(WidgetId id);
+// The reaction has answered the widget.
+void ui_clear_activated(WidgetId id);
+// The widget's record; nullptr for NO_WIDGET and stale handles.
+Widget *ui_widget(WidgetId id);
+// Puts a field straight into editing, as if the player had just activated it,
+// with the editor (g_edit_buf, selection, cursor and anchor) as the caller
+// has filled it.
+void ui_begin_editing(WidgetId field);
+// In a callback: the widget it runs for.
+WidgetId ui_current_widget();
 
 void ui_set_value_cb();  // radio: *value_ptr = value
 void ui_toggle_cb();     // toggle: *value_ptr = !*value_ptr

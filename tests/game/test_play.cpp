@@ -227,7 +227,7 @@ TEST_F(PlayStep, SteeringFollowsTheGameStep)
     g_keys[g_control_keys[CONTROL_MOVE_LEFT]] = 0;
 }
 
-// The screen's reactions to its widgets, from its five declarations.
+// The screen's reactions to its widgets, from its own declarations.
 struct PlayWidgets : ::testing::Test {
     void SetUp() override
     {
@@ -238,7 +238,19 @@ struct PlayWidgets : ::testing::Test {
         g_game_over = 0;
         g_level_timer = 0;
         g_exit_state = EXIT_PLAYING;
-        g_widget_count = 3; // "Exit", "Pause" and the spacer
+        declare(); // "Exit" and "Pause"
+    }
+    // A new frame's declarations for the current g_exit_state.
+    static void declare()
+    {
+        ui_begin_frame();
+        declare_game_widgets();
+    }
+    // As a click or hotkey leaves it.
+    static void activate(WidgetId id)
+    {
+        ASSERT_NE(ui_widget(id), nullptr);
+        ui_widget(id)->activated = 1;
     }
     void TearDown() override
     {
@@ -251,17 +263,17 @@ struct PlayWidgets : ::testing::Test {
 
 TEST_F(PlayWidgets, ExitAsksWhilePlayingAndLeavesAtOnceWhenOver)
 {
-    g_widgets[GAME_EXIT_WIDGET].activated = 1;
+    activate(g_game_widgets.exit);
     handle_game_widgets();
     EXPECT_EQ(g_exit_state, EXIT_ASKING);
     EXPECT_EQ(g_paused, 1);
-    EXPECT_EQ(g_widgets[GAME_EXIT_WIDGET].activated, 0);
+    EXPECT_EQ(ui_activated(g_game_widgets.exit), 0);
 
     g_exit_state = EXIT_PLAYING;
     g_paused = 0;
     g_game_over = 1;
     g_level_timer = 180;
-    g_widgets[GAME_EXIT_WIDGET].activated = 1;
+    activate(g_game_widgets.exit);
     handle_game_widgets();
     EXPECT_EQ(g_exit_state, EXIT_LEAVING);
 }
@@ -270,23 +282,29 @@ TEST_F(PlayWidgets, YesLeavesNoReturnsToAPausedGameAndBothCountOnlyWhenDeclared)
 {
     g_exit_state = EXIT_ASKING;
     g_paused = 1;
-    g_widget_count = 5;
-    g_widgets[GAME_NO_WIDGET].activated = 1;
+    declare(); // "Yes" and "No" as well
+    activate(g_game_widgets.no);
     handle_game_widgets();
     EXPECT_EQ(g_exit_state, EXIT_PLAYING);
     EXPECT_EQ(g_paused, 1);
-    EXPECT_EQ(g_widgets[GAME_NO_WIDGET].activated, 0);
+    EXPECT_EQ(ui_activated(g_game_widgets.no), 0);
 
     g_exit_state = EXIT_ASKING;
-    g_widgets[GAME_YES_WIDGET].activated = 1;
+    activate(g_game_widgets.yes);
     handle_game_widgets();
     EXPECT_EQ(g_exit_state, EXIT_LEAVING);
-    EXPECT_EQ(g_widgets[GAME_YES_WIDGET].activated, 0);
+    EXPECT_EQ(ui_activated(g_game_widgets.yes), 0);
 
-    // Not declared this frame (the question was not up when the frame began).
+    // Not declared this frame (the question was not up when the frame began),
+    // though "Yes" of an earlier frame was left activated.
     g_exit_state = EXIT_ASKING;
-    g_widget_count = 3;
-    g_widgets[GAME_YES_WIDGET].activated = 1;
+    declare();
+    activate(g_game_widgets.yes);
+    g_exit_state = EXIT_PLAYING;
+    declare();
+    EXPECT_EQ(g_game_widgets.yes, NO_WIDGET);
+    EXPECT_EQ(g_game_widgets.no, NO_WIDGET);
+    g_exit_state = EXIT_ASKING;
     handle_game_widgets();
     EXPECT_EQ(g_exit_state, EXIT_ASKING);
 }
@@ -332,10 +350,13 @@ TEST(PlayStepClock, RunsTheStepsDueAtMostFivePerCall)
         int32_t steps;
         uint32_t clock_after;
     } cases[] = {
-        {1000, 1000, 0, 1000},         {1000, 1020, 0, 1000}, // a step is due only once more than
-                                                              // 20 ms have passed
-        {1000, 1021, 1, 1020},                                // the odd millisecond is kept
-        {1000, 1041, 2, 1040},         {1000, 1100, 4, 1080}, {1000, 1101, 5, 1100},
+        {1000, 1000, 0, 1000},
+        {1000, 1020, 0, 1000}, // a step is due only once more than
+                               // 20 ms have passed
+        {1000, 1021, 1, 1020}, // the odd millisecond is kept
+        {1000, 1041, 2, 1040},
+        {1000, 1100, 4, 1080},
+        {1000, 1101, 5, 1100},
         {1000, 5000, 5, 1100},         // the rest is owed
         {0xfffffff0u, 0x20u, 2, 0x18}, // across the wrap of the millisecond clock
         {5000, 1000, 5, 5100},         // a clock ahead of now reads as far behind

@@ -104,8 +104,12 @@ TEST_F(ColourEditor, PickByKeyAndResetOnlyThePickedColour)
     for (int k = 0; k < EDITOR_COLOURS; k++)
         g_block_colours[k] = make_colour(16, 16, 16, 200);
     frame();
-    EXPECT_EQ(g_widget_count, 10);
-    EXPECT_EQ(g_widgets[EDITOR_FIRST_NUMBER].state, WIDGET_PRESSED); // "Num1" at first
+    const ColourEditorWidgets &w = g_editor_widgets;
+    ASSERT_NE(ui_widget(w.back), nullptr);
+    ASSERT_NE(ui_widget(w.reset), nullptr);
+    for (int k = 0; k < EDITOR_COLOURS; k++)
+        ASSERT_NE(ui_widget(w.number[k]), nullptr) << k;
+    EXPECT_EQ(ui_widget(w.number[0])->state, WIDGET_PRESSED); // "Num1" at first
     frame({SDLK_3});
     EXPECT_EQ(picked, 2);
     frame({SDLK_d});
@@ -114,7 +118,7 @@ TEST_F(ColourEditor, PickByKeyAndResetOnlyThePickedColour)
         if (k == 2) continue;
         EXPECT_EQ(g_block_colours[k], make_colour(16, 16, 16, 200)) << k;
     }
-    EXPECT_EQ(g_widgets[EDITOR_DEFAULT].activated, 0);
+    EXPECT_EQ(ui_activated(w.reset), 0);
 
     click(40 + 64 * 7 + 10, 320 + 6); // "Num8"
     EXPECT_EQ(picked, 7);

@@ -37,14 +37,20 @@ struct GameSetup : ::testing::Test {
         frame({}, x, y, 1);
         frame({}, x, y, 0);
     }
+    static int state(WidgetId id)
+    {
+        const Widget *w = ui_widget(id);
+        return w ? w->state : -1;
+    }
 };
 
 TEST_F(GameSetup, HotkeysChooseAndTheChoiceShowsSelected)
 {
     frame();
-    EXPECT_EQ(g_widgets[3].state, WIDGET_PRESSED); // Medium, the default
-    EXPECT_EQ(g_widgets[6].state, WIDGET_PRESSED); // Normal
-    EXPECT_EQ(g_widgets[5].state, WIDGET_NORMAL);
+    const GameSetupWidgets &w = g_setup_widgets;
+    EXPECT_EQ(state(w.difficulty[1]), WIDGET_PRESSED); // Medium, the default
+    EXPECT_EQ(state(w.game_type[0]), WIDGET_PRESSED);  // Normal
+    EXPECT_EQ(state(w.difficulty[3]), WIDGET_NORMAL);
 
     struct Case {
         int key;
@@ -56,32 +62,33 @@ TEST_F(GameSetup, HotkeysChooseAndTheChoiceShowsSelected)
         frame();
         EXPECT_EQ(g_colour_count, c.colours) << c.key;
         EXPECT_EQ(g_game_type, c.type) << c.key;
-        for (int w = 2; w <= 5; w++)
-            EXPECT_EQ(g_widgets[w].state == WIDGET_PRESSED, 3 + w == c.colours) << w;
-        EXPECT_EQ(g_widgets[6].state == WIDGET_PRESSED, c.type == 0);
-        EXPECT_EQ(g_widgets[7].state == WIDGET_PRESSED, c.type == 1);
+        for (int d = 0; d < SETUP_DIFFICULTIES; d++)
+            EXPECT_EQ(state(w.difficulty[d]) == WIDGET_PRESSED, 5 + d == c.colours) << d;
+        EXPECT_EQ(state(w.game_type[0]) == WIDGET_PRESSED, c.type == 0);
+        EXPECT_EQ(state(w.game_type[1]) == WIDGET_PRESSED, c.type == 1);
     }
-    EXPECT_EQ(g_widgets[SETUP_START_WIDGET].activated, 0);
-    EXPECT_EQ(g_widgets[SETUP_BACK_WIDGET].activated, 0);
+    EXPECT_EQ(ui_activated(w.start), 0);
+    EXPECT_EQ(ui_activated(w.back), 0);
 }
 
 TEST_F(GameSetup, StartAndBackByKeyAndByClick)
 {
+    const GameSetupWidgets &w = g_setup_widgets;
     frame({SDLK_s});
-    EXPECT_EQ(g_widgets[SETUP_START_WIDGET].activated, 1);
+    EXPECT_EQ(ui_activated(w.start), 1);
     reset_input();
     frame({SDLK_ESCAPE});
-    EXPECT_EQ(g_widgets[SETUP_BACK_WIDGET].activated, 1);
-    EXPECT_EQ(g_widgets[SETUP_START_WIDGET].activated, 0);
+    EXPECT_EQ(ui_activated(w.back), 1);
+    EXPECT_EQ(ui_activated(w.start), 0);
 
     // "Start" is ten cells of 16 from 560: its right-hand part is off the
     // screen, but the visible part answers anywhere along it.
     reset_input();
     click(635, 8);
-    EXPECT_EQ(g_widgets[SETUP_START_WIDGET].activated, 1);
+    EXPECT_EQ(ui_activated(w.start), 1);
     reset_input();
     click(8, 8);
-    EXPECT_EQ(g_widgets[SETUP_BACK_WIDGET].activated, 1);
+    EXPECT_EQ(ui_activated(w.back), 1);
 
     // A click on "Hard" (four cells of 20 at (40, 168)).
     reset_input();

@@ -51,6 +51,11 @@ struct HighScores : ::testing::Test {
             frame({key});
         frame();
     }
+    static int state(WidgetId id)
+    {
+        const Widget *w = ui_widget(id);
+        return w ? w->state : -1;
+    }
 };
 
 TEST(ComboRating, BonusToRating)
@@ -116,14 +121,15 @@ TEST_F(HighScores, BrowsingStartsOnTheCurrentSettingsAndSwitchesTables)
     g_colour_count = 7;
     g_game_type = 1;
     high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
-    EXPECT_EQ(g_widget_count, 8);
-    EXPECT_EQ(g_widgets[1].state, WIDGET_DISABLED); // no "Restart" from the menu
+    EXPECT_NE(view.done, NO_WIDGET);
+    EXPECT_EQ(view.restart, NO_WIDGET); // no "Restart" from the menu
+    EXPECT_EQ(view.name, NO_WIDGET);
     frame();
-    EXPECT_EQ(view.t, 6);                          // Ultra Hard
-    EXPECT_EQ(g_widgets[4].state, WIDGET_PRESSED); // "Hard"
-    EXPECT_EQ(g_widgets[7].state, WIDGET_PRESSED); // "Ultra"
-    EXPECT_EQ(g_widgets[2].state, WIDGET_NORMAL);
-    EXPECT_EQ(g_widgets[6].state, WIDGET_NORMAL);
+    EXPECT_EQ(view.t, 6);                                 // Ultra Hard
+    EXPECT_EQ(state(view.difficulty[2]), WIDGET_PRESSED); // "Hard"
+    EXPECT_EQ(state(view.mode[1]), WIDGET_PRESSED);       // "Ultra"
+    EXPECT_EQ(state(view.difficulty[0]), WIDGET_NORMAL);
+    EXPECT_EQ(state(view.mode[0]), WIDGET_NORMAL);
 
     click(128 + 8, 32 + 8); // "Easy"
     EXPECT_EQ(view.t, 4);
@@ -137,9 +143,9 @@ TEST_F(HighScores, BrowsingStartsOnTheCurrentSettingsAndSwitchesTables)
     EXPECT_EQ(g_game_type, 1);
 
     frame({SDLK_ESCAPE});
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(view.done), 1);
     high_scores_leave(&view);
-    EXPECT_EQ(g_widgets[0].activated, 0); // reset for the menu
+    EXPECT_EQ(ui_activated(view.done), 0); // reset for the menu
     EXPECT_STREQ(g_player_name, "Noname");
 }
 
@@ -149,8 +155,11 @@ TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
     HighScoreTable &table = g_high_scores[1];
     table.scores[0] = 60000;
     high_scores_setup(&view, 1, 0, 1);
-    ASSERT_EQ(g_widget_count, 3);
-    const Widget &name = g_widgets[2];
+    ASSERT_NE(view.restart, NO_WIDGET);
+    for (WidgetId radio : view.difficulty)
+        EXPECT_EQ(radio, NO_WIDGET); // no browsing after a game
+    ASSERT_NE(ui_widget(view.name), nullptr);
+    const Widget &name = *ui_widget(view.name);
     EXPECT_EQ(name.kind, WIDGET_FIELD);
     EXPECT_EQ(name.x, 88);
     EXPECT_EQ(name.y, 160);
@@ -169,15 +178,15 @@ TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
     type(SDLK_BACKSPACE);
     type(SDLK_o);
     EXPECT_STREQ(table.names[0], "Bo");
-    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(ui_activated(view.restart), 0);
 
     frame({SDLK_RETURN}); // ends the typing only
     EXPECT_EQ(g_editing, 0);
-    EXPECT_EQ(g_widgets[0].activated, 0);
+    EXPECT_EQ(ui_activated(view.done), 0);
     frame({SDLK_RETURN}); // still held: nothing new
     frame();
     frame({SDLK_ESCAPE});
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(view.done), 1);
     high_scores_leave(&view);
     EXPECT_STREQ(g_player_name, "Bo");
     EXPECT_STREQ(table.names[0], "Bo");
@@ -186,17 +195,18 @@ TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
 TEST_F(HighScores, EscapeWhileTypingEndsTheTypingThenLeaves)
 {
     high_scores_setup(&view, 5, 9, 1);
-    EXPECT_EQ(g_widgets[2].y, 160 + 12 * 9);
+    ASSERT_NE(ui_widget(view.name), nullptr);
+    EXPECT_EQ(ui_widget(view.name)->y, 160 + 12 * 9);
     frame();
     frame({SDLK_ESCAPE});
     EXPECT_EQ(g_editing, 0);
-    EXPECT_EQ(g_widgets[0].activated, 0);
+    EXPECT_EQ(ui_activated(view.done), 0);
     frame();
     frame({SDLK_r}); // hotkeys work again once the typing ended
-    EXPECT_EQ(g_widgets[1].activated, 1);
+    EXPECT_EQ(ui_activated(view.restart), 1);
     high_scores_leave(&view);
     EXPECT_STREQ(g_high_scores[5].names[9], "Noname");
-    EXPECT_EQ(g_widgets[1].activated, 1); // kept for the game to read "Restart"
+    EXPECT_EQ(ui_activated(view.restart), 1); // left for the game screen to reset
 }
 
 TEST_F(HighScores, ClickingDoneWhileTypingLeavesAtOnce)
@@ -205,7 +215,7 @@ TEST_F(HighScores, ClickingDoneWhileTypingLeavesAtOnce)
     frame();
     type(SDLK_z);
     click(16, 8);
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(view.done), 1);
     high_scores_leave(&view);
     EXPECT_STREQ(g_player_name, "z");
 }
@@ -213,14 +223,15 @@ TEST_F(HighScores, ClickingDoneWhileTypingLeavesAtOnce)
 TEST_F(HighScores, NoPlaceMeansNoFieldAndRestartByHotkey)
 {
     high_scores_setup(&view, 2, NO_RANK, 1);
-    EXPECT_EQ(g_widget_count, 2);
+    EXPECT_EQ(view.name, NO_WIDGET);
     EXPECT_EQ(g_editing, 0);
-    EXPECT_STREQ(g_widgets[1].label, "Restart");
-    EXPECT_EQ(g_widgets[1].x, 528);
+    ASSERT_NE(ui_widget(view.restart), nullptr);
+    EXPECT_STREQ(ui_widget(view.restart)->label, "Restart");
+    EXPECT_EQ(ui_widget(view.restart)->x, 528);
     frame({SDLK_r});
-    EXPECT_EQ(g_widgets[1].activated, 1);
+    EXPECT_EQ(ui_activated(view.restart), 1);
     high_scores_leave(&view);
-    EXPECT_EQ(g_widgets[1].activated, 1);
+    EXPECT_EQ(ui_activated(view.restart), 1);
     EXPECT_STREQ(g_player_name, "Noname");
 }
 

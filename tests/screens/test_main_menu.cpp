@@ -50,12 +50,13 @@ TEST(MainMenu, FrameAfterEachSubScreenShowsTheMenusOwnButtons)
     g_ran = -1;
     main_menu_frame(sub_screen);
     ASSERT_EQ(g_ran, -1);
-    ASSERT_EQ(g_widget_count, MENU_BUTTONS);
+    for (int button = 0; button < MENU_BUTTONS; button++)
+        ASSERT_NE(ui_widget(g_menu_buttons[button]), nullptr) << button;
     const std::vector<uint16_t> menu = rows_outside_title();
 
     for (int button = MENU_CREDITS; button <= MENU_START_GAME; button++) {
         SCOPED_TRACE(button);
-        g_widgets[button].activated = 1; // as its click or hotkey leaves it
+        ui_widget(g_menu_buttons[button])->activated = 1; // as its click or hotkey leaves it
         main_menu_frame(sub_screen);
         EXPECT_EQ(g_ran, button);
         int drawn = 0;
@@ -67,7 +68,8 @@ TEST(MainMenu, FrameAfterEachSubScreenShowsTheMenusOwnButtons)
         main_menu_frame(sub_screen);
         EXPECT_EQ(g_ran, -1);
         EXPECT_TRUE(rows_outside_title() == menu);
-        EXPECT_STREQ(g_widgets[0].label, "Exit");
+        ASSERT_NE(ui_widget(g_menu_buttons[MENU_EXIT]), nullptr);
+        EXPECT_STREQ(ui_widget(g_menu_buttons[MENU_EXIT])->label, "Exit");
     }
 
     end_soft_frame();

@@ -51,6 +51,9 @@ struct Options : ::testing::Test {
     }
     static int key_slot_x() { return 320 + 60; }
     static int slot_y(int control) { return 96 + 16 * control + 8; }
+    // The key slot of a control and the joystick slot of Drop, as last declared.
+    static WidgetId key_slot(int control) { return g_options_widgets.key_slot[control]; }
+    static WidgetId drop_button_slot() { return g_options_widgets.joy_slot[JOY_SLOT_COUNT - 1]; }
 };
 
 TEST(KeyCapture, HeldKeysEndTheCaptureNamedOnesBind)
@@ -109,16 +112,22 @@ TEST(ButtonCapture, HighestHeldButtonOfTheFirstFour)
 TEST_F(Options, ClickedSlotWaitsThenTakesTheHeldKey)
 {
     frame();
-    ASSERT_EQ(g_widget_count, 15);
+    const OptionsWidgets &w = g_options_widgets;
+    for (WidgetId id : {w.back, w.auto_pause, w.level_delay, w.block_symbols, w.edit_colours})
+        ASSERT_NE(ui_widget(id), nullptr);
+    for (WidgetId id : w.key_slot)
+        ASSERT_NE(ui_widget(id), nullptr);
+    for (WidgetId id : w.joy_slot)
+        ASSERT_NE(ui_widget(id), nullptr);
     click(key_slot_x(), slot_y(0));
-    EXPECT_EQ(g_widgets[1].activated, 1);
+    EXPECT_EQ(ui_activated(key_slot(0)), 1);
     frame();
     frame();
-    EXPECT_EQ(g_widgets[1].activated, 1); // still waiting, lit
-    EXPECT_EQ(g_widgets[1].state, WIDGET_PRESSED);
+    EXPECT_EQ(ui_activated(key_slot(0)), 1); // still waiting, lit
+    EXPECT_EQ(ui_widget(key_slot(0))->state, WIDGET_PRESSED);
     frame({SDLK_j});
     EXPECT_EQ(g_control_keys[0], SDLK_j);
-    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(ui_activated(key_slot(0)), 0);
     frame({SDLK_k}); // the capture is over
     EXPECT_EQ(g_control_keys[0], SDLK_j);
     EXPECT_EQ(g_control_keys[1], SDLK_RIGHT);
@@ -132,13 +141,13 @@ TEST_F(Options, LockKeysHeldLeaveTheSlotWaiting)
         SCOPED_TRACE(lock);
         g_control_keys[0] = SDLK_LEFT;
         click(key_slot_x(), slot_y(0));
-        ASSERT_EQ(g_widgets[1].activated, 1);
+        ASSERT_EQ(ui_activated(key_slot(0)), 1);
         frame({lock});
         frame({lock});
-        EXPECT_EQ(g_widgets[1].activated, 1);
+        EXPECT_EQ(ui_activated(key_slot(0)), 1);
         EXPECT_EQ(g_control_keys[0], SDLK_LEFT);
         frame({lock, SDLK_j});
-        EXPECT_EQ(g_widgets[1].activated, 0);
+        EXPECT_EQ(ui_activated(key_slot(0)), 0);
         EXPECT_EQ(g_control_keys[0], SDLK_j);
         frame();
     }
@@ -148,13 +157,13 @@ TEST_F(Options, UnnamedKeyEscapeAndMousePressCancel)
 {
     click(key_slot_x(), slot_y(6));
     frame({SDLK_F1});
-    EXPECT_EQ(g_widgets[7].activated, 0);
+    EXPECT_EQ(ui_activated(key_slot(6)), 0);
     EXPECT_EQ(g_control_keys[6], SDLK_SPACE);
 
     click(key_slot_x(), slot_y(6));
     frame({SDLK_ESCAPE});
-    EXPECT_EQ(g_widgets[0].activated, 1); // "Back": the screen closes
-    EXPECT_EQ(g_widgets[7].activated, 0);
+    EXPECT_EQ(ui_activated(g_options_widgets.back), 1); // "Back": the screen closes
+    EXPECT_EQ(ui_activated(key_slot(6)), 0);
     EXPECT_EQ(g_control_keys[6], SDLK_SPACE);
 
     reset_input();
@@ -168,8 +177,8 @@ TEST_F(Options, SecondSlotClickCancelsTheFirst)
 {
     click(key_slot_x(), slot_y(0));
     click(key_slot_x(), slot_y(3));
-    EXPECT_EQ(g_widgets[1].activated, 0);
-    EXPECT_EQ(g_widgets[4].activated, 1);
+    EXPECT_EQ(ui_activated(key_slot(0)), 0);
+    EXPECT_EQ(ui_activated(key_slot(3)), 1);
     frame({SDLK_KP4}); // counts as the Left arrow
     EXPECT_EQ(g_control_keys[3], SDLK_LEFT);
     EXPECT_EQ(g_control_keys[0], SDLK_LEFT);
@@ -182,13 +191,13 @@ TEST_F(Options, SecondSlotClickCancelsTheFirst)
 TEST_F(Options, JoystickSlotWaitsForAButton)
 {
     click(480 + 60, slot_y(6)); // "Drop"
-    EXPECT_EQ(g_widgets[10].activated, 1);
+    EXPECT_EQ(ui_activated(drop_button_slot()), 1);
     frame({SDLK_j}); // keys do not end a joystick capture
-    EXPECT_EQ(g_widgets[10].activated, 1);
+    EXPECT_EQ(ui_activated(drop_button_slot()), 1);
     EXPECT_EQ(g_control_keys[6], SDLK_SPACE);
     frame({}, -100, -100, 0, {3});
     EXPECT_EQ(g_control_buttons[6], 3);
-    EXPECT_EQ(g_widgets[10].activated, 0);
+    EXPECT_EQ(ui_activated(drop_button_slot()), 0);
     EXPECT_EQ(g_control_buttons[4], 0);
     EXPECT_EQ(g_control_buttons[5], 1);
 }
@@ -210,7 +219,7 @@ TEST_F(Options, TogglesAndEditColors)
     EXPECT_EQ(g_block_symbols, 0);
     click(40 + 16 * 13 - 2, 304 + 8);
     EXPECT_EQ(g_block_symbols, 1);
-    EXPECT_EQ(g_widgets[OPTIONS_BLOCK_SYMBOLS].state, WIDGET_PRESSED);
+    EXPECT_EQ(ui_widget(g_options_widgets.block_symbols)->state, WIDGET_PRESSED);
     EXPECT_EQ(g_level_delay, 1);
     EXPECT_EQ(edit_colours, 0);
     click(40 + 8, 304 + 8);

@@ -17,26 +17,35 @@ namespace
 {
 
 int g_calls;
-int g_callback_widget;
+std::string g_callback_label; // of the widget the latest callback ran for
 void count_cb()
 {
     g_calls++;
-    g_callback_widget = g_current_widget;
+    const Widget *w = ui_widget(ui_current_widget());
+    g_callback_label = w ? w->label : "(none)";
 }
 
-void button(const char *label, int x, int y, int cols, int hotkey, WidgetCallback cb = nullptr,
-            int state = 1, int repeat = 0, int hotkey_mod = 0, int parent = -1)
+WidgetId button(const char *label, int x, int y, int cols, int hotkey, WidgetCallback cb = nullptr,
+                int state = 1, int repeat = 0, int hotkey_mod = 0, WidgetId parent = NO_WIDGET)
 {
-    ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, 1, 1, 1, hotkey, hotkey_mod, state, repeat,
-              nullptr, 0, 0, 0, 0, 0, cb, parent);
+    return ui_button(label, WIDGET_BUTTON, cols, 1, x, y, 16, 1, 1, 1, hotkey, hotkey_mod, state,
+                     repeat, nullptr, 0, 0, 0, 0, 0, cb, parent);
 }
 
 // A one-row field with its text beside the label.
-void field(const char *label, int x, int y, void *value, int value_type, int max_len,
-           int hotkey = 0, int min = 0, int max = 0)
+WidgetId field(const char *label, int x, int y, void *value, int value_type, int max_len,
+               int hotkey = 0, int min = 0, int max = 0)
 {
-    ui_button(label, WIDGET_FIELD, (int)strlen(label) + max_len, 1, x, y, 16, 1, 1, 1, hotkey, 0, 1,
-              0, value, value_type, max_len, 0, min, max, ui_text_entry_cb, -1);
+    return ui_button(label, WIDGET_FIELD, (int)strlen(label) + max_len, 1, x, y, 16, 1, 1, 1,
+                     hotkey, 0, 1, 0, value, value_type, max_len, 0, min, max, ui_text_entry_cb,
+                     NO_WIDGET);
+}
+
+// The display state of a widget declared in the latest frame; -1 for none.
+int state_of(WidgetId id)
+{
+    const Widget *w = ui_widget(id);
+    return w ? w->state : -1;
 }
 
 struct Widgets : ::testing::Test {
@@ -53,7 +62,7 @@ struct Widgets : ::testing::Test {
         memset(g_prev_keys, 0, sizeof g_prev_keys);
         g_mouse = g_prev_mouse = MouseState();
         g_calls = 0;
-        g_callback_widget = -1;
+        g_callback_label.clear();
     }
     void SetUp() override
     {
@@ -104,9 +113,11 @@ struct Widgets : ::testing::Test {
 
 TEST_F(Widgets, CentredBoxAndHitTest)
 {
-    declare = [] { button("Play", CENTRED, 300, 10, 0); };
+    WidgetId play = NO_WIDGET;
+    declare = [&] { play = button("Play", CENTRED, 300, 10, 0); };
     frame();
-    EXPECT_EQ(g_widgets[0].x, 240);
+    ASSERT_NE(ui_widget(play), nullptr);
+    EXPECT_EQ(ui_widget(play)->x, 240);
     struct Case {
         int x, y, state;
     } cases[] = {{240, 300, 2}, {399, 315, 2}, {400, 305, 1},
@@ -114,51 +125,53 @@ TEST_F(Widgets, CentredBoxAndHitTest)
     for (const Case &c : cases) {
         at(c.x, c.y);
         frame();
-        EXPECT_EQ(g_widgets[0].state, c.state) << c.x << ", " << c.y;
+        EXPECT_EQ(state_of(play), c.state) << c.x << ", " << c.y;
     }
 }
 
 TEST_F(Widgets, ClickNeedsPressAndReleaseOverTheSameWidget)
 {
-    declare = [] {
-        button("Aaaa", 0, 0, 4, 0);
-        button("Bbbb", 100, 0, 4, 0);
+    WidgetId a = NO_WIDGET, b = NO_WIDGET;
+    declare = [&] {
+        a = button("Aaaa", 0, 0, 4, 0);
+        b = button("Bbbb", 100, 0, 4, 0);
     };
     at(10, 5);
     frame({}, 1);
-    EXPECT_EQ(g_widgets[0].state, WIDGET_PRESSED);
+    EXPECT_EQ(state_of(a), WIDGET_PRESSED);
     at(110, 5); // dragged onto B: no hover there while A holds the press
     frame({}, 1);
-    EXPECT_EQ(g_widgets[0].state, WIDGET_NORMAL);
-    EXPECT_EQ(g_widgets[1].state, WIDGET_NORMAL);
+    EXPECT_EQ(state_of(a), WIDGET_NORMAL);
+    EXPECT_EQ(state_of(b), WIDGET_NORMAL);
     frame();
-    EXPECT_EQ(g_widgets[0].activated, 0);
-    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(ui_activated(a), 0);
+    EXPECT_EQ(ui_activated(b), 0);
     EXPECT_EQ(g_pressed_widget, -1);
 
     click(10, 5);
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(a), 1);
     frame(); // a widget without callback stays activated
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(a), 1);
     at(300, 300);
     frame({}, 1); // until the next press anywhere
-    EXPECT_EQ(g_widgets[0].activated, 0);
+    EXPECT_EQ(ui_activated(a), 0);
 }
 
 TEST_F(Widgets, HotkeysModifiersAndRepeat)
 {
-    declare = [] {
-        button("Aaaa", 0, 0, 4, 0);
-        button("Back", 100, 0, 4, SDLK_b);
-        button("Copy", 200, 0, 4, SDLK_c, count_cb, 1, 0, SDLK_LCTRL);
+    WidgetId a = NO_WIDGET, back = NO_WIDGET, copy = NO_WIDGET;
+    declare = [&] {
+        a = button("Aaaa", 0, 0, 4, 0);
+        back = button("Back", 100, 0, 4, SDLK_b);
+        copy = button("Copy", 200, 0, 4, SDLK_c, count_cb, 1, 0, SDLK_LCTRL);
         button("Fast", 300, 0, 4, SDLK_f, count_cb, 1, 1);
     };
     click(10, 5);
-    ASSERT_EQ(g_widgets[0].activated, 1);
+    ASSERT_EQ(ui_activated(a), 1);
     at(600, 400);
     frame({SDLK_b});
-    EXPECT_EQ(g_widgets[0].activated, 0); // cleared by the other widget's hotkey
-    EXPECT_EQ(g_widgets[1].activated, 1);
+    EXPECT_EQ(ui_activated(a), 0); // cleared by the other widget's hotkey
+    EXPECT_EQ(ui_activated(back), 1);
 
     frame({SDLK_c});
     EXPECT_EQ(g_calls, 0); // Ctrl not held
@@ -168,8 +181,8 @@ TEST_F(Widgets, HotkeysModifiersAndRepeat)
     frame({SDLK_c, SDLK_LCTRL});
     frame({SDLK_c, SDLK_LCTRL});
     EXPECT_EQ(g_calls, 1); // once per press
-    EXPECT_EQ(g_callback_widget, 2);
-    EXPECT_EQ(g_widgets[2].activated, 0); // consumed by its callback
+    EXPECT_EQ(g_callback_label, "Copy");
+    EXPECT_EQ(ui_activated(copy), 0); // consumed by its callback
 
     g_calls = 0;
     frame({SDLK_f});
@@ -189,18 +202,19 @@ TEST_F(Widgets, HotkeysModifiersAndRepeat)
 TEST_F(Widgets, DisabledWidgetsAndSpacersNeverReact)
 {
     static int value = 0;
-    declare = [] {
-        ui_spacer();
-        button("Off", 0, 40, 3, SDLK_o, count_cb, 0);
+    WidgetId spacer = NO_WIDGET, off = NO_WIDGET;
+    declare = [&] {
+        spacer = ui_spacer();
+        off = button("Off", 0, 40, 3, SDLK_o, count_cb, 0);
         ui_button("Toggle", WIDGET_TOGGLE, 6, 1, 0, 80, 16, 1, 1, 1, SDLK_t, 0, 1, 0, &value, 0, 0,
-                  0, 0, 0, ui_toggle_cb, -1);
+                  0, 0, 0, ui_toggle_cb, NO_WIDGET);
     };
     click(5, 45);
     frame({SDLK_o});
     EXPECT_EQ(g_calls, 0);
-    EXPECT_EQ(g_widgets[1].state, 0);
-    EXPECT_EQ(g_widgets[0].state, 0);
-    click(5, 85); // the toggle keeps index 2 behind the spacer
+    EXPECT_EQ(state_of(off), 0);
+    EXPECT_EQ(state_of(spacer), 0);
+    click(5, 85); // the toggle behind the spacer answers as usual
     EXPECT_EQ(value, 1);
     frame({SDLK_t});
     EXPECT_EQ(value, 0);
@@ -213,78 +227,116 @@ TEST_F(Widgets, DisabledSectionEndsWithItsCallAndWithTheFrame)
     static int paused, asking;
     paused = 0;
     asking = 1;
-    declare = [] {
+    WidgetId exit_id = NO_WIDGET, pause = NO_WIDGET, yes = NO_WIDGET;
+    declare = [&] {
         ui_begin_disabled(asking);
-        ui_back_button("Exit");
-        ui_toggle("Pause", 5, 560, 0, SDLK_p, &paused);
+        exit_id = ui_back_button("Exit");
+        pause = ui_toggle("Pause", 5, 560, 0, SDLK_p, &paused);
         ui_end_disabled();
-        ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
+        yes = ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
     };
     frame({SDLK_ESCAPE});
     frame({SDLK_p});
     click(565, 5);
-    EXPECT_EQ(g_widgets[0].activated, 0);
+    EXPECT_EQ(ui_activated(exit_id), 0);
     EXPECT_EQ(paused, 0);
-    EXPECT_EQ(g_widgets[0].state, WIDGET_DISABLED);
-    EXPECT_EQ(g_widgets[1].state, WIDGET_DISABLED);
+    EXPECT_EQ(state_of(exit_id), WIDGET_DISABLED);
+    EXPECT_EQ(state_of(pause), WIDGET_DISABLED);
     frame({SDLK_y});
-    EXPECT_EQ(g_widgets[2].activated, 1);
+    EXPECT_EQ(ui_activated(yes), 1);
 
     asking = 0;
     frame({SDLK_p});
     EXPECT_EQ(paused, 1);
     frame({SDLK_ESCAPE});
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(exit_id), 1);
 
     // A section left open does not outlive its frame.
-    declare = [] {
-        ui_plain_button("Go", 2, 0, 0, 16, SDLK_g);
+    WidgetId go = NO_WIDGET;
+    declare = [&] {
+        go = ui_plain_button("Go", 2, 0, 0, 16, SDLK_g);
         ui_begin_disabled(1);
     };
     frame();
     frame({SDLK_g});
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(go), 1);
 }
 
 TEST_F(Widgets, ParentTakesTheHigherStateOfItsChild)
 {
-    declare = [] {
-        button("Row", 0, 0, 3, 0);
-        button("Child", 100, 0, 5, 0, nullptr, 1, 0, 0, 0);
+    WidgetId row = NO_WIDGET, child = NO_WIDGET;
+    declare = [&] {
+        row = button("Row", 0, 0, 3, 0);
+        child = button("Child", 100, 0, 5, 0, nullptr, 1, 0, 0, row);
     };
     at(110, 5);
     frame();
-    EXPECT_EQ(g_widgets[1].state, WIDGET_HOVERED);
-    EXPECT_EQ(g_widgets[0].state, WIDGET_HOVERED);
+    EXPECT_EQ(state_of(child), WIDGET_HOVERED);
+    EXPECT_EQ(state_of(row), WIDGET_HOVERED);
 }
 
 TEST_F(Widgets, CapacityAndLongLabels)
 {
     std::string long_label(100, 'L');
+    WidgetId ids[MAX_WIDGETS + 6];
     declare = [&] {
         for (int i = 0; i < MAX_WIDGETS + 6; i++)
-            button(i == 0 ? long_label.c_str() : "W", i % 40 * 16, i / 40 * 16, 1, 0);
+            ids[i] = button(i == 0 ? long_label.c_str() : "W", i % 40 * 16, i / 40 * 16, 1, 0);
     };
     frame();
-    EXPECT_EQ(g_widget_count, MAX_WIDGETS);
-    EXPECT_EQ(strlen(g_widgets[0].label), (size_t)WIDGET_LABEL_SIZE - 1);
-    EXPECT_EQ(g_widgets[MAX_WIDGETS - 1].x, (MAX_WIDGETS - 1) % 40 * 16);
+    for (int i = 0; i < MAX_WIDGETS + 6; i++)
+        EXPECT_EQ(ids[i] != NO_WIDGET, i < MAX_WIDGETS) << i; // the rest were ignored
+    ASSERT_NE(ui_widget(ids[0]), nullptr);
+    EXPECT_EQ(strlen(ui_widget(ids[0])->label), (size_t)WIDGET_LABEL_SIZE - 1);
+    ASSERT_NE(ui_widget(ids[MAX_WIDGETS - 1]), nullptr);
+    EXPECT_EQ(ui_widget(ids[MAX_WIDGETS - 1])->x, (MAX_WIDGETS - 1) % 40 * 16);
 }
 
 TEST_F(Widgets, ResetEndsEditingAndActivations)
 {
     static char name[15] = "Ann";
-    declare = [] {
-        button("Back", 0, 0, 4, SDLK_b);
-        field("Name ", 0, 100, name, FIELD_TEXT, 15, SDLK_n);
+    WidgetId back = NO_WIDGET, name_field = NO_WIDGET;
+    declare = [&] {
+        back = button("Back", 0, 0, 4, SDLK_b);
+        name_field = field("Name ", 0, 100, name, FIELD_TEXT, 15, SDLK_n);
     };
     frame({SDLK_n});
     ASSERT_EQ(g_editing, 1);
     ui_reset();
     EXPECT_EQ(g_editing, 0);
-    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(ui_activated(name_field), 0);
     frame({SDLK_b});
-    EXPECT_EQ(g_widgets[0].activated, 1); // hotkeys work again
+    EXPECT_EQ(ui_activated(back), 1); // hotkeys work again
+}
+
+// A handle names its own declaration only: from the next ui_begin_frame on it
+// reads as none, even where a later declaration took its place in the table
+// and with it the activation.
+TEST_F(Widgets, HandlesGoStaleWithTheNextFrameAndNoneAnswersNothing)
+{
+    WidgetId back = NO_WIDGET;
+    declare = [&] { back = button("Back", 0, 0, 4, SDLK_b); };
+    frame({SDLK_b});
+    const WidgetId old = back;
+    ASSERT_EQ(ui_activated(old), 1);
+
+    ui_begin_frame();
+    EXPECT_EQ(ui_widget(old), nullptr);
+    EXPECT_EQ(ui_activated(old), 0);
+    back = button("Back", 0, 0, 4, SDLK_b);
+    EXPECT_NE(back, old);
+    EXPECT_EQ(ui_activated(old), 0);
+    EXPECT_EQ(ui_activated(back), 1); // a button's activation outlives its frame
+    ui_clear_activated(old);          // changes nothing
+    EXPECT_EQ(ui_activated(back), 1);
+    ui_clear_activated(back);
+    EXPECT_EQ(ui_activated(back), 0);
+
+    EXPECT_EQ(ui_widget(NO_WIDGET), nullptr);
+    EXPECT_EQ(ui_activated(NO_WIDGET), 0);
+    ui_clear_activated(NO_WIDGET);
+    ui_begin_editing(NO_WIDGET);
+    EXPECT_EQ(g_editing, 0);
 }
 
 // ---------------------------------------------------------------- [line editor]
@@ -292,14 +344,16 @@ TEST_F(Widgets, ResetEndsEditingAndActivations)
 char g_name[15];
 
 struct NameField : Widgets {
+    WidgetId back = NO_WIDGET, go = NO_WIDGET, name = NO_WIDGET;
+
     void SetUp() override
     {
         Widgets::SetUp();
         memset(g_name, 0, sizeof g_name);
-        declare = [] {
-            button("Back", 0, 0, 4, SDLK_ESCAPE);
-            button("Go", 100, 0, 2, SDLK_g);
-            field("Name: ", 0, 100, g_name, FIELD_TEXT, 15);
+        declare = [this] {
+            back = button("Back", 0, 0, 4, SDLK_ESCAPE);
+            go = button("Go", 100, 0, 2, SDLK_g);
+            name = field("Name: ", 0, 100, g_name, FIELD_TEXT, 15);
         };
     }
     // Clicks into the text of the field at a column.
@@ -309,7 +363,7 @@ struct NameField : Widgets {
 TEST_F(NameField, KeepsFourteenOfTwentyLettersAndReplacesASelection)
 {
     click_column(0);
-    ASSERT_EQ(g_widgets[2].activated, 1);
+    ASSERT_EQ(ui_activated(name), 1);
     ASSERT_EQ(g_editing, 1);
     type("abcdefghijklmnopqrst");
     EXPECT_STREQ(g_name, "abcdefghijklmn");
@@ -332,7 +386,7 @@ TEST_F(NameField, LettersTypedIntoAFieldNeverTriggerHotkeys)
 {
     click_column(0);
     frame({SDLK_g});
-    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(ui_activated(go), 0);
     EXPECT_STREQ(g_name, "g");
 }
 
@@ -345,15 +399,15 @@ TEST_F(NameField, EscapeEndsTheEditKeepsTheTextAndDoesNotPressBack)
         type("ab");
         frame({end_key});
         EXPECT_EQ(g_editing, 0);
-        EXPECT_EQ(g_widgets[2].activated, 0);
-        EXPECT_EQ(g_widgets[0].activated, 0);
+        EXPECT_EQ(ui_activated(name), 0);
+        EXPECT_EQ(ui_activated(back), 0);
         frame({end_key}); // still held: no longer new
-        EXPECT_EQ(g_widgets[0].activated, 0);
+        EXPECT_EQ(ui_activated(back), 0);
         EXPECT_STREQ(g_name, "Oldab");
         frame();
     }
     frame({SDLK_ESCAPE}); // not editing: Escape is Back's again
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(back), 1);
 }
 
 TEST_F(NameField, InsertSwitchesToOverwrite)
@@ -450,16 +504,17 @@ TEST_F(NameField, DraggingAcrossTheTextSelectsIt)
 TEST_F(Widgets, TabMovesToTheNextFieldWrapping)
 {
     static char first[8] = "one", second[8] = "two";
-    declare = [] {
-        field("A", 0, 0, first, FIELD_TEXT, 8, SDLK_F1);
+    WidgetId a = NO_WIDGET, b = NO_WIDGET;
+    declare = [&] {
+        a = field("A", 0, 0, first, FIELD_TEXT, 8, SDLK_F1);
         button("Go", 0, 40, 2, 0);
-        field("B", 0, 80, second, FIELD_TEXT, 8, SDLK_F2);
+        b = field("B", 0, 80, second, FIELD_TEXT, 8, SDLK_F2);
     };
     frame({SDLK_F2});
-    ASSERT_EQ(g_widgets[2].activated, 1);
+    ASSERT_EQ(ui_activated(b), 1);
     frame({SDLK_TAB});
-    EXPECT_EQ(g_widgets[2].activated, 0);
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(b), 0);
+    EXPECT_EQ(ui_activated(a), 1);
     frame();
     EXPECT_EQ(g_edit_cursor, 3); // the next edit starts at the end of its text
     frame({SDLK_x});
@@ -467,16 +522,16 @@ TEST_F(Widgets, TabMovesToTheNextFieldWrapping)
     EXPECT_STREQ(second, "two");
 
     frame({SDLK_TAB}); // forwards to a later field: its edit starts at once
-    EXPECT_EQ(g_widgets[2].activated, 1);
+    EXPECT_EQ(ui_activated(b), 1);
     EXPECT_STREQ(g_edit_buf, "two");
 
     // With a single field Tab changes nothing.
-    declare = [] { field("A", 0, 0, first, FIELD_TEXT, 8, SDLK_F1); };
+    declare = [&] { a = field("A", 0, 0, first, FIELD_TEXT, 8, SDLK_F1); };
     ui_reset();
     frame();
     frame({SDLK_F1});
     frame({SDLK_TAB});
-    EXPECT_EQ(g_widgets[0].activated, 1);
+    EXPECT_EQ(ui_activated(a), 1);
     EXPECT_EQ(g_editing, 1);
 }
 
@@ -485,9 +540,10 @@ TEST_F(Widgets, NumberFields)
     static int32_t level = 3;
     static uint32_t count = 7;
     static float speed = 1.5f;
-    declare = [] {
+    WidgetId count_field = NO_WIDGET;
+    declare = [&] {
         field("Level ", 0, 0, &level, FIELD_SIGNED, 5, SDLK_F1, -5, 50);
-        field("Count ", 0, 40, &count, FIELD_UNSIGNED, 5, SDLK_F2);
+        count_field = field("Count ", 0, 40, &count, FIELD_UNSIGNED, 5, SDLK_F2);
         field("Speed ", 0, 80, &speed, FIELD_FLOAT, 8, SDLK_F3);
     };
     frame({SDLK_F1});
@@ -503,7 +559,7 @@ TEST_F(Widgets, NumberFields)
     EXPECT_STREQ(g_edit_buf, "-300");
 
     frame({SDLK_F2}); // a hotkey does not reach past an edit
-    EXPECT_EQ(g_widgets[1].activated, 0);
+    EXPECT_EQ(ui_activated(count_field), 0);
     frame({SDLK_RETURN});
     frame({SDLK_F2});
     type("1");
