@@ -22,7 +22,9 @@ struct HwConfig {
     int32_t joystick;   // 1 = initialise the joystick subsystem, open joystick 0
 };
 
-extern HwConfig g_hwconfig; // read once at start-up, never written back
+// Read once at start-up and never saved; start-up clears sound and joystick
+// when SDL cannot start them, and the game then runs without them.
+extern HwConfig g_hwconfig;
 
 // The video mode in use; copied from g_hwconfig at start-up (after any fallback
 // when the configured mode could not be set).
@@ -62,6 +64,37 @@ int run_game();
 // printed. Returns the exit code, 0 when OpenGL works.
 int check_opengl();
 
+// ---------------------------------------------------------------- [command line]
+
+#define DEFAULT_MAX_FPS 60 // frames per second when the command line names no cap
+#define MAX_FPS_LIMIT 10000
+
+enum {
+    COMMAND_LINE_OK = 0,
+    COMMAND_LINE_ERROR = 2, // the process exit code of a usage error
+};
+
+// What the player asked for on the command line.
+struct CommandLine {
+    int max_fps;      // frames per second at most; 0 = as fast as the machine allows
+    int show_help;    // 1: print the usage and where the files are, then exit
+    int show_version; // 1: print the version, then exit
+    int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
+    int check_opengl; // 1: open a small OpenGL window, say what it got, exit 0 when it works
+};
+
+extern CommandLine g_command_line; // filled once by the entry point
+
+// Reads argv[1..] over the defaults into out. Returns COMMAND_LINE_OK, or
+// COMMAND_LINE_ERROR with a one-line reason (no newline) in message.
+int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
+                       int message_size);
+// The options with a line or two of help each, for --help.
+void format_command_line_help(char *out, int size);
+
+#define CHECK_OPENGL_OPTION "--check-opengl"
+#define CHECK_OPENGL_MS 10000 // how long the OpenGL check at start-up may take
+
 // ---------------------------------------------------------------- [window flags]
 
 extern int32_t g_app_active;     // 0 while the window has lost focus: each pump sleeps 50 ms
@@ -80,11 +113,11 @@ extern FramePacer g_frame_pacer;
 
 // Microseconds to wait at time now before the next frame is due at max_fps
 // frames per second (0 = never wait), advancing the schedule by one frame.
-uint64_t frame_wait(FramePacer *p, uint64_t now, int32_t max_fps);
-// Called after every present: sleeps until the next frame is due at the
-// command line's cap; with --print-fps, prints each second a line
+uint64_t next_frame_delay(FramePacer *p, uint64_t now, int32_t max_fps);
+// Called after every present on the desktop: sleeps until the next frame is
+// due at the command line's cap; with --print-fps, prints each second a line
 // "fps N slowed M": N frames presented, M of them slowed for an inactive window.
-void pace_frame();
+void sleep_until_frame_due();
 
 // ---------------------------------------------------------------- [input snapshot]
 
@@ -127,10 +160,6 @@ void init_key_tables();
 
 // Keypad and right-hand keys behave as their counterparts (only ever sets keys).
 void fold_keys(uint8_t keys[KEY_COUNT]);
-// The browser's key states (its SDL emulation's numbering: characters as
-// themselves, other keys as 1024 plus their USB scancode) into the game's SDL
-// 1.2 key codes, so key names, bindings and the settings file stay the same.
-void translate_web_keys(const uint8_t *web, int web_count, uint8_t *keys, int count);
 // Real window pixel to logical 640 x 480, truncating toward zero.
 void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y);
 

@@ -1,6 +1,6 @@
 // The command line: every option the game knows, read into one record before
 // anything else starts. Options are "--name value" or "--name=value".
-#include "app/platform.h"
+#include "app/app.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -4,7 +4,6 @@
 #include "app/platform.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 FilePlaces g_places;
@@ -13,45 +12,34 @@ FilePlaces g_places;
 static int join_path(char *out, size_t size, const char *dir, const char *name)
 {
     size_t len = strlen(dir);
-    const char *separator = "/";
-    if (len > 0 && (dir[len - 1] == '/' || dir[len - 1] == PATH_SEPARATOR))
-        separator = ""; // a drive's root such as "C:\\"
-    else if (PATH_SEPARATOR != '/')
-        separator = "\\";
+    char system_separator = platform_path_separator();
+    char separator[2] = {system_separator, 0};
+    if (len > 0 && (dir[len - 1] == '/' || dir[len - 1] == system_separator))
+        separator[0] = 0; // a drive's root such as "C:\\"
     int n = snprintf(out, size, "%s%s%s", dir, separator, name);
     return n >= 0 && (size_t)n < size;
 }
 
-int decide_file_places(const char *exe_dir, const char *user_base, const char *home,
-                       int folder_writable)
+int decide_file_places(const char *exe_dir, const char *user_base, int folder_writable)
 {
     memset(&g_places, 0, sizeof g_places);
     char data[PATH_CAPACITY], marker[PATH_CAPACITY];
     if ((platform_file_exists(MARKER_FILE) && folder_writable) || !exe_dir || !exe_dir[0]) return 0;
-    int fits = DATA_DIR_FROM_EXE[0] ? join_path(data, sizeof data, exe_dir, DATA_DIR_FROM_EXE)
-                                    : snprintf(data, sizeof data, "%s", exe_dir) < (int)sizeof data;
+    const char *data_from_exe = platform_data_dir_from_exe();
+    int fits = data_from_exe[0] ? join_path(data, sizeof data, exe_dir, data_from_exe)
+                                : snprintf(data, sizeof data, "%s", exe_dir) < (int)sizeof data;
     if (!fits || !platform_is_dir(data) || !join_path(marker, sizeof marker, data, MARKER_FILE) ||
         !platform_file_exists(marker))
         return 0;
     g_places.installed = 1;
     memcpy(g_places.data_dir, data, sizeof data);
 
-    // Only an absolute base counts; a relative one is ignored.
-    char base[PATH_CAPACITY];
-    int have_base = 0;
-    if (user_base && platform_is_absolute(user_base))
-        have_base = snprintf(base, sizeof base, "%s", user_base) < (int)sizeof base;
-#ifndef _WIN32
-    else if (home && home[0])
-        have_base = join_path(base, sizeof base, home, ".local/share");
-#else
-    (void)home;
-#endif
-    if (!have_base) {
+    if (!user_base || !user_base[0]) {
         fprintf(stderr, "quambrel: no home folder to keep saves in; nothing will be saved\n");
         return 1;
     }
-    if (!join_path(g_places.user_dir, sizeof g_places.user_dir, base, USER_DIR_NAME)) {
+    if (!join_path(g_places.user_dir, sizeof g_places.user_dir, user_base,
+                   platform_user_dir_name())) {
         fprintf(stderr, "quambrel: the save folder's path is too long; nothing will be saved\n");
         g_places.user_dir[0] = 0;
         return 1;
@@ -68,15 +56,11 @@ int decide_file_places(const char *exe_dir, const char *user_base, const char *h
 
 void find_file_places()
 {
-    char exe_dir[PATH_CAPACITY];
+    char exe_dir[PATH_CAPACITY], user_base[PATH_CAPACITY];
     if (platform_exe_dir(exe_dir, sizeof exe_dir) != 0) exe_dir[0] = 0;
-#ifdef _WIN32
-    const char *user_base = getenv("APPDATA");
-#else
-    const char *user_base = getenv("XDG_DATA_HOME");
-#endif
-    decide_file_places(exe_dir, user_base, getenv("HOME"), platform_dir_writable("."));
-    if (g_places.can_save) platform_open_user_dir(g_places.user_dir);
+    int have_base = platform_user_base_dir(user_base, sizeof user_base) == 0;
+    decide_file_places(exe_dir, have_base ? user_base : nullptr, platform_dir_writable("."));
+    if (g_places.can_save) platform_load_user_dir(g_places.user_dir);
 }
 
 const char *run_file_path(const char *name, char *out, size_t size)

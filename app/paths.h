@@ -3,8 +3,9 @@
 // An installed game (started from a folder without them, or from one it may
 // not write in) reads its pictures, font and sounds from a read-only data
 // folder found from its executable, and keeps the saves, hwconfig.cfg,
-// screenshots and any replacement files of the player's in a per-user folder:
-// on Linux share/games/quambrel beside the executable's folder and
+// screenshots and any replacement files of the player's in a per-user folder.
+// The platform names those folders (see app/platform.h): on Linux and in the
+// browser ../share/games/quambrel from the executable's folder and
 // $XDG_DATA_HOME/quambrel; on Windows the executable's own folder and
 // %APPDATA%\Quambrel.
 #pragma once
@@ -14,15 +15,6 @@
 
 #define PATH_CAPACITY 4096
 #define MARKER_FILE "font.bmp" // present in a working directory that holds the run-time files
-#ifdef _WIN32
-#define DATA_DIR_FROM_EXE ""     // the run-time files lie beside the executable
-#define USER_DIR_NAME "Quambrel" // inside %APPDATA%
-#define PATH_SEPARATOR '\\'
-#else
-#define DATA_DIR_FROM_EXE "../share/games/quambrel" // the data folder, from the executable's folder
-#define USER_DIR_NAME "quambrel" // inside $XDG_DATA_HOME (default ~/.local/share)
-#define PATH_SEPARATOR '/'
-#endif
 
 struct FilePlaces {
     int32_t installed;            // 1: data and per-user folders; 0: the working directory
@@ -33,18 +25,17 @@ struct FilePlaces {
 
 extern FilePlaces g_places; // zero (working-directory mode) until find_file_places
 
-// Decides the mode from the working directory, the executable's place and the
-// environment, and creates the per-user folder when installed. Reports a
-// folder that cannot be created in one stderr line.
+// Decides the mode from the working directory and what the platform says of
+// the executable's place and the per-user base folder, creates the per-user
+// folder when installed and has the platform load it. Reports a folder that
+// cannot be created in one stderr line.
 void find_file_places();
 
 // The same with every input given: exe_dir is the executable's folder (may be
-// null or "" when unknown); user_base the environment's base of per-user
-// folders, $XDG_DATA_HOME on Linux and %APPDATA% on Windows, and home $HOME
-// (each null when unset; home serves Linux only); folder_writable 0 when the
-// working directory cannot be written. Returns g_places.installed.
-int decide_file_places(const char *exe_dir, const char *user_base, const char *home,
-                       int folder_writable);
+// null or "" when unknown); user_base the base of per-user folders (null when
+// there is none), as platform_user_base_dir names it; folder_writable 0 when
+// the working directory cannot be written. Returns g_places.installed.
+int decide_file_places(const char *exe_dir, const char *user_base, int folder_writable);
 
 // Path of a read-only run-time file such as "font.bmp" or "texture/1.tga":
 // the name itself in working-directory mode; when installed, the player's

@@ -1,24 +1,24 @@
-// The few calls that differ between operating systems, kept in one place so
-// that the rest of the game builds unchanged on Linux and Windows.
+// Every call the game makes of the system it runs on. Each platform has its
+// own sources, which CMake picks: platform_posix.cpp (Linux and the browser),
+// platform_linux.cpp, platform_windows.cpp, platform_web.cpp (with the page's
+// half in platform_web.js), and platform_desktop.cpp (SDL on Linux and Windows).
 #pragma once
 
 #include <SDL/SDL.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
-// Shows a web address in the user's browser. On Linux this starts xdg-open
-// with the address as its single argument (never through a shell). Returns 1
-// when the browser could be started.
-int open_link(const char *address);
+// ---------------------------------------------------------------- [processes and the clock]
+
+// Shows a web address in the player's browser: on Linux xdg-open with the
+// address as its single argument (never through a shell), on Windows the
+// shell's handler, in the browser a new tab. Returns 1 when it could be shown.
+int platform_open_link(const char *address);
 
 // Sets an environment variable of this process, or removes it when value is
 // NULL; returns 0 on success.
 int platform_setenv(const char *name, const char *value);
-
-// SDL's audio drivers to try in turn when the one SDL chose cannot open the
-// device, ending with NULL (on Windows SDL does not move on from DirectSound
-// to waveOut by itself).
-const char *const *platform_audio_fallbacks();
 
 // A steady clock in microseconds from an arbitrary start.
 uint64_t platform_microseconds();
@@ -28,17 +28,17 @@ void platform_sleep_microseconds(uint64_t microseconds);
 // Changes the working directory; returns 0 on success.
 int platform_chdir(const char *path);
 
-// Pushes a flushed stream's data through to the disk; returns 0 on success,
-// or -1 with errno set to the reason.
-int platform_sync_file(FILE *f);
-// Renames from over to, replacing any file of that name in one step, and
-// makes the rename itself durable; returns 0 on success, or -1 with errno
-// set to the reason.
-int platform_replace_file(const char *from, const char *to);
+// Runs this program again with the single option `option` and waits at most
+// timeout_ms for it, so that whatever the run meets (an X error, a crash in
+// a driver, a hang) cannot end the game. Returns 1 when it exited with code
+// 0; 0 when it failed, with the reason in why (its exit code or signal and,
+// where it can be read, the first line it printed); -1 when it could not be
+// run at all, with the reason in why. The desktop only: the browser never
+// starts a program.
+int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size);
 
-// ---------------------------------------------------------------- [the host's window and frames]
-// The desktop implements these in platform_desktop.cpp with SDL; the browser
-// build in platform_web.cpp with the page around the canvas.
+// ---------------------------------------------------------------- [the window, frames, input and
+// sound]
 
 // The renderer to use, 1 = OpenGL, 0 = software, given the configured one;
 // called before SDL starts. The desktop first tries OpenGL in a short-lived
@@ -50,14 +50,18 @@ int platform_choose_renderer(int configured_opengl);
 // Readies SDL, before it starts video, for the renderer in use: on the
 // desktop a software path must not make SDL present through OpenGL.
 void platform_prepare_video(int use_opengl);
+// How the OpenGL path samples past a texture's edge, a GL enum (GL_CLAMP on
+// the desktop; WebGL knows only GL_CLAMP_TO_EDGE).
+int platform_texture_edge_mode();
 // Hides the window before another program takes the screen (a link, the end).
 void platform_minimise_window();
 // Asks the OpenGL path, before a mode is set, for buffer swaps paced by the
 // display; the browser paces every frame itself.
 void platform_ask_paced_swaps();
-// Waits after a presented frame; the browser draws the canvas only while the
-// game waits here, for its next animation frame.
-void platform_frame_wait();
+// Ends a presented frame: the desktop sleeps until the next one is due at the
+// command line's cap; the browser draws the canvas only while the game waits
+// here, for its next animation frame.
+void platform_end_frame();
 // Waits in an event pass while the window is inactive.
 void platform_inactive_wait();
 // The game's key states (SDL 1.2 key codes) into keys[0..count-1], 1 = down.
@@ -65,6 +69,10 @@ void platform_read_keys(unsigned char *keys, int count);
 // Turns a host event into the SDL 1.2 event the game handles: the browser
 // reports focus as a window event, made here into an input-focus activation.
 void platform_translate_event(SDL_Event *e);
+// SDL's audio drivers to try in turn when the one SDL chose cannot open the
+// device, ending with NULL (on Windows SDL does not move on from DirectSound
+// to waveOut by itself).
+const char *const *platform_audio_fallbacks();
 // Mixes len bytes of 16-bit signed samples from src into dst at volume 0..128.
 void platform_mix_audio(unsigned char *dst, const unsigned char *src, unsigned len, int volume);
 // A file the player should get: a screenshot. The browser offers it as a download.
@@ -84,54 +92,38 @@ int platform_is_absolute(const char *path);
 // system has such a thing). Returns 0 when it exists afterwards, else -1 with
 // the system's reason in reason.
 int platform_make_dirs(const char *path, char *reason, size_t reason_size);
-// Readies the per-user folder, just created, for reading and writing: the
-// browser mounts its lasting copy from IndexedDB there and loads it (the
-// desktop has nothing to do).
-void platform_open_user_dir(const char *path);
+// 1 when this process may create files in the folder.
+int platform_dir_writable(const char *path);
+
+// Pushes a flushed stream's data through to the disk; returns 0 on success,
+// or -1 with errno set to the reason.
+int platform_sync_file(FILE *f);
+// Renames from over to, replacing any file of that name in one step, and
+// makes the rename itself durable (in the browser: copies it into the page's
+// lasting storage); returns 0 on success, or -1 with errno set to the reason.
+int platform_replace_file(const char *from, const char *to);
+
+// ---------------------------------------------------------------- [where the game's files are]
+// The facts app/paths.cpp decides the places of the files from.
+
 // The folder that holds the running executable; the browser build names the
 // folder its packed files are laid out from. Returns 0, or -1 when it
 // cannot be told.
 int platform_exe_dir(char *out, size_t size);
-// 1 when this process may create files in the folder.
-int platform_dir_writable(const char *path);
-
-// ---------------------------------------------------------------- [command line]
-
-#define DEFAULT_MAX_FPS 60 // frames per second when the command line names no cap
-#define MAX_FPS_LIMIT 10000
-
-enum {
-    COMMAND_LINE_OK = 0,
-    COMMAND_LINE_ERROR = 2, // the process exit code of a usage error
-};
-
-// What the player asked for on the command line.
-struct CommandLine {
-    int max_fps;      // frames per second at most; 0 = as fast as the machine allows
-    int show_help;    // 1: print the usage and where the files are, then exit
-    int show_version; // 1: print the version, then exit
-    int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
-    int check_opengl; // 1: open a small OpenGL window, say what it got, exit 0 when it works
-};
-
-extern CommandLine g_command_line; // filled once by the entry point
-
-// Reads argv[1..] over the defaults into out. Returns COMMAND_LINE_OK, or
-// COMMAND_LINE_ERROR with a one-line reason (no newline) in message.
-int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
-                       int message_size);
-// The options with a line or two of help each, for --help.
-void format_command_line_help(char *out, int size);
-
-// ---------------------------------------------------------------- [child processes]
-
-#define CHECK_OPENGL_OPTION "--check-opengl"
-#define CHECK_OPENGL_MS 10000 // how long the OpenGL check at start-up may take
-
-// Runs this program again with the single option `option` and waits at most
-// timeout_ms for it, so that whatever the run meets (an X error, a crash in
-// a driver, a hang) cannot end the game. Returns 1 when it exited with code
-// 0; 0 when it failed, with the reason in why (its exit code or signal and,
-// where it can be read, the first line it printed); -1 when it could not be
-// run at all, with the reason in why.
-int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size);
+// The read-only data folder of an installed game, relative to the
+// executable's folder; "" when the run-time files lie beside the executable.
+const char *platform_data_dir_from_exe();
+// The base folder of per-user folders, from the environment: on Linux and in
+// the browser $XDG_DATA_HOME when it is absolute, else $HOME/.local/share
+// when HOME is set and not empty; on Windows %APPDATA% when it is absolute.
+// Returns 0, or -1 when there is none or it does not fit. Creates nothing.
+int platform_user_base_dir(char *out, size_t size);
+// The name of the game's folder inside that base folder.
+const char *platform_user_dir_name();
+// The separator the system writes between a folder and what it holds; '/' is
+// understood everywhere.
+char platform_path_separator();
+// Readies the per-user folder, just created, for reading and writing: the
+// browser mounts its lasting copy from IndexedDB there and loads the saved
+// files into it (the desktop has nothing to do).
+void platform_load_user_dir(const char *path);

@@ -3,6 +3,7 @@
 #include "app/platform.h"
 #include "app/app.h"
 
+#include <GL/gl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,6 +30,11 @@ void platform_prepare_video(int use_opengl)
         if (!getenv(s[0])) platform_setenv(s[0], s[1]);
 }
 
+int platform_texture_edge_mode()
+{
+    return GL_CLAMP;
+}
+
 void platform_minimise_window()
 {
     SDL_WM_IconifyWindow();
@@ -39,10 +45,9 @@ void platform_ask_paced_swaps()
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1); // a real display paces the swaps
 }
 
-// Sleeps until the next frame is due at the command line's frame cap.
-void platform_frame_wait()
+void platform_end_frame()
 {
-    pace_frame();
+    sleep_until_frame_due();
 }
 
 void platform_inactive_wait()
@@ -75,7 +80,7 @@ void platform_offer_file(const char *path)
 
 void platform_game_ended() {}
 
-void platform_open_user_dir(const char *path)
+void platform_load_user_dir(const char *path)
 {
     (void)path;
 }

@@ -1,7 +1,7 @@
 # The browser build (Emscripten's CMake wrapper, from tools/web.sh): the game
 # as WebAssembly with SDL's browser emulation, its run-time files packed in,
-# and the page around it, all in the build folder.
-list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/app/platform_desktop.cpp)
+# and the page around it, all in the build folder. CORE_SOURCES holds the
+# browser's platform sources already (see the top-level CMakeLists.txt).
 
 # The run-time files, made by the asset generator of a desktop build.
 set(QUAMBREL_ASSET_DIR "" CACHE PATH "Folder holding the generated run-time files")

@@ -1,12 +1,14 @@
 // The host calls of the browser build: the page around the canvas, animation
 // frames for pacing, the browser's IndexedDB behind the saved files, Web
 // Audio through SDL, and downloads and new tabs instead of files and programs.
-// The page's half of each call is in platform_web.js.
+// The page's half of each call is in platform_web.js; the POSIX calls the
+// browser shares with Linux are in platform_posix.cpp, and the pure helpers
+// in platform_web_host.cpp.
 #include "app/platform.h"
-#include "app/app.h"
-#include "app/sound.h"
+#include "app/platform_web_host.h"
 #include "persist/files.h"
 
+#include <GL/gl.h>
 #include <emscripten.h>
 #include <stdio.h>
 #include <string.h>
@@ -16,9 +18,9 @@
 // /usr/share/games/quambrel (see platform_web.cmake), found from here.
 #define WEB_GAME_DIR "/usr/games"
 
-// 1 once the game has shown a frame: its files are loaded, so saving them
-// when the page is hidden keeps the player's, never the defaults.
-static int g_files_loaded;
+// 1 once the game has shown a frame: by then its files are loaded, so saving
+// them when the page is hidden keeps the player's, never the defaults.
+static int g_frame_shown;
 
 // Counts presented frames for the page (its tests and figures), then sleeps
 // until the browser's next animation frame.
@@ -57,13 +59,19 @@ void platform_prepare_video(int use_opengl)
     (void)use_opengl;
 }
 
+// WebGL knows no GL_CLAMP.
+int platform_texture_edge_mode()
+{
+    return GL_CLAMP_TO_EDGE;
+}
+
 void platform_minimise_window() {}
 
 void platform_ask_paced_swaps() {}
 
-void platform_frame_wait()
+void platform_end_frame()
 {
-    g_files_loaded = 1;
+    g_frame_shown = 1;
     web_wait_animation_frame();
 }
 
@@ -102,7 +110,7 @@ void platform_game_ended()
     web_game_ended();
 }
 
-int open_link(const char *address)
+int platform_open_link(const char *address)
 {
     if (!address || !address[0]) return 0;
     web_open_link(address);
@@ -124,7 +132,7 @@ int platform_replace_file(const char *from, const char *to)
     return 0;
 }
 
-void platform_open_user_dir(const char *path)
+void platform_load_user_dir(const char *path)
 {
     web_load_user_folder(path);
 }
@@ -140,7 +148,7 @@ int platform_exe_dir(char *out, size_t size)
 // rather than choosing Exit.
 extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
 {
-    if (!g_files_loaded) return;
+    if (!g_frame_shown) return;
     save_colours();
     save_settings();
     save_scores();

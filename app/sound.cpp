@@ -372,17 +372,3 @@ void mix_audio(void *userdata, Uint8 *stream, int len)
         if (ch.position >= s.length) ch.active = 0;
     }
 }
-
-void mix_s16(uint8_t *dst, const uint8_t *src, uint32_t len, int volume)
-{
-    if (volume == 0) return;
-    for (uint32_t i = 0; i + 1 < len; i += 2) {
-        int16_t in = (int16_t)(uint16_t)(src[i] | src[i + 1] << 8);
-        int16_t scaled = (int16_t)(in * volume / 128);
-        int32_t sum = scaled + (int16_t)(uint16_t)(dst[i] | dst[i + 1] << 8);
-        if (sum > 32767) sum = 32767;
-        if (sum < -32768) sum = -32768;
-        dst[i] = (uint8_t)(sum & 0xFF);
-        dst[i + 1] = (uint8_t)((uint32_t)sum >> 8 & 0xFF);
-    }
-}

@@ -65,9 +65,5 @@ int load_sound(SoundSample *sample, const char *path);
 // Starts (or, for SND_POINTS, restarts) a sound on a channel; a request that
 // finds no channel is dropped. Safe whenever sound is off or unavailable.
 void play_sound(int32_t id, float volume);
-// Adds len bytes of 16-bit signed little-endian samples from src, scaled by
-// volume / 128 (truncated toward zero), to dst, clipping each sum: the samples
-// SDL_MixAudio gives on that format, for hosts whose SDL has no mixer.
-void mix_s16(uint8_t *dst, const uint8_t *src, uint32_t len, int volume);
 // SDL's callback: fills len bytes of stream with every active channel mixed.
 void mix_audio(void *userdata, Uint8 *stream, int len);

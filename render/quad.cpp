@@ -97,8 +97,8 @@ void upload_texture(int slot)
     const TextureSlot &t = g_texture_slots[slot];
     flush_quads();
     glBindTexture(GL_TEXTURE_2D, t.gl_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TEXTURE_EDGE_MODE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TEXTURE_EDGE_MODE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, platform_texture_edge_mode());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, platform_texture_edge_mode());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -307,5 +307,5 @@ void present_frame()
     } else {
         soft_present();
     }
-    platform_frame_wait();
+    platform_end_frame();
 }

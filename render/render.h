@@ -25,13 +25,6 @@ uint32_t *alloc_texture(int slot, int width, int height);
 // Finishes a freshly filled slot: upload on the OpenGL path, pack on the software path.
 void finish_texture(int slot);
 void upload_texture(int slot);
-// How texture edges are sampled on the OpenGL path (a GL enum, used where
-// GL's header is included): WebGL knows only clamping to the edge texel.
-#ifdef __EMSCRIPTEN__
-#define TEXTURE_EDGE_MODE GL_CLAMP_TO_EDGE
-#else
-#define TEXTURE_EDGE_MODE GL_CLAMP
-#endif
 void pack_texture_565(int slot);
 
 // ---------------------------------------------------------------- [quads]

@@ -53,7 +53,7 @@ void credits_declare()
 static void follow_link(const char *address)
 {
     platform_minimise_window();
-    open_link(address);
+    platform_open_link(address);
 }
 
 void credits_react()

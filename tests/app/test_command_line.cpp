@@ -1,6 +1,6 @@
 // The command line parser: accepted forms, the defaults, and the errors that
 // end the game with a usage message.
-#include "app/platform.h"
+#include "app/app.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

@@ -12,10 +12,10 @@ TEST(FramePacing, FramesFollowTheScheduleWithoutDriftOrBursts)
     FramePacer p = {};
     // 60 per second: the first frame goes at once, then each is due 1/60 s
     // after the start of the schedule, rounding never accumulating.
-    EXPECT_EQ(frame_wait(&p, 5000000, 60), 0u);
+    EXPECT_EQ(next_frame_delay(&p, 5000000, 60), 0u);
     uint64_t now = 5000000;
     for (int n = 1; n <= 600; n++) {
-        uint64_t wait = frame_wait(&p, now + 1000, 60); // a 1 ms frame
+        uint64_t wait = next_frame_delay(&p, now + 1000, 60); // a 1 ms frame
         now += 1000 + wait;
         EXPECT_EQ(now, 5000000u + (uint64_t)n * 1000000u / 60u) << n;
     }
@@ -25,25 +25,26 @@ TEST(FramePacing, FramesFollowTheScheduleWithoutDriftOrBursts)
     // A frame that overran by less than a period is shown at once and the
     // schedule keeps its rhythm.
     uint64_t due = 5000000u + 601u * 1000000u / 60u;
-    EXPECT_EQ(frame_wait(&p, due + 5000, 60), 0u);
-    EXPECT_EQ(frame_wait(&p, due + 6000, 60), 5000000u + 602u * 1000000u / 60u - (due + 6000));
+    EXPECT_EQ(next_frame_delay(&p, due + 5000, 60), 0u);
+    EXPECT_EQ(next_frame_delay(&p, due + 6000, 60),
+              5000000u + 602u * 1000000u / 60u - (due + 6000));
 
     // A long stall (a 50 ms sleep while inactive) restarts the schedule
     // instead of racing through the missed frames.
     uint64_t late = due + 200000;
-    EXPECT_EQ(frame_wait(&p, late, 60), 0u);
-    EXPECT_EQ(frame_wait(&p, late + 1000, 60), 1000000u / 60u - 1000);
+    EXPECT_EQ(next_frame_delay(&p, late, 60), 0u);
+    EXPECT_EQ(next_frame_delay(&p, late + 1000, 60), 1000000u / 60u - 1000);
 
     // A clock that went back does not make the game wait for ages.
-    EXPECT_EQ(frame_wait(&p, 1000, 60), 0u);
-    EXPECT_EQ(frame_wait(&p, 2000, 60), 1000u + 1000000u / 60u - 2000);
+    EXPECT_EQ(next_frame_delay(&p, 1000, 60), 0u);
+    EXPECT_EQ(next_frame_delay(&p, 2000, 60), 1000u + 1000000u / 60u - 2000);
 }
 
 TEST(FramePacing, NoCapNeverWaits)
 {
     FramePacer p = {};
     for (uint64_t t = 0; t < 100; t++)
-        EXPECT_EQ(frame_wait(&p, t, 0), 0u);
+        EXPECT_EQ(next_frame_delay(&p, t, 0), 0u);
 }
 
 // The software path, so that a mode reset would be seen in g_screen_surface.

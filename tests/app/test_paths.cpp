@@ -38,6 +38,32 @@ std::string user_file(const char *name)
     return p ? p : "(none)";
 }
 
+// The per-user base folder the platform names when its environment variable
+// (XDG_DATA_HOME, or APPDATA on Windows) and HOME have these values (null:
+// unset); null when it names none. The environment is left as it was.
+const char *user_base(const char *base_value, const char *home)
+{
+#ifdef _WIN32
+    const char *const names[] = {"APPDATA", "HOME"};
+#else
+    const char *const names[] = {"XDG_DATA_HOME", "HOME"};
+#endif
+    const char *values[] = {base_value, home};
+    std::string kept[2];
+    int had[2];
+    for (int i = 0; i < 2; i++) {
+        const char *v = getenv(names[i]);
+        had[i] = v != nullptr;
+        kept[i] = v ? v : "";
+        EXPECT_EQ(platform_setenv(names[i], values[i]), 0) << names[i];
+    }
+    static char out[PATH_CAPACITY];
+    int found = platform_user_base_dir(out, sizeof out) == 0;
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(platform_setenv(names[i], had[i] ? kept[i].c_str() : nullptr), 0) << names[i];
+    return found ? out : nullptr;
+}
+
 #ifndef _WIN32
 
 // A temporary tree: start/ (the working folder), prefix/games/ (the
@@ -75,14 +101,14 @@ struct PathsTest : ::testing::Test {
 TEST_F(PathsTest, WorkingFolderWithRunTimeFilesKeepsPlainNames)
 {
     touch(start + "/font.bmp");
-    EXPECT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str(), 1), 0);
+    EXPECT_EQ(decide_file_places(exe_dir.c_str(), user_base(nullptr, home.c_str()), 1), 0);
     EXPECT_EQ(run_file("texture/1.tga"), "texture/1.tga");
     EXPECT_EQ(user_file("quambrel.scr"), "quambrel.scr");
     EXPECT_FALSE(exists((home + "/.local").c_str()))
         << "nothing is made outside the working folder";
 
     // The same folder read-only: the installed places, where saves can go.
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str(), 0), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base(nullptr, home.c_str()), 0), 1);
     EXPECT_EQ(run_file("font.bmp"), exe_dir + "/../share/games/quambrel/font.bmp");
     EXPECT_EQ(user_file("quambrel.scr"), home + "/.local/share/quambrel/quambrel.scr");
 }
@@ -90,14 +116,15 @@ TEST_F(PathsTest, WorkingFolderWithRunTimeFilesKeepsPlainNames)
 TEST_F(PathsTest, NoDataFolderKeepsTheWorkingFolder)
 {
     // A build's binary started elsewhere: no share/ beside it, so the old way.
-    EXPECT_EQ(decide_file_places((root + "/elsewhere").c_str(), nullptr, home.c_str(), 1), 0);
-    EXPECT_EQ(decide_file_places(nullptr, nullptr, home.c_str(), 1), 0);
+    EXPECT_EQ(
+        decide_file_places((root + "/elsewhere").c_str(), user_base(nullptr, home.c_str()), 1), 0);
+    EXPECT_EQ(decide_file_places(nullptr, user_base(nullptr, home.c_str()), 1), 0);
     EXPECT_EQ(run_file("font.bmp"), "font.bmp");
 }
 
 TEST_F(PathsTest, InstalledReadsDataAndKeepsPlayerFilesPerUser)
 {
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), nullptr, home.c_str(), 1), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base(nullptr, home.c_str()), 1), 1);
     std::string user = home + "/.local/share/quambrel";
     EXPECT_TRUE(exists(user.c_str())) << "the per-user folder is created";
     EXPECT_EQ(g_places.can_save, 1);
@@ -117,12 +144,12 @@ TEST_F(PathsTest, InstalledReadsDataAndKeepsPlayerFilesPerUser)
 TEST_F(PathsTest, XdgDataHomeWhenAbsolute)
 {
     std::string xdg = root + "/xdg/deeper";
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), xdg.c_str(), home.c_str(), 1), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base(xdg.c_str(), home.c_str()), 1), 1);
     EXPECT_EQ(user_file("quambrel.scr"), xdg + "/quambrel/quambrel.scr");
     EXPECT_TRUE(exists((xdg + "/quambrel").c_str())) << "missing parents are created too";
 
     // A relative value is not a place: the home folder's default is used.
-    ASSERT_EQ(decide_file_places(exe_dir.c_str(), "relative/xdg", home.c_str(), 1), 1);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base("relative/xdg", home.c_str()), 1), 1);
     EXPECT_EQ(user_file("quambrel.scr"), home + "/.local/share/quambrel/quambrel.scr");
 }
 
@@ -133,7 +160,7 @@ TEST_F(PathsTest, NoPerUserFolderMeansNoSavingButStillPlaying)
     touch(blocked);
     for (const char *xdg : {blocked.c_str(), (const char *)nullptr}) {
         const char *h = xdg ? home.c_str() : nullptr;
-        ASSERT_EQ(decide_file_places(exe_dir.c_str(), xdg, h, 1), 1);
+        ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base(xdg, h), 1), 1);
         EXPECT_EQ(g_places.can_save, 0);
         EXPECT_EQ(user_file("quambrel.scr"), "(none)");
         EXPECT_EQ(run_file("font.bmp"), exe_dir + "/../share/games/quambrel/font.bmp");
@@ -175,7 +202,7 @@ struct WindowsPathsTest : ::testing::Test {
 TEST_F(WindowsPathsTest, UnzippedGameStartedInItsFolderKeepsEverythingThere)
 {
     ASSERT_EQ(platform_chdir(game.c_str()), 0);
-    EXPECT_EQ(decide_file_places(game.c_str(), appdata.c_str(), nullptr, 1), 0);
+    EXPECT_EQ(decide_file_places(game.c_str(), user_base(appdata.c_str(), nullptr), 1), 0);
     EXPECT_EQ(run_file("texture/1.tga"), "texture/1.tga");
     EXPECT_EQ(user_file("quambrel.cnt"), "quambrel.cnt");
     EXPECT_FALSE(exists((appdata + "\\Quambrel").c_str()))
@@ -189,7 +216,9 @@ TEST_F(WindowsPathsTest, ReadOnlyOrEmptyWorkingFolderReadsBesideTheExeAndSavesIn
     for (const std::string &cwd : {game, start}) {
         ASSERT_EQ(platform_chdir(cwd.c_str()), 0);
         int writable = cwd == start;
-        ASSERT_EQ(decide_file_places(game.c_str(), appdata.c_str(), nullptr, writable), 1) << cwd;
+        ASSERT_EQ(decide_file_places(game.c_str(), user_base(appdata.c_str(), nullptr), writable),
+                  1)
+            << cwd;
         EXPECT_EQ(std::string(g_places.data_dir), game);
         EXPECT_EQ(g_places.can_save, 1);
         std::string user = appdata + "\\Quambrel";
@@ -212,7 +241,8 @@ TEST_F(WindowsPathsTest, SlashesTrailingSeparatorsAndBadAppData)
     std::string slashed = game;
     for (char &c : slashed)
         if (c == '\\') c = '/';
-    ASSERT_EQ(decide_file_places(slashed.c_str(), (appdata + "\\").c_str(), nullptr, 1), 1);
+    ASSERT_EQ(decide_file_places(slashed.c_str(), user_base((appdata + "\\").c_str(), nullptr), 1),
+              1);
     EXPECT_EQ(run_file("bg.bmp"), slashed + "\\bg.bmp");
     EXPECT_EQ(user_file("quambrel.scr"), appdata + "\\Quambrel\\quambrel.scr");
 
@@ -221,7 +251,7 @@ TEST_F(WindowsPathsTest, SlashesTrailingSeparatorsAndBadAppData)
     std::string missing_drive = "Q:\\no\\such\\drive";
     for (const char *base : {"AppData", (const char *)nullptr, missing_drive.c_str()}) {
         if (base == missing_drive.c_str() && exists("Q:\\")) continue;
-        ASSERT_EQ(decide_file_places(game.c_str(), base, nullptr, 1), 1);
+        ASSERT_EQ(decide_file_places(game.c_str(), user_base(base, nullptr), 1), 1);
         EXPECT_EQ(g_places.can_save, 0) << (base ? base : "(unset)");
         EXPECT_EQ(user_file("quambrel.scr"), "(none)");
         EXPECT_EQ(run_file("font.bmp"), game + "\\font.bmp");
@@ -229,7 +259,7 @@ TEST_F(WindowsPathsTest, SlashesTrailingSeparatorsAndBadAppData)
     EXPECT_FALSE(exists((start + "\\AppData").c_str()));
 
     // A folder of the game's without its files is not the game's folder.
-    EXPECT_EQ(decide_file_places(start.c_str(), appdata.c_str(), nullptr, 1), 0);
+    EXPECT_EQ(decide_file_places(start.c_str(), user_base(appdata.c_str(), nullptr), 1), 0);
 }
 
 TEST_F(WindowsPathsTest, PlatformCallsOnWindowsPaths)

@@ -2,7 +2,7 @@
 // checked on the desktop: the key numbering translated to SDL 1.2 key codes,
 // and the mix compared with SDL_MixAudio itself.
 #include "app/app.h"
-#include "app/sound.h"
+#include "app/platform_web_host.h"
 #include "persist/settings.h"
 
 #include <gtest/gtest.h>

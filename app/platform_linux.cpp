@@ -1,0 +1,153 @@
+// The calls of the Linux desktop alone: links opened by xdg-open, the
+// executable found through /proc/self/exe, the game run again for the OpenGL
+// check, and saved files made durable with fsync.
+#include "app/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h> // also environ, the environment passed on to a started program
+
+int platform_open_link(const char *address)
+{
+    if (!address || !address[0]) return 0;
+    // The address is one argument of xdg-open; no shell ever sees it.
+    char prog[] = "xdg-open";
+    char *argv[] = {prog, const_cast<char *>(address), nullptr};
+    // Do not leave zombies behind: the child is not waited for.
+    signal(SIGCHLD, SIG_IGN);
+    pid_t pid;
+    return posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0;
+}
+
+int platform_sync_file(FILE *f)
+{
+    return fsync(fileno(f));
+}
+
+int platform_replace_file(const char *from, const char *to)
+{
+    if (rename(from, to) != 0) return -1;
+    // The new directory entry reaches the disk only with the folder synced.
+    char folder[4096] = ".";
+    const char *slash = strrchr(to, '/');
+    if (slash) {
+        size_t len = (size_t)(slash - to);
+        if (len == 0) len = 1; // a file in the root folder
+        if (len >= sizeof folder) return 0;
+        memcpy(folder, to, len);
+        folder[len] = 0;
+    }
+    int fd = open(folder, O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return 0;
+}
+
+int platform_exe_dir(char *out, size_t size)
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return -1;
+    path[n] = 0;
+    char *cut = strrchr(path, '/');
+    if (!cut) return -1;
+    // An executable in the root folder keeps its slash.
+    cut[cut == path ? 1 : 0] = 0;
+    if (strlen(path) >= size) return -1;
+    memcpy(out, path, strlen(path) + 1);
+    return 0;
+}
+
+// The first non-empty line of text, without its end, into line.
+static void first_line(const char *text, char *line, size_t size)
+{
+    while (*text == '\n' || *text == '\r' || *text == ' ')
+        text++;
+    size_t len = strcspn(text, "\r\n");
+    if (len >= size) len = size - 1;
+    memcpy(line, text, len);
+    line[len] = 0;
+}
+
+int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size)
+{
+    if (why_size > 0) why[0] = 0;
+    // Its stdout and stderr come through a pipe: the first line says why it failed.
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        snprintf(why, why_size, "no pipe: %s", strerror(errno));
+        return -1;
+    }
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    char name[] = "quambrel";
+    char *argv[] = {name, const_cast<char *>(option), nullptr};
+    // Its exit status is wanted: no automatic reaping while it runs.
+    struct sigaction keep, wait_for_it;
+    memset(&wait_for_it, 0, sizeof wait_for_it);
+    wait_for_it.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &wait_for_it, &keep);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid;
+    int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        sigaction(SIGCHLD, &keep, nullptr);
+        snprintf(why, why_size, "cannot start it: %s", strerror(spawned));
+        return -1;
+    }
+    char text[1024];
+    size_t have = 0;
+    int status = 0, finished = 0;
+    for (int waited = 0;; waited += 10) {
+        // Reading as it comes keeps a talkative run from filling the pipe.
+        char chunk[512];
+        ssize_t got;
+        while ((got = read(out[0], chunk, sizeof chunk)) > 0) {
+            size_t take =
+                (size_t)got < sizeof text - 1 - have ? (size_t)got : sizeof text - 1 - have;
+            memcpy(text + have, chunk, take);
+            have += take;
+        }
+        if (finished) break;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            finished = 1; // one more read for what it wrote last
+            continue;
+        }
+        if (waited >= timeout_ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            close(out[0]);
+            sigaction(SIGCHLD, &keep, nullptr);
+            snprintf(why, why_size, "no answer within %d ms", timeout_ms);
+            return 0;
+        }
+        platform_sleep_microseconds(10000);
+    }
+    close(out[0]);
+    sigaction(SIGCHLD, &keep, nullptr);
+    text[have] = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 1;
+    char line[256];
+    first_line(text, line, sizeof line);
+    if (WIFSIGNALED(status))
+        snprintf(why, why_size, "it ended with signal %d%s%s", WTERMSIG(status),
+                 line[0] ? ": " : "", line);
+    else
+        snprintf(why, why_size, "it ended with exit code %d%s%s", WEXITSTATUS(status),
+                 line[0] ? ": " : "", line);
+    return 0;
+}
