@@ -11,6 +11,9 @@
 #                                      machine (see below)
 #   debian_source_tree PACKAGE         Debian's source of PACKAGE, fetched once
 #                                      per machine
+#   cached_copy FILE                   a copy of FILE in the cache, named by
+#                                      its contents
+#   link_prefix PREFIX ENTRY...        one prefix of links to cached libraries
 #
 # Everything kept between runs lives in QUAMBREL_CACHE, by default
 # ${XDG_CACHE_HOME:-$HOME/.cache}/quambrel: the built libraries under libs/,
@@ -171,6 +174,23 @@ cached_library_intact()
         echo "cache: $entry was damaged; building it again" >&2
         return 1
     }
+}
+
+# A copy of file $1 in the cache, named by its contents, so that a library's
+# key names the file's contents and not the clone it was found in; prints
+# the copy's path.
+cached_copy()
+{
+    local hash
+    hash=$(sha256sum <"$1" | cut -c1-16)
+    local name
+    name=$(basename "$1")
+    local copy="$QUAMBREL_CACHE/files/$hash-$name"
+    if [ ! -f "$copy" ]; then
+        mkdir -p "$QUAMBREL_CACHE/files"
+        cp "$1" "$copy.tmp.$$" && mv "$copy.tmp.$$" "$copy"
+    fi
+    echo "$copy"
 }
 
 # Makes $1 a folder of links to the files of every cache entry after it, so

@@ -108,7 +108,8 @@ build_target()
 
     # The libraries come from the cache (tools/lib.sh), built there once
     # per source version, options and compiler.
-    local cc=$host-gcc-posix cmake_cross=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake"
+    local cc=$host-gcc-posix
+    local cmake_cross=(-DCMAKE_TOOLCHAIN_FILE="$(cached_copy "$ROOT/tools/windows-toolchain.cmake")"
         -DQUAMBREL_WIN_ARCH="$arch")
     # SDL 1.2: one SDL.dll, no debugging information (the zip ships it). The
     # game links with -static: its import library also under the name such a
