@@ -250,7 +250,17 @@ if [ "$TEST" = 1 ]; then
         export WINEPREFIX="$ROOT/build-$target/wine"
         # The unit tests pass or fail alike every time; an end-to-end script
         # that trips over a slow frame on a busy machine gets one more try.
-        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e
+        # One wine server serves every unit test: a test started while the
+        # previous one's server was shutting down could fail before it ran.
+        # Wine's own services start here, away from ctest's output pipes,
+        # which they would otherwise hold open after the tests end.
+        wineserver -p
+        wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+        status=0
+        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e || status=1
+        wineserver -k || true
+        wineserver -w || true
+        [ $status -eq 0 ] || exit 1
         ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -L e2e \
             --repeat until-pass:2
         step_done "$target: tests run"
