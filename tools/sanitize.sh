@@ -26,14 +26,14 @@ sanitized_run()
         -DQUAMBREL_BENCH=OFF "${options[@]}" >/dev/null
     cmake --build "$dir" -j2
     # The slowed game draws its first frames late, later still on a busy
-    # machine: its end-to-end tests run alone, after the unit tests, and a
-    # failed one gets two more tries. A sanitizer report fails the step even
-    # when a later try passes.
+    # machine: its end-to-end tests run after the unit tests, two at a time
+    # as in the plain build, and a failed one gets two more tries. A
+    # sanitizer report fails the step even when a later try passes.
     local status=0
     export E2E_SANITIZER_LOG="$dir/e2e-sanitizer-reports.txt"
     : >"$E2E_SANITIZER_LOG"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e "$@" || status=1
-    ctest --test-dir "$dir" --output-on-failure -L e2e --repeat until-pass:3 "$@" || status=1
+    ctest --test-dir "$dir" --output-on-failure -j2 -L e2e --repeat until-pass:3 "$@" || status=1
     if [ -s "$E2E_SANITIZER_LOG" ]; then
         echo "sanitize: reports from the game in the end-to-end tests:" >&2
         head -80 "$E2E_SANITIZER_LOG" >&2

@@ -55,6 +55,32 @@ rgb_at()
     od -An -tu1 -j $((($3 * 640 + $2) * 3)) -N3 "$E2E_WORK/$1.rgb" | awk '{print $1, $2, $3}'
 }
 
+# The first cell of the title lettering that a dumped screenshot shows wrong,
+# as a sentence, or nothing when all are right. One pass over the picture,
+# with a line of od per pixel row.
+title_cells_wrong()
+{
+    od -An -v -tu1 -w1920 "$E2E_WORK/$1.rgb" | awk -v art="${TITLE_ART[*]}" '
+        BEGIN { rows = split(art, row, " ") }
+        (NR - 1 - 110) % 20 == 0 && NR - 1 >= 110 {
+            i = (NR - 1 - 110) / 20 + 1
+            if (i > rows) exit
+            for (j = 0; j < 32; j++) {
+                x = 20 * j + 20
+                r = $(3 * x + 1); g = $(3 * x + 2); b = $(3 * x + 3)
+                if (substr(row[i], j + 1, 1) == "#") {
+                    if (!(r > 150 && g > 150)) {
+                        printf "no title block at row %d column %d (%d %d %d)", i - 1, j, r, g, b
+                        exit
+                    }
+                } else if (r > 150 && g > 150 && b < 80) {
+                    printf "a block where the title has none, row %d column %d", i - 1, j
+                    exit
+                }
+            }
+        }'
+}
+
 # Pixels near a colour inside a rectangle X Y W H of a screenshot.
 # A checksum of the pixels of a rectangle X Y W H of a screenshot.
 crop_md5()
@@ -145,20 +171,8 @@ for path in opengl software; do
 
     # Every cell of the lettering: a block (yellow, or white where lightning
     # crosses it) where set, the backdrop where not.
-    for i in "${!TITLE_ART[@]}"; do
-        row=${TITLE_ART[$i]}
-        for ((j = 0; j < 32; j++)); do
-            read -r r g b <<<"$(rgb_at title $((20 * j + 20)) $((20 * i + 110)))"
-            if [ "${row:$j:1}" = "#" ]; then
-                [ "$r" -gt 150 ] && [ "$g" -gt 150 ] ||
-                    e2e_fail "$path: no title block at row $i column $j ($r $g $b)"
-            else
-                if [ "$r" -gt 150 ] && [ "$g" -gt 150 ] && [ "$b" -lt 80 ]; then
-                    e2e_fail "$path: a block where the title has none, row $i column $j"
-                fi
-            fi
-        done
-    done
+    wrong=$(title_cells_wrong title)
+    [ -z "$wrong" ] || e2e_fail "$path: $wrong"
     # The six buttons' labels, white, between y 304 and 416.
     for y in 304 320 336 352 368 400; do
         n=$(e2e_count_in title 230 "$y" 180 16 255 255 255 70)
