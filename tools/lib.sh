@@ -116,6 +116,7 @@ cached_library()
     exec {lock}>"$base/.$name.lock"
     flock "$lock"
     if cached_library_intact "$entry" "$key"; then
+        touch "$entry" # last used now: see below
         exec {lock}>&-
         return 0
     fi
@@ -155,11 +156,12 @@ cached_library()
         rm -rf "$entry"
         return 1
     fi
-    # Entries of the same library built another way are no longer wanted.
-    local other
-    for other in "$base/$name"-*; do
-        [ "$other" = "$entry" ] || [ "$other" = "$log" ] || rm -rf "$other"
-    done
+    # Entries of the same library built another way and not used for two
+    # weeks are no longer wanted. Newer ones stay: two clones on one machine
+    # (a branch that changes a library's options beside one that does not)
+    # would otherwise take turns building it.
+    find "$base" -mindepth 1 -maxdepth 1 -name "$name-*" ! -path "$entry" ! -path "$log" \
+        -mtime +14 -exec rm -rf {} +
     return 0
 }
 
@@ -194,16 +196,24 @@ cached_copy()
 }
 
 # Makes $1 a folder of links to the files of every cache entry after it, so
-# that a build finds all of them under one prefix.
+# that a build finds all of them under one prefix. The text files that name
+# their entry (pkg-config files, sdl-config) are copied naming the prefix
+# instead: a build configured once keeps finding its libraries there when an
+# entry's key, and so its folder, changes.
 link_prefix()
 {
-    local prefix=$1 entry
+    local prefix=$1 entry file
     shift
     rm -rf "$prefix"
     mkdir -p "$prefix"
     for entry in "$@"; do
         cp -rs "$entry/." "$prefix/"
         rm -f "$prefix/.key" "$prefix/.manifest"
+        while IFS= read -r -d '' file; do
+            rm -f "$prefix/$file"
+            sed "s|$entry|$prefix|g" "$entry/$file" >"$prefix/$file"
+            chmod --reference="$entry/$file" "$prefix/$file"
+        done < <(cd "$entry" && grep -rlIZ --exclude=.manifest --exclude=.key -F "$entry" .)
     done
 }
 

@@ -162,9 +162,12 @@ build_target()
         cp -a "$WINEPREFIX" "$dir/wine-e2e"
     fi
 
-    # pkg-config finds the sound libraries of the prefix, and only those.
+    # pkg-config finds the sound libraries of the prefix, and only those,
+    # asked afresh each time (a build folder made before may still hold the
+    # paths of an older cache entry).
     PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="" \
     cmake -S "$ROOT" -B "$dir/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -U '*SOUND_LIBS*' \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows-toolchain.cmake" \
         -DQUAMBREL_WIN_ARCH="$arch" -DQUAMBREL_WIN_PREFIX="$prefix" \
         -DSDL_CONFIG="$prefix/bin/sdl-config" -DQUAMBREL_NATIVE_BUILD="$NATIVE" \

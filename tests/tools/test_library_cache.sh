@@ -52,10 +52,16 @@ build a
 check "same key reuses" "$RESULT" "reused a"
 build b
 check "another option builds" "$RESULT" "built b"
-check "the other option's entry is dropped" \
-    "$(ls -d "$QUAMBREL_CACHE"/libs/test/lib-* | grep -vc '\.log$')" 1
+second=$LIBRARY_PREFIX
 build a
-check "and the first comes back at the same place" "$LIBRARY_PREFIX $RESULT" "$first built a"
+check "and the first, used lately, is still there" "$LIBRARY_PREFIX $RESULT" "$first reused a"
+# An entry unused for three weeks goes when another is built.
+touch -d "21 days ago" "$second"
+echo "lib 1.0-3" >"$SRC/.debian-version"
+build a
+check "an entry unused for weeks is dropped" "$([ -e "$second" ] || echo gone)" gone
+check "one used lately is kept" "$([ -d "$first" ] && echo kept)" kept
+echo "lib 1.0-1" >"$SRC/.debian-version"
 
 echo "lib 1.0-2" >"$SRC/.debian-version"
 build a
