@@ -24,11 +24,10 @@ play_installed()
     export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/xdg"
     mkdir -p "$HOME"
     local user="$XDG_DATA_HOME/quambrel"
-    if [ "$path_kind" = software ]; then
-        mkdir -p "$user"
-        "$prefix/games/mkhwconfig" --opengl 0 --out "$user/hwconfig.cfg" >/dev/null ||
-            e2e_fail "$route: mkhwconfig"
-    fi
+    mkdir -p "$user"
+    "$prefix/games/mkhwconfig" --opengl "$([ "$path_kind" = opengl ] && echo 1 || echo 0)" \
+        --width 640 --height 480 --out "$user/hwconfig.cfg" >/dev/null ||
+        e2e_fail "$route: mkhwconfig"
     local before_prefix before_start
     before_prefix="$(listing "$prefix")"
     before_start="$(ls -A "$E2E_WORK" | grep -v -x -e home -e xdg -e .display -e xvfb.log)"
