@@ -98,6 +98,9 @@ int platform_file_exists(const char *path);
 int platform_is_dir(const char *path);
 // 1 for a path that does not depend on the working directory.
 int platform_is_absolute(const char *path);
+// The path as one that does not depend on the working directory (a relative
+// one joined to it); returns 0, or -1 when it cannot be told or does not fit.
+int platform_absolute_path(const char *path, char *out, size_t size);
 // Creates a folder and any missing parents (private to the user where the
 // system has such a thing). Returns 0 when it exists afterwards, else -1 with
 // the system's reason in reason.

@@ -208,3 +208,9 @@ char platform_path_separator()
 {
     return '\\';
 }
+
+int platform_absolute_path(const char *path, char *out, size_t size)
+{
+    DWORD n = GetFullPathNameA(path, (DWORD)size, out, NULL);
+    return n > 0 && n < size ? 0 : -1;
+}

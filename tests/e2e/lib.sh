@@ -18,7 +18,8 @@
 #   e2e_leave_all                 Escape until every screen is left and the game ends
 #   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
 #   e2e_fail MESSAGE              report and end the test with failure
-# Set E2E_KEEP=1 to keep the working folder for a look afterwards.
+# Set E2E_KEEP=1 to keep the working folder for a look afterwards, and
+# E2E_SCREEN to another Xvfb screen than 1024x768x24.
 #
 # Another build of the game (the Windows one, under wine) runs with:
 #   E2E_LAUNCHER    command words put before the game and mkhwconfig ("wine")
@@ -102,7 +103,8 @@ e2e_cleanup()
 e2e_xvfb()
 {
     local fifo="$E2E_WORK/.display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$E2E_WORK/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$fifo" \
+        2>"$E2E_WORK/xvfb.log" &
     E2E_XVFB_PID=$!
     local i
     for i in $(seq 100); do
