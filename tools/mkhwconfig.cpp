@@ -19,6 +19,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+// SDL's header renames main for its Windows start-up code, which this
+// program, a console tool, does without.
+#undef main
+
 static void put32(uint8_t *b, int32_t v)
 {
     for (int k = 0; k < 4; k++)
