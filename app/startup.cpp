@@ -93,15 +93,13 @@ void save_hwconfig()
 {
     HwConfig c;
     if (!hwconfig_to_save(g_hwconfig_read, g_hwconfig_found, g_opened_video, g_video, &c)) return;
-    char path[PATH_CAPACITY];
-    if (!user_file_path(HWCONFIG_FILE, path, sizeof path)) return;
     const int32_t fields[] = {HWCONFIG_VERSION, c.width,      c.height, c.depth,
                               c.fullscreen,     c.use_opengl, c.sound,  c.joystick};
     uint8_t bytes[sizeof fields];
     for (size_t i = 0; i < sizeof fields / sizeof fields[0]; i++)
         for (int k = 0; k < 4; k++)
             bytes[4 * i + (size_t)k] = (uint8_t)((uint32_t)fields[i] >> (8 * k));
-    replace_file(path, bytes, sizeof bytes);
+    replace_file(HWCONFIG_FILE, bytes, sizeof bytes); // the player file's place
 }
 
 int is_software_opengl(const char *renderer_line)

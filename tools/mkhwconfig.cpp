@@ -60,9 +60,13 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    // replace_file writes a player file where the game keeps it; --out, a
+    // path of the player's, is taken as it is (no file places decided).
     char place[PATH_CAPACITY];
+    const char *name = out;
     if (!out) {
         find_file_places();
+        name = HWCONFIG_FILE;
         out = user_file_path(HWCONFIG_FILE, place, sizeof place);
         if (!out) {
             fprintf(stderr, "mkhwconfig: no folder to keep hwconfig.cfg in\n");
@@ -73,7 +77,7 @@ int main(int argc, char **argv)
     put32(bytes, HWCONFIG_VERSION);
     for (int k = 0; k < 7; k++)
         put32(bytes + 4 * (k + 1), values[k]);
-    if (!replace_file(out, bytes, sizeof bytes)) return 1; // the reason is on stderr
+    if (!replace_file(name, bytes, sizeof bytes)) return 1; // the reason is on stderr
     char shown[PATH_CAPACITY];
     if (platform_absolute_path(out, shown, sizeof shown) != 0)
         snprintf(shown, sizeof shown, "%s", out);

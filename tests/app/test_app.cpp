@@ -1,5 +1,7 @@
 // The hardware configuration file and the input snapshot's pure parts.
 #include "app/app.h"
+#include "app/paths.h"
+#include "app/platform.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -175,13 +177,20 @@ TEST(HwConfig, SavedOnlyWhenTheSizeChangedWithOtherFieldsAsRead)
     }
 }
 
-// The whole way: read a file, change the mode, save, read it again.
+// The whole way, for an installed game: read the per-user folder's file,
+// change the mode, save, read it again.
 TEST(HwConfig, SaveWritesTheFileTheGameReads)
 {
-    const char *path = HWCONFIG_FILE; // the working directory's, as a run from the build has it
-    remove(path);
+    const FilePlaces old_places = g_places;
+    char reason[128];
+    ASSERT_EQ(platform_make_dirs("test_hwconfig_user", reason, sizeof reason), 0) << reason;
+    g_places.installed = 1;
+    g_places.can_save = 1;
+    snprintf(g_places.user_dir, sizeof g_places.user_dir, "test_hwconfig_user");
+    char path[PATH_CAPACITY];
+    ASSERT_NE(user_file_path(HWCONFIG_FILE, path, sizeof path), nullptr);
     write_file(path, {1, 800, 600, 24, 0, 1, 0, 1}, 32);
-    load_hwconfig_from(path);
+    load_hwconfig();
     ASSERT_EQ(g_hwconfig_found, 1);
     g_hwconfig.sound = 0; // start-up's own changes are not written back
     const VideoMode old_video = g_video, old_opened = g_opened_video;
@@ -196,7 +205,9 @@ TEST(HwConfig, SaveWritesTheFileTheGameReads)
     EXPECT_EQ(memcmp(&g_hwconfig, &expected, sizeof expected), 0);
     g_video = old_video;
     g_opened_video = old_opened;
+    g_places = old_places;
     remove(path);
+    remove("test_hwconfig_user");
 }
 
 TEST(HwConfig, SoftwareOpenGLRenderersAreKnownByName)

@@ -76,6 +76,13 @@ status=0
 "$bin" --no-such-option 2>"$TREES/err.txt" || status=$?
 [ "$status" = 2 ] && [ "$(wc -l <"$TREES/err.txt")" = 1 ] ||
     e2e_fail "an unknown option gave status $status and: $(cat "$TREES/err.txt")"
+# mkhwconfig without --out writes where the installed game reads the file.
+wrote="$(cd "$E2E_RUN" && HOME="$TREES/h" XDG_DATA_HOME="$TREES/x" \
+    "$TREES/prefix/games/mkhwconfig" --width 800 --height 600)" || e2e_fail "mkhwconfig failed"
+[ "${wrote%%:*}" = "wrote $TREES/x/quambrel/hwconfig.cfg" ] || e2e_fail "mkhwconfig: $wrote"
+[ "$(od -An -v -t d4 "$TREES/x/quambrel/hwconfig.cfg" | xargs)" = "1 800 600 16 0 1 1 1" ] ||
+    e2e_fail "mkhwconfig wrote $(od -An -v -t d4 "$TREES/x/quambrel/hwconfig.cfg" | xargs)"
+[ -z "$(ls -A "$E2E_RUN")" ] || e2e_fail "mkhwconfig wrote into the starting folder"
 echo "ok: command line"
 
 # 2. The Debian package, unpacked.
