@@ -22,14 +22,17 @@ struct HwConfig {
     int32_t joystick;   // 1 = initialise the joystick subsystem, open joystick 0
 };
 
-// Read once at start-up and never saved; start-up clears sound and joystick
-// when SDL cannot start them, and the game then runs without them.
+// Read once at start-up; start-up clears sound and joystick when SDL cannot
+// start them, and the game then runs without them.
 extern HwConfig g_hwconfig;
+extern HwConfig g_hwconfig_read; // as the file held it (the defaults without one), never changed
+extern int32_t g_hwconfig_found; // 1 when hwconfig.cfg was read, 0 when the defaults are in force
 
 // The video mode in use; copied from g_hwconfig at start-up (after any fallback
-// when the configured mode could not be set).
+// when the configured mode could not be set), then changed by the player's
+// resizing and the full-screen toggle.
 struct VideoMode {
-    int32_t width;
+    int32_t width; // the window's or the full screen's pixels
     int32_t height;
     int32_t depth;
     int32_t fullscreen;
@@ -44,6 +47,20 @@ extern SDL_Joystick *g_joystick;      // joystick 0, or null when absent or disa
 void load_hwconfig();
 // Same, from a named file (tests and tools).
 void load_hwconfig_from(const char *path);
+
+// The record to write to hwconfig.cfg when the program ends: the fields as
+// read (a file the game creates: the defaults, with the renderer in use),
+// with the size and full-screen flag of the mode now in use. Returns 0 when
+// the player changed neither since the mode the game opened with.
+int hwconfig_to_save(const HwConfig &read, int32_t found, const VideoMode &opened,
+                     const VideoMode &now, HwConfig *out);
+// Writes that record, when there is one, in the per-user place the file is
+// read from, through the same safe replacement as the other saves.
+void save_hwconfig();
+
+// 1 when the renderer line of the OpenGL check names a renderer that draws
+// on the processor (Mesa's llvmpipe, softpipe or swrast, Windows' GDI one).
+int is_software_opengl(const char *renderer_line);
 
 // Checks a configured mode; a size or depth that cannot be drawn falls back to
 // 640 x 480 x 16. Returns 1 when something was changed.
@@ -63,6 +80,49 @@ int run_game();
 // The whole program with --check-opengl: a small OpenGL window, its renderer
 // printed. Returns the exit code, 0 when OpenGL works.
 int check_opengl();
+
+// ---------------------------------------------------------------- [the picture on the window]
+
+#define LOGICAL_WIDTH 640 // the logical screen everything is laid out on, in logical pixels
+#define LOGICAL_HEIGHT 480
+#define FIRST_WINDOW_PERCENT 80 // a first window's height, in percent of the desktop's
+#define FIRST_WINDOW_STEP 48    // ... rounded down to a multiple of this many pixels
+
+// Where the logical screen is drawn in a window of any size: the largest 4:3
+// rectangle that fits, centred; black bars fill the rest.
+struct ScreenFit {
+    int32_t x, y;          // window pixels from the window's top-left corner
+    int32_t width, height; // window pixels, at least 1 each
+};
+
+// The rectangle for a window of that size (a size below 1 counts as 1).
+ScreenFit fit_logical_screen(int32_t window_width, int32_t window_height);
+// A window pixel to the logical point under it, through the same rectangle,
+// rounding toward minus infinity. Returns 1 inside the picture; on a bar 0,
+// with a point outside 0..639 x 0..479 that no widget covers.
+int window_to_logical(int32_t window_width, int32_t window_height, int32_t px, int32_t py,
+                      int32_t *x, int32_t *y);
+// The first window's size without hwconfig.cfg: 4:3, FIRST_WINDOW_PERCENT of
+// the desktop's height rounded down to a multiple of FIRST_WINDOW_STEP, no
+// wider than the desktop, never smaller than 640 x 480.
+void first_window_size(int32_t desktop_width, int32_t desktop_height, int32_t *width,
+                       int32_t *height);
+
+extern int32_t g_desktop_width; // the desktop's pixels when the game started; 0 unknown
+extern int32_t g_desktop_height;
+extern int32_t g_window_width; // the latest window size, to which full screen returns
+extern int32_t g_window_height;
+extern VideoMode g_opened_video; // the mode the game opened with, after any fallback
+
+// Sets the mode m, resizable when a window, and readies the path in use for
+// it: on OpenGL every filled texture slot is uploaded again (a new mode may
+// bring a new context), on the software path the new surface is taken.
+// Returns 1 when it was set; 0 with the reason on stderr.
+int set_video_mode(const VideoMode &m);
+// The player resized the window: the mode again at the new size.
+void resize_window(int32_t width, int32_t height);
+// Between the window and full screen at the desktop's resolution.
+void toggle_full_screen();
 
 // ---------------------------------------------------------------- [command line]
 
@@ -160,8 +220,10 @@ void init_key_tables();
 
 // Keypad and right-hand keys behave as their counterparts (only ever sets keys).
 void fold_keys(uint8_t keys[KEY_COUNT]);
-// Real window pixel to logical 640 x 480, truncating toward zero.
-void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y);
+// The full-screen keys (Alt+Enter, F11) read from the keys just sampled:
+// returns 1 when they ask for the toggle; either way clears from keys every
+// key of a toggle while it stays held, so no screen ever sees one.
+int take_toggle_keys(uint8_t keys[KEY_COUNT]);
 
 // Newly pressed: down now and up in the previous frame.
 inline int key_pressed(int key)

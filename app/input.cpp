@@ -27,22 +27,9 @@ static int32_t slowed_frames; // frames that slept for an inactive window, for -
 // path a new context that needs every filled texture slot again.
 static void restore_video_mode()
 {
-    if (g_video.use_opengl) {
-        platform_ask_paced_swaps();
-        SDL_Surface *s = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
-                                          SDL_OPENGL | (g_video.fullscreen ? SDL_FULLSCREEN : 0));
-        if (!s) fprintf(stderr, "quambrel: cannot set the video mode again: %s\n", SDL_GetError());
-        for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
-            if (g_texture_slots[slot].width) upload_texture(slot);
-    } else {
-        g_screen_surface = SDL_SetVideoMode(g_video.width, g_video.height, g_video.depth,
-                                            g_video.fullscreen ? SDL_FULLSCREEN : 0);
-        // The old surface may be gone with the old mode: none is kept, and
-        // the software present shows nothing until a mode can be set.
-        if (!g_screen_surface)
-            fprintf(stderr, "quambrel: cannot set the video mode again, nothing is shown: %s\n",
-                    SDL_GetError());
-    }
+    // The old surface may be gone with the old mode: none is kept, and the
+    // software present shows nothing until a mode can be set.
+    if (!set_video_mode(g_video) && !g_video.use_opengl) g_screen_surface = nullptr;
 }
 
 void handle_active_event(int gain, int state)
@@ -71,13 +58,19 @@ void pump_events()
         slowed_frames++;
     }
     SDL_Event e;
+    int32_t resized_w = 0, resized_h = 0; // a drag sends many sizes: only the last is set
     while (SDL_PollEvent(&e)) {
         platform_translate_event(&e);
-        if (e.type == SDL_ACTIVEEVENT)
+        if (e.type == SDL_ACTIVEEVENT) {
             handle_active_event(e.active.gain, e.active.state);
-        else if (e.type == SDL_QUIT)
+        } else if (e.type == SDL_VIDEORESIZE) {
+            resized_w = e.resize.w;
+            resized_h = e.resize.h;
+        } else if (e.type == SDL_QUIT) {
             g_quit_requested = 1;
+        }
     }
+    if (resized_w > 0 && platform_window_resizes()) resize_window(resized_w, resized_h);
 }
 
 FramePacer g_frame_pacer;
@@ -136,13 +129,28 @@ void sample_keyboard()
     memcpy(g_prev_keys, g_keys, KEY_COUNT);
     SDL_PumpEvents();
     platform_read_keys(g_keys, KEY_COUNT);
+    if (platform_window_resizes() && take_toggle_keys(g_keys)) toggle_full_screen();
     fold_keys(g_keys);
 }
 
-void scale_mouse_position(int32_t real_x, int32_t real_y, int32_t *x, int32_t *y)
+int take_toggle_keys(uint8_t keys[KEY_COUNT])
 {
-    *x = g_video.width > 0 ? real_x * 640 / g_video.width : 0;
-    *y = g_video.height > 0 ? real_y * 480 / g_video.height : 0;
+    static const int toggle_keys[] = {SDLK_RETURN, SDLK_KP_ENTER, SDLK_LALT, SDLK_RALT, SDLK_F11};
+    static uint8_t held[KEY_COUNT];      // the keys as the previous call found them
+    static uint8_t swallowed[KEY_COUNT]; // 1 from a toggle until the key is let go
+    const int alt = keys[SDLK_LALT] || keys[SDLK_RALT];
+    const int toggle = (keys[SDLK_F11] && !held[SDLK_F11]) ||
+                       (alt && keys[SDLK_RETURN] && !held[SDLK_RETURN]) ||
+                       (alt && keys[SDLK_KP_ENTER] && !held[SDLK_KP_ENTER]);
+    memcpy(held, keys, KEY_COUNT);
+    for (int k : toggle_keys) {
+        if (toggle && keys[k]) swallowed[k] = 1;
+        if (!keys[k])
+            swallowed[k] = 0;
+        else if (swallowed[k])
+            keys[k] = 0;
+    }
+    return toggle;
 }
 
 void sample_mouse()
@@ -150,7 +158,7 @@ void sample_mouse()
     g_prev_mouse = g_mouse;
     int mx = 0, my = 0;
     Uint8 buttons = SDL_GetMouseState(&mx, &my);
-    scale_mouse_position(mx, my, &g_mouse.x, &g_mouse.y);
+    window_to_logical(g_video.width, g_video.height, mx, my, &g_mouse.x, &g_mouse.y);
     g_mouse.left_down = (buttons & SDL_BUTTON_LMASK) ? 1 : 0;
     g_mouse.right_down = (buttons & 4) ? 1 : 0;
     g_mouse.left_click = !g_mouse.left_down && g_prev_mouse.left_down;

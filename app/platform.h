@@ -33,20 +33,30 @@ int platform_chdir(const char *path);
 // a driver, a hang) cannot end the game. Returns 1 when it exited with code
 // 0; 0 when it failed, with the reason in why (its exit code or signal and,
 // where it can be read, the first line it printed); -1 when it could not be
-// run at all, with the reason in why. The desktop only: the browser never
-// starts a program.
+// run at all, with the reason in why. On success why holds the first line
+// it printed. The desktop only: the browser never starts a program.
 int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_size);
 
 // ---------------------------------------------------------------- [the window, frames, input and
 // sound]
 
-// The renderer to use, 1 = OpenGL, 0 = software, given the configured one;
+// The renderer to use, 1 = OpenGL, 0 = software, given the configured one
+// and whether hwconfig.cfg named it (configured 1) or it is the default;
 // called before SDL starts. The desktop first tries OpenGL in a short-lived
 // run of the game itself (--check-opengl), since a broken driver can end the
 // process that asks for a context, and falls back to software with one line
-// on stderr. The browser takes it from the page's address and falls back to
-// software where the page has no WebGL.
-int platform_choose_renderer(int configured_opengl);
+// on stderr; so does the default when the check names a renderer that draws
+// on the processor, or when the check cannot be run at all (a configured
+// OpenGL is then tried, with a line saying so). The browser takes it from
+// the page's address and falls back to software where the page has no WebGL.
+int platform_choose_renderer(int configured_opengl, int configured);
+// 1 when SDL would show the game nowhere: no display, and a video driver
+// that draws off screen (offscreen, dummy) which the player did not name in
+// SDL_VIDEODRIVER. Called before SDL starts.
+int platform_display_missing();
+// 1 where the player sizes the window and toggles full screen from the
+// keyboard (the desktop); the browser's page lays out its canvas itself.
+int platform_window_resizes();
 // Readies SDL, before it starts video, for the renderer in use: on the
 // desktop a software path must not make SDL present through OpenGL.
 void platform_prepare_video(int use_opengl);
@@ -88,6 +98,9 @@ int platform_file_exists(const char *path);
 int platform_is_dir(const char *path);
 // 1 for a path that does not depend on the working directory.
 int platform_is_absolute(const char *path);
+// The path as one that does not depend on the working directory (a relative
+// one joined to it); returns 0, or -1 when it cannot be told or does not fit.
+int platform_absolute_path(const char *path, char *out, size_t size);
 // Creates a folder and any missing parents (private to the user where the
 // system has such a thing). Returns 0 when it exists afterwards, else -1 with
 // the system's reason in reason.

@@ -8,13 +8,42 @@
 #include <stdlib.h>
 #include <string.h>
 
-int platform_choose_renderer(int configured_opengl)
+int platform_choose_renderer(int configured_opengl, int configured)
 {
     if (!configured_opengl) return 0;
     char why[320];
-    if (platform_run_self(CHECK_OPENGL_OPTION, CHECK_OPENGL_MS, why, sizeof why) != 0) return 1;
+    const int checked = platform_run_self(CHECK_OPENGL_OPTION, CHECK_OPENGL_MS, why, sizeof why);
+    if (checked == 1) {
+        if (configured || !is_software_opengl(why)) return 1;
+        fprintf(stderr,
+                "quambrel: OpenGL here draws on the processor (%s); drawing with the game's own "
+                "renderer, which costs less\n",
+                why);
+        return 0;
+    }
+    if (checked < 0) {
+        fprintf(stderr, "quambrel: the OpenGL check could not be run (%s); %s\n", why,
+                configured ? "trying OpenGL as hwconfig.cfg asks" : "drawing without OpenGL");
+        return configured ? 1 : 0;
+    }
     fprintf(stderr, "quambrel: OpenGL cannot be had here (%s); drawing without it\n", why);
     return 0;
+}
+
+int platform_display_missing()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0; // start-up says why
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) return 0;
+    const char *named = getenv("SDL_VIDEODRIVER");
+    return !named || !strstr(named, driver);
+}
+
+int platform_window_resizes()
+{
+    return 1;
 }
 
 // The compatibility layer over SDL 2 presents a software surface through a

@@ -140,9 +140,12 @@ int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_
     close(out[0]);
     sigaction(SIGCHLD, &keep, nullptr);
     text[have] = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 1;
     char line[256];
     first_line(text, line, sizeof line);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        snprintf(why, why_size, "%s", line);
+        return 1;
+    }
     if (WIFSIGNALED(status))
         snprintf(why, why_size, "it ended with signal %d%s%s", WTERMSIG(status),
                  line[0] ? ": " : "", line);

@@ -4,6 +4,7 @@
 #include "app/platform.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -29,6 +30,14 @@ void platform_sleep_microseconds(uint64_t microseconds)
 int platform_chdir(const char *path)
 {
     return chdir(path);
+}
+
+int platform_absolute_path(const char *path, char *out, size_t size)
+{
+    char folder[4096] = "";
+    if (path[0] != '/' && !getcwd(folder, sizeof folder)) return -1;
+    int n = snprintf(out, size, "%s%s%s", folder, folder[0] ? "/" : "", path);
+    return n >= 0 && (size_t)n < size ? 0 : -1;
 }
 
 int platform_setenv(const char *name, const char *value)

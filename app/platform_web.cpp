@@ -48,9 +48,21 @@ EM_JS(void, web_offer_file, (const char *path), { Module.quambrelOfferFile(UTF8T
 
 EM_JS(void, web_game_ended, (), { Module.quambrelGameEnded(); });
 
-int platform_choose_renderer(int configured_opengl)
+int platform_choose_renderer(int configured_opengl, int configured)
 {
+    (void)configured;
     return web_choose_renderer(configured_opengl ? 1 : 0);
+}
+
+// The page always has its canvas.
+int platform_display_missing()
+{
+    return 0;
+}
+
+int platform_window_resizes()
+{
+    return 0;
 }
 
 // The browser's SDL draws into the page's canvas on either path.

@@ -150,38 +150,82 @@ int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_
         snprintf(why, why_size, "the game's own path is unknown");
         return -1;
     }
+    // Its stdout and stderr come through a pipe: the first line names the
+    // renderer, or says why it failed.
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, NULL, TRUE};
+    HANDLE from_child = NULL, to_parent = NULL;
+    if (!CreatePipe(&from_child, &to_parent, &inherited, 0)) {
+        snprintf(why, why_size, "no pipe: Windows error %lu", (unsigned long)GetLastError());
+        return -1;
+    }
+    SetHandleInformation(from_child, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA start;
     memset(&start, 0, sizeof start);
     start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = to_parent;
+    start.hStdError = to_parent;
     PROCESS_INFORMATION child;
     // SDL starts a program by emptying stdout.txt and stderr.txt beside it
     // and sending its output there: the copy must leave the game's own alone.
     char redirect[16];
     DWORD had = GetEnvironmentVariableA("SDL_STDIO_REDIRECT", redirect, sizeof redirect);
     SetEnvironmentVariableA("SDL_STDIO_REDIRECT", "0");
-    BOOL started = CreateProcessA(exe, command, NULL, NULL, FALSE, 0, NULL, NULL, &start, &child);
+    BOOL started = CreateProcessA(exe, command, NULL, NULL, TRUE, 0, NULL, NULL, &start, &child);
     DWORD error = GetLastError();
+    CloseHandle(to_parent);
     SetEnvironmentVariableA("SDL_STDIO_REDIRECT",
                             had > 0 && had < sizeof redirect ? redirect : NULL);
     if (!started) {
+        CloseHandle(from_child);
         snprintf(why, why_size, "Windows error %lu", (unsigned long)error);
         return -1;
     }
     CloseHandle(child.hThread);
-    int result = 0;
-    if (WaitForSingleObject(child.hProcess, (DWORD)timeout_ms) != WAIT_OBJECT_0) {
-        TerminateProcess(child.hProcess, 1);
-        WaitForSingleObject(child.hProcess, INFINITE);
-        snprintf(why, why_size, "no answer within %d ms", timeout_ms);
+    char text[1024];
+    DWORD have = 0;
+    int result = 0, finished = 0;
+    for (int waited = 0;; waited += 10) {
+        // Reading as it comes keeps a talkative run from filling the pipe.
+        DWORD ready = 0;
+        while (PeekNamedPipe(from_child, NULL, 0, NULL, &ready, NULL) && ready > 0) {
+            char chunk[512];
+            DWORD got = 0;
+            if (!ReadFile(from_child, chunk, sizeof chunk, &got, NULL) || got == 0) break;
+            DWORD take = got < sizeof text - 1 - have ? got : (DWORD)(sizeof text - 1 - have);
+            memcpy(text + have, chunk, take);
+            have += take;
+        }
+        if (finished) break;
+        if (WaitForSingleObject(child.hProcess, 10) == WAIT_OBJECT_0) {
+            finished = 1; // one more read for what it wrote last
+            continue;
+        }
+        if (waited >= timeout_ms) {
+            TerminateProcess(child.hProcess, 1);
+            WaitForSingleObject(child.hProcess, INFINITE);
+            CloseHandle(child.hProcess);
+            CloseHandle(from_child);
+            snprintf(why, why_size, "no answer within %d ms", timeout_ms);
+            return 0;
+        }
+    }
+    text[have] = 0;
+    // The first non-empty line, without its end.
+    const char *line = text + strspn(text, "\r\n ");
+    int line_length = (int)strcspn(line, "\r\n");
+    DWORD code = 1;
+    GetExitCodeProcess(child.hProcess, &code);
+    if (code == 0) {
+        result = 1;
+        snprintf(why, why_size, "%.*s", line_length, line);
     } else {
-        DWORD code = 1;
-        GetExitCodeProcess(child.hProcess, &code);
-        if (code == 0)
-            result = 1;
-        else
-            snprintf(why, why_size, "it ended with exit code 0x%lx", (unsigned long)code);
+        snprintf(why, why_size, "it ended with exit code 0x%lx%s%.*s", (unsigned long)code,
+                 line_length ? ": " : "", line_length, line);
     }
     CloseHandle(child.hProcess);
+    CloseHandle(from_child);
     return result;
 }
 
@@ -207,4 +251,10 @@ const char *platform_user_dir_name()
 char platform_path_separator()
 {
     return '\\';
+}
+
+int platform_absolute_path(const char *path, char *out, size_t size)
+{
+    DWORD n = GetFullPathNameA(path, (DWORD)size, out, NULL);
+    return n > 0 && n < size ? 0 : -1;
 }

@@ -4,25 +4,36 @@
 #include "app/paths.h"
 #include "app/platform.h"
 #include "app/sound.h"
+#include "persist/files.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
 #include "screens/main_menu.h"
 
 #include <GL/gl.h>
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
 HwConfig g_hwconfig;
+HwConfig g_hwconfig_read;
+int32_t g_hwconfig_found;
 VideoMode g_video;
 SDL_Surface *g_screen_surface;
 SDL_Joystick *g_joystick;
+int32_t g_desktop_width;
+int32_t g_desktop_height;
+int32_t g_window_width;
+int32_t g_window_height;
+VideoMode g_opened_video;
 
 static const HwConfig default_hwconfig = {640, 480, 16, 0, 1, 1, 1};
 
 void load_hwconfig_from(const char *path)
 {
     g_hwconfig = default_hwconfig;
+    g_hwconfig_read = g_hwconfig;
+    g_hwconfig_found = 0;
     FILE *f = fopen(path, "rb");
     if (!f) return;
     unsigned char version[4];
@@ -30,6 +41,7 @@ void load_hwconfig_from(const char *path)
         int32_t v =
             (int32_t)(version[0] | version[1] << 8 | version[2] << 16 | (uint32_t)version[3] << 24);
         if (v == HWCONFIG_VERSION) {
+            g_hwconfig_found = 1;
             // A short file replaces only the bytes it holds: the defaults are
             // laid out little-endian, overwritten by the file and read back.
             int32_t *fields[] = {&g_hwconfig.width,      &g_hwconfig.height,     &g_hwconfig.depth,
@@ -49,15 +61,61 @@ void load_hwconfig_from(const char *path)
         }
     }
     fclose(f);
+    g_hwconfig_read = g_hwconfig;
 }
 
 void load_hwconfig()
 {
     char path[PATH_CAPACITY];
-    if (user_file_path(HWCONFIG_FILE, path, sizeof path))
+    if (user_file_path(HWCONFIG_FILE, path, sizeof path)) {
         load_hwconfig_from(path);
-    else
-        g_hwconfig = default_hwconfig;
+    } else {
+        g_hwconfig = g_hwconfig_read = default_hwconfig;
+        g_hwconfig_found = 0;
+    }
+}
+
+int hwconfig_to_save(const HwConfig &read, int32_t found, const VideoMode &opened,
+                     const VideoMode &now, HwConfig *out)
+{
+    if (now.width == opened.width && now.height == opened.height &&
+        now.fullscreen == opened.fullscreen)
+        return 0;
+    *out = found ? read : default_hwconfig;
+    if (!found) out->use_opengl = now.use_opengl;
+    out->width = now.width;
+    out->height = now.height;
+    out->fullscreen = now.fullscreen;
+    return 1;
+}
+
+void save_hwconfig()
+{
+    HwConfig c;
+    if (!hwconfig_to_save(g_hwconfig_read, g_hwconfig_found, g_opened_video, g_video, &c)) return;
+    const int32_t fields[] = {HWCONFIG_VERSION, c.width,      c.height, c.depth,
+                              c.fullscreen,     c.use_opengl, c.sound,  c.joystick};
+    uint8_t bytes[sizeof fields];
+    for (size_t i = 0; i < sizeof fields / sizeof fields[0]; i++)
+        for (int k = 0; k < 4; k++)
+            bytes[4 * i + (size_t)k] = (uint8_t)((uint32_t)fields[i] >> (8 * k));
+    replace_file(HWCONFIG_FILE, bytes, sizeof bytes); // the player file's place
+}
+
+int is_software_opengl(const char *renderer_line)
+{
+    static const char *const names[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
+                                        "gdi generic"};
+    for (const char *name : names) {
+        const size_t n = strlen(name);
+        for (const char *p = renderer_line; *p; p++) {
+            size_t k = 0;
+            while (k < n && p[k] && tolower((unsigned char)p[k]) == name[k])
+                k++;
+            if (k == n) return 1;
+        }
+    }
+    return 0;
 }
 
 int sanitize_video_mode(VideoMode *mode)
@@ -108,11 +166,27 @@ static SDL_Surface *set_mode(const VideoMode &m)
     Uint32 flags;
     if (m.use_opengl) {
         set_gl_attributes();
-        flags = SDL_OPENGL | (m.fullscreen ? SDL_FULLSCREEN : 0);
+        flags = SDL_OPENGL | (m.fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
     } else {
-        flags = m.fullscreen ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE) : 0;
+        flags = m.fullscreen ? (SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE) : SDL_RESIZABLE;
     }
     return SDL_SetVideoMode(m.width, m.height, m.depth, flags);
+}
+
+// The mode just set as s: its real size, and the window size full screen
+// returns to.
+static void take_mode(const VideoMode &m, SDL_Surface *s)
+{
+    g_video = m;
+    if (s->w > 0 && s->h > 0) {
+        g_video.width = s->w;
+        g_video.height = s->h;
+    }
+    if (!g_video.fullscreen) {
+        g_window_width = g_video.width;
+        g_window_height = g_video.height;
+    }
+    if (!g_video.use_opengl) g_screen_surface = s;
 }
 
 static void add_mode(VideoMode *list, int *count, int max, const VideoMode &m)
@@ -163,6 +237,55 @@ static void describe_mode(char *text, size_t size, const VideoMode &m)
              m.fullscreen ? "full screen" : "in a window", m.use_opengl ? "with" : "without");
 }
 
+int set_video_mode(const VideoMode &m)
+{
+    SDL_Surface *s = set_mode(m);
+    if (!s) {
+        char text[96];
+        describe_mode(text, sizeof text, m);
+        fprintf(stderr, "quambrel: cannot set %s: %s\n", text, SDL_GetError());
+        return 0;
+    }
+    take_mode(m, s);
+    if (g_video.use_opengl)
+        for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
+            if (g_texture_slots[slot].width) upload_texture(slot);
+    return 1;
+}
+
+// The mode m, else the one in use before it again; the software path shows
+// nothing while neither can be set.
+static void change_mode(const VideoMode &m)
+{
+    const VideoMode before = g_video;
+    if (set_video_mode(m) || set_video_mode(before)) return;
+    if (!before.use_opengl) g_screen_surface = nullptr;
+}
+
+void resize_window(int32_t width, int32_t height)
+{
+    if (g_video.fullscreen || width <= 0 || height <= 0) return;
+    if (width == g_video.width && height == g_video.height) return;
+    VideoMode m = g_video;
+    m.width = width;
+    m.height = height;
+    change_mode(m);
+}
+
+void toggle_full_screen()
+{
+    VideoMode m = g_video;
+    m.fullscreen = !g_video.fullscreen;
+    if (m.fullscreen && g_desktop_width > 0 && g_desktop_height > 0) {
+        m.width = g_desktop_width;
+        m.height = g_desktop_height;
+    } else if (!m.fullscreen && g_window_width > 0 && g_window_height > 0) {
+        m.width = g_window_width;
+        m.height = g_window_height;
+    }
+    change_mode(m);
+}
+
 // Sets the configured mode or the nearest one that works, one line on stderr
 // for each mode refused. Returns 0 when no mode at all could be set.
 static int open_video()
@@ -190,16 +313,13 @@ static int open_video()
                 set_caption_and_icon();
             }
         }
-        g_video = modes[i];
-        s = set_mode(g_video);
+        s = set_mode(modes[i]);
+        if (s) take_mode(modes[i], s);
     }
     if (!s) return 0;
-    if (g_video.use_opengl) {
+    if (g_video.use_opengl)
         for (int slot = 0; slot < TEXTURE_SLOTS; slot++)
             glGenTextures(1, &g_texture_slots[slot].gl_name);
-    } else {
-        g_screen_surface = s;
-    }
     return 1;
 }
 
@@ -248,6 +368,26 @@ int check_opengl()
     return ok ? 0 : 1;
 }
 
+// The desktop's size, and without hwconfig.cfg the first window's size from
+// it; also the window size that full screen returns to. SDL 1.2 tells the
+// desktop's size only before the first mode is set.
+static void size_first_window()
+{
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info && info->current_w > 0 && info->current_h > 0) {
+        g_desktop_width = info->current_w;
+        g_desktop_height = info->current_h;
+    }
+    int32_t w = LOGICAL_WIDTH, h = LOGICAL_HEIGHT;
+    if (g_desktop_width > 0) first_window_size(g_desktop_width, g_desktop_height, &w, &h);
+    if (!g_hwconfig_found) {
+        g_video.width = w;
+        g_video.height = h;
+    }
+    g_window_width = g_video.fullscreen ? w : g_video.width;
+    g_window_height = g_video.fullscreen ? h : g_video.height;
+}
+
 int run_game()
 {
     load_hwconfig();
@@ -255,7 +395,11 @@ int run_game()
     g_video.height = g_hwconfig.height;
     g_video.depth = g_hwconfig.depth;
     g_video.fullscreen = g_hwconfig.fullscreen;
-    g_video.use_opengl = platform_choose_renderer(g_hwconfig.use_opengl);
+    if (platform_display_missing()) {
+        fprintf(stderr, "quambrel: no display to open a window on\n");
+        return 1;
+    }
+    g_video.use_opengl = platform_choose_renderer(g_hwconfig.use_opengl, g_hwconfig_found);
     platform_prepare_video(g_video.use_opengl);
     if (!start_sdl()) {
         fprintf(stderr, "quambrel: cannot start SDL's video, so there is nothing to show: %s\n",
@@ -265,12 +409,14 @@ int run_game()
     SDL_ShowCursor(0);
     g_app_active = 1;
     set_caption_and_icon();
+    size_first_window();
 
     if (!open_video()) {
         fprintf(stderr, "quambrel: no video mode could be set: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
+    g_opened_video = g_video;
 
     if (g_hwconfig.joystick && SDL_NumJoysticks() > 0) {
         g_joystick = SDL_JoystickOpen(0);
@@ -285,6 +431,7 @@ int run_game()
     init_key_tables();
 
     main_menu();
+    save_hwconfig();
 
     platform_minimise_window();
     if (g_hwconfig.joystick && g_joystick && SDL_JoystickOpened(0)) SDL_JoystickClose(g_joystick);

@@ -156,7 +156,13 @@ void handle_game_widgets()
 int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)())
 {
     int32_t run = 0;
-    // Unsigned, so that the clock's wrap after 49 days changes nothing.
+    // Unsigned, so that the clock's wrap after 49 days changes nothing. A
+    // stall (a suspended laptop, a hidden tab) owes no more than a frame's
+    // steps: the clock skips whole steps over the rest, keeping its odd
+    // milliseconds.
+    const uint32_t behind = now - *step_clock;
+    const uint32_t due = behind > 0 ? (behind - 1) / STEP_MS : 0;
+    if (due > MAX_STEPS_PER_FRAME) *step_clock += (due - MAX_STEPS_PER_FRAME) * STEP_MS;
     for (; run < MAX_STEPS_PER_FRAME && now - *step_clock > STEP_MS; run++) {
         *step_clock += STEP_MS;
         step();

@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 #define STEP_MS 20            // real milliseconds per simulation step
-#define MAX_STEPS_PER_FRAME 5 // arrears beyond this are worked off in later frames
+#define MAX_STEPS_PER_FRAME 5 // steps run in one frame, and the most a stall leaves owed
 
 #define EXIT_PLAYING 0
 #define EXIT_ASKING 1 // "Exit Game?" shown, the game paused
@@ -64,7 +64,7 @@ void run_game_step();
 
 // Runs step once for each 20 ms that the step clock lags behind now (SDL
 // milliseconds), at most MAX_STEPS_PER_FRAME times, advancing the clock by
-// 20 ms each; arrears beyond that wait for later calls. Returns the steps run.
+// 20 ms each; arrears beyond that are dropped. Returns the steps run.
 int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
 
 // "Exit" and "Pause", disabled while "Exit Game?" is asked, and then "Yes"

@@ -43,7 +43,8 @@ int save_scores();
 // and returns 0.
 int mark_first_game();
 
-// Writes size bytes to path through a temporary file in the same folder,
-// flushed to disk and renamed over path. Returns 1 on success; on failure
-// path is unchanged, the temporary file removed and the reason on stderr.
-int replace_file(const char *path, const uint8_t *bytes, size_t size);
+// Writes size bytes to the player file name (at user_file_path's place for
+// it) through a temporary file in the same folder, flushed to disk and
+// renamed over it. Returns 1 on success; on failure the file is unchanged,
+// the temporary file removed and the reason on stderr.
+int replace_file(const char *name, const uint8_t *bytes, size_t size);

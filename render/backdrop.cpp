@@ -189,7 +189,7 @@ void draw_game_backdrop()
 
 static size_t frame_bytes()
 {
-    return (size_t)g_video.width * (size_t)g_video.height * 2;
+    return (size_t)g_frame_width * (size_t)g_frame_height * 2;
 }
 
 void begin_background_cache()
@@ -268,7 +268,9 @@ int write_screenshot_bmp(const char *name, uint8_t *rgba, int32_t w, int32_t h)
 void save_screenshot()
 {
     if (!g_video.use_opengl) return;
-    int32_t w = g_video.width, h = g_video.height;
+    // The picture alone, without the bars around it.
+    const ScreenFit fit = fit_logical_screen(g_video.width, g_video.height);
+    int32_t w = fit.width, h = fit.height;
     if (w <= 0 || h <= 0) return;
     size_t need = (size_t)w * (size_t)h * 4;
     if (need > readback_size) {
@@ -280,7 +282,7 @@ void save_screenshot()
     flush_quads();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback);
+    glReadPixels(fit.x, g_video.height - fit.y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback);
     char name[SCREENSHOT_NAME_SIZE];
     if (!find_screenshot_name(name)) return;
     if (write_screenshot_bmp(name, readback, w, h)) platform_offer_file(name);

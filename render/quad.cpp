@@ -187,13 +187,15 @@ void draw_quad(const Quad &q, int32_t slot, int32_t mode)
 
 void set_view(int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    int32_t W = g_video.width, H = g_video.height;
     if (g_video.use_opengl) {
+        // Drawn at the window's own pixels inside the picture's rectangle;
+        // OpenGL counts rows from the bottom.
+        const ScreenFit fit = fit_logical_screen(g_video.width, g_video.height);
         flush_quads();
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport(0, 0, W, H);
+        glViewport(fit.x, g_video.height - fit.y - fit.height, fit.width, fit.height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glFrustum(-1.0, 1.0, -0.75, 0.75, 1.0, 1000.0);
@@ -203,6 +205,7 @@ void set_view(int32_t x, int32_t y, int32_t w, int32_t h)
         glLoadIdentity();
         return;
     }
+    const int32_t W = g_frame_width, H = g_frame_height;
     int32_t half = w / 2;
     g_soft_view.scale = (float)half * (float)W / 640.0f;
     g_soft_view.centre_x = (float)(x + half) * (float)W / 640.0f;
@@ -262,26 +265,80 @@ static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, int32_
     }
 }
 
+// count pixels of black in a surface row of that many bytes per pixel.
+static void black_row(uint8_t *dst, int32_t count, int32_t bytes, uint32_t black)
+{
+    if (count <= 0) return;
+    if (black == 0) {
+        memset(dst, 0, (size_t)count * (size_t)bytes);
+        return;
+    }
+    for (int32_t i = 0; i < count; i++)
+        memcpy(dst + (size_t)i * (size_t)bytes, &black, (size_t)bytes);
+}
+
+#define PRESENT_WIDTH_LIMIT 16384 // widest picture presented, in surface pixels
+
+// For nearest-neighbour scaling: the frame store's column for each column of
+// the picture on the surface, remade when either width changes; and one
+// picture row gathered from the frame store through it.
+static int32_t present_columns[PRESENT_WIDTH_LIMIT];
+static int32_t columns_from, columns_to; // the widths the table was made for
+static uint16_t scaled_row[PRESENT_WIDTH_LIMIT];
+
 void soft_present()
 {
     SDL_Surface *s = g_screen_surface;
     if (!s || !g_frame_store) return;
-    int32_t W = g_video.width, H = g_video.height;
-    if (W > s->w) W = s->w;
-    if (H > s->h) H = s->h;
+    ScreenFit fit = fit_logical_screen(s->w, s->h);
+    if (fit.width > PRESENT_WIDTH_LIMIT) fit.width = PRESENT_WIDTH_LIMIT;
+    const int32_t fw = g_frame_width, fh = g_frame_height;
+    // A window resized since the frame store was made: its picture is
+    // scaled to the new rectangle rather than drawn again at a new size.
+    const int scaled = fw != fit.width || fh != fit.height;
+    if (scaled && (columns_from != fw || columns_to != fit.width)) {
+        for (int32_t x = 0; x < fit.width; x++)
+            present_columns[x] = (int32_t)((int64_t)x * fw / fit.width);
+        columns_from = fw;
+        columns_to = fit.width;
+    }
     if (SDL_LockSurface(s) == 0) {
         const SDL_PixelFormat *f = s->format;
+        const int32_t bytes = f->BytesPerPixel;
         int same =
             f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F;
-        if (!same && f->BytesPerPixel > 1 && !same_layout(f, &present_format))
-            make_present_table(f);
-        for (int32_t i = 0; i < H; i++) {
-            const uint16_t *src = g_frame_store + (size_t)i * g_video.width;
-            uint8_t *dst = (uint8_t *)s->pixels + (size_t)i * s->pitch;
-            if (same)
-                memcpy(dst, src, (size_t)W * 2);
-            else
-                convert_row(src, dst, W, f->BytesPerPixel);
+        if (!same && bytes > 1 && !same_layout(f, &present_format)) make_present_table(f);
+        if (bytes > 1) {
+            const uint32_t black = same ? 0 : present_table[0];
+            const size_t picture_bytes = (size_t)fit.width * (size_t)bytes;
+            int32_t last_row = -1; // the frame store row in the previous surface row
+            for (int32_t y = 0; y < s->h; y++) {
+                uint8_t *dst = (uint8_t *)s->pixels + (size_t)y * s->pitch;
+                if (y < fit.y || y >= fit.y + fit.height) {
+                    black_row(dst, s->w, bytes, black);
+                    continue;
+                }
+                black_row(dst, fit.x, bytes, black);
+                uint8_t *out = dst + (size_t)fit.x * (size_t)bytes;
+                black_row(out + picture_bytes, s->w - fit.x - fit.width, bytes, black);
+                const int32_t row =
+                    scaled ? (int32_t)((int64_t)(y - fit.y) * fh / fit.height) : y - fit.y;
+                if (row == last_row) { // scaled up: the row above again
+                    memcpy(out, out - s->pitch, picture_bytes);
+                    continue;
+                }
+                last_row = row;
+                const uint16_t *src = g_frame_store + (size_t)row * (size_t)fw;
+                if (scaled) {
+                    for (int32_t x = 0; x < fit.width; x++)
+                        scaled_row[x] = src[present_columns[x]];
+                    src = scaled_row;
+                }
+                if (same)
+                    memcpy(out, src, (size_t)fit.width * 2);
+                else
+                    convert_row(src, out, fit.width, bytes);
+            }
         }
         SDL_UnlockSurface(s);
     }
@@ -295,7 +352,7 @@ void clear_frame()
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     } else if (g_frame_store) {
-        memset(g_frame_store, 0, (size_t)g_video.width * (size_t)g_video.height * 2);
+        memset(g_frame_store, 0, (size_t)g_frame_width * (size_t)g_frame_height * 2);
     }
 }
 

@@ -10,11 +10,16 @@
 
 uint16_t *g_frame_store;
 uint16_t *g_background_cache;
+int32_t g_frame_width;
+int32_t g_frame_height;
 
 void alloc_frame_buffers()
 {
     free_frame_buffers();
-    size_t bytes = (size_t)g_video.width * (size_t)g_video.height * 2;
+    const ScreenFit fit = fit_logical_screen(g_video.width, g_video.height);
+    g_frame_width = fit.width;
+    g_frame_height = fit.height;
+    size_t bytes = (size_t)g_frame_width * (size_t)g_frame_height * 2;
     g_frame_store = (uint16_t *)malloc(bytes);
     if (!g_frame_store) exit(1);
     g_background_cache = (uint16_t *)malloc(bytes);
@@ -87,8 +92,8 @@ static void span_limits(const int32_t v[32], const TextureSlot &tex, SpanLimits 
 {
     s->left = g_soft_view.clip_left < 0 ? 0 : g_soft_view.clip_left;
     s->top = g_soft_view.clip_top < 0 ? 0 : g_soft_view.clip_top;
-    s->right = g_soft_view.clip_right > g_video.width ? g_video.width : g_soft_view.clip_right;
-    s->bottom = g_soft_view.clip_bottom > g_video.height ? g_video.height : g_soft_view.clip_bottom;
+    s->right = g_soft_view.clip_right > g_frame_width ? g_frame_width : g_soft_view.clip_right;
+    s->bottom = g_soft_view.clip_bottom > g_frame_height ? g_frame_height : g_soft_view.clip_bottom;
     const int32_t sizes[2] = {tex.width, tex.height};
     for (int k = 0; k < 2; k++) {
         s->lo[k] = 0x8000;
@@ -133,7 +138,7 @@ static void draw_span(int32_t y, const Edge &l, const Edge &r, const TextureSlot
     const int32_t count = (int32_t)(end - xs);
     if (count <= 0 || !tex.pixels) return;
 
-    uint16_t *dst = g_frame_store + (size_t)y * (size_t)g_video.width + (size_t)xs;
+    uint16_t *dst = g_frame_store + (size_t)y * (size_t)g_frame_width + (size_t)xs;
     const uint32_t *texels = tex.pixels;
     const int32_t tw = tex.width;
     int32_t u = s[0], v = s[1];

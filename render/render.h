@@ -79,7 +79,9 @@ extern SoftView g_soft_view;
 
 // Once per frame, always (0, 0, 640, 480) by the screens.
 void set_view(int32_t x, int32_t y, int32_t w, int32_t h);
-// Software path: copies the frame store to the screen surface and flips.
+// Software path: copies the frame store to the picture's rectangle on the
+// screen surface, scaled to it (nearest texel) when the window was resized
+// since, fills the bars around it black, and flips.
 void soft_present();
 // Clear to black (both paths) and present (both paths): the frame pattern's ends.
 void clear_frame();
@@ -87,13 +89,16 @@ void present_frame();
 
 // ---------------------------------------------------------------- [software frame store]
 
-// Both W x H 16-bit 5-6-5 pixels of the video mode, software path only;
-// the main menu owns them.
+// Both g_frame_width x g_frame_height 16-bit 5-6-5 pixels, software path
+// only; the main menu owns them.
 extern uint16_t *g_frame_store;
 extern uint16_t *g_background_cache;
+extern int32_t g_frame_width;  // device pixels: the picture's rectangle in the mode
+extern int32_t g_frame_height; // the buffers were made for (see fit_logical_screen)
 
-// Allocates both buffers for the video mode (freeing earlier ones); on
-// failure the process ends with exit code 1.
+// Allocates both buffers for the picture's rectangle in the video mode
+// (freeing earlier ones); on failure the process ends with exit code 1. A
+// window resized later keeps them: the present scales the picture.
 void alloc_frame_buffers();
 void free_frame_buffers();
 

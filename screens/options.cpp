@@ -3,6 +3,7 @@
 // options, and the way into the colour editor.
 #include "screens/options.h"
 #include "app/app.h"
+#include "app/platform.h"
 #include "persist/settings.h"
 #include "screens/colour_editor.h"
 #include "render/backdrop.h"
@@ -53,6 +54,11 @@ const char *key_display_name(int32_t code)
 
 OptionsWidgets g_options_widgets;
 
+// The "Full Screen" toggle's copy of the mode's flag as declared: a click
+// flips the copy, and the reaction then the mode. (The keys may have changed
+// the mode itself since the declaration.)
+static int32_t full_screen_shown, full_screen_declared;
+
 void options_declare()
 {
     char slot[SLOT_CELLS + 1];
@@ -75,6 +81,8 @@ void options_declare()
     // Shown between "Level Delay" and "Edit Colors" but drawn after them,
     // as it always was, so that where its cells meet theirs the pixels stay.
     w.block_symbols = ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
+    full_screen_shown = full_screen_declared = g_video.fullscreen;
+    w.full_screen = ui_toggle("Full Screen", 11, 40, 336, 0, &full_screen_shown);
 }
 
 int options_react()
@@ -89,6 +97,8 @@ int options_react()
         if (ui_activated(w.joy_slot[j]) &&
             capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
             ui_clear_activated(w.joy_slot[j]);
+    if (full_screen_shown != full_screen_declared && platform_window_resizes())
+        toggle_full_screen();
     return ui_activated(w.edit_colours);
 }
 

@@ -18,6 +18,7 @@ struct OptionsWidgets {
     WidgetId joy_slot[JOY_SLOT_COUNT]; // the button of control JOY_FIRST_CONTROL + j
     WidgetId auto_pause, level_delay, block_symbols;
     WidgetId edit_colours;
+    WidgetId full_screen; // shows the mode in use; a click toggles it
 };
 
 extern OptionsWidgets g_options_widgets;
@@ -34,7 +35,8 @@ const char *key_display_name(int32_t code);
 
 // Into g_options_widgets.
 void options_declare();
-// The captures of the waiting slots; returns 1 when "Edit Colors" was used.
+// The captures of the waiting slots and the full-screen toggle; returns 1
+// when "Edit Colors" was used.
 int options_react();
 // The texts over the widgets: headings, control names and their bindings.
 void options_draw();

@@ -4,8 +4,9 @@
 # one, a full-screen QUAD_COPY against memcpy, and a full game frame on the
 # software path against OpenGL (Mesa's llvmpipe under a private Xvfb), once as
 # llvmpipe runs by default (wall time) and once drawing on one thread (CPU
-# time too), and soft_present at 1024 x 768 into a 32-bit window against a
-# 16-bit one. Prints each benchmark's table, then the figures as the median of
+# time too), soft_present at 1024 x 768 into a 32-bit window against a
+# 16-bit one, and the software frame and present in 32-bit windows of
+# 1920 x 1080 and 2560 x 1440 against 640 x 480. Prints each benchmark's table, then the figures as the median of
 # the repetitions, fastest and slowest after it.
 #
 #   tools/bench.sh [REPS]
@@ -20,7 +21,8 @@ case "$REPS" in
 esac
 BUILD="$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame bench_present >/dev/null
+cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame bench_present \
+    bench_window_sizes >/dev/null
 
 WORK="$(mktemp -d /tmp/quambrel-bench.XXXXXX)"
 XVFB_PID=""
@@ -65,6 +67,9 @@ echo "== soft_present at 1024 x 768, 32-bit window against 16-bit"
 SDL12COMPAT_OPENGL_SCALING=0 SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software \
     run present bench_present
 echo
+echo "== the software frame and present in 32-bit windows of 640 x 480, 1920 x 1080 and 2560 x 1440"
+run sizes bench_window_sizes
+echo
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 
 # figure FILE BENCHMARK COUNTER...: "counter median (min .. max)" for each.
@@ -105,3 +110,11 @@ figure "$WORK/frame1.json" BM_FrameSoftwareAgainstOpenGL software_cpu_ms opengl_
 echo "soft_present of a game frame at 1024 x 768 (wall time, and CPU time of the calling thread):"
 figure "$WORK/present.json" BM_Present32Against16 present16_ms present32_ms flip16_ms flip32_ms p32_per_p16 \
     present16_cpu_ms present32_cpu_ms p32_per_p16_cpu
+echo "software frame and present at 1920 x 1080 and 2560 x 1440 against 640 x 480 (CPU time; the"
+echo "picture drawn at its 4:3 rectangle, or at 640 x 480 and scaled; pixels_ and window_ are the"
+echo "ratios of the picture's and the window's pixels; the flip in wall time):"
+figure "$WORK/sizes.json" BM_WindowSizes frame640_ms present640_ms flip640_ms \
+    frame1080_ms frame1080_per_640 present1080_ms present1080_per_640 pixels1080_per_640 \
+    window1080_per_640 flip1080_ms frame1440_ms frame1440_per_640 present1440_ms \
+    present1440_per_640 pixels1440_per_640 window1440_per_640 flip1440_ms \
+    present1080_scaled_ms present1080_scaled_per_640 flip1080_scaled_ms

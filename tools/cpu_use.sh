@@ -1,8 +1,10 @@
 #!/bin/bash
 # CPU use of the running game over 10 s, on the title screen and in a game,
-# on both render paths, each under its own Xvfb (OpenGL through Mesa's
-# llvmpipe). A figure is the process's user + system time over the wall time,
-# in percent of one core; with --print-fps support the frames per second too.
+# on both render paths in a 640 x 480 and a 1920 x 1080 window, and as the
+# game starts without hwconfig.cfg (its size and renderer its own choice),
+# each under its own 1920 x 1080 Xvfb (OpenGL through Mesa's llvmpipe). A
+# figure is the process's user + system time over the wall time, in percent
+# of one core; with --print-fps support the frames per second too.
 #
 #   tools/cpu_use.sh [GAME_BINARY [OPTION...]]
 # On a busy machine run it as "nice -n -10 tools/cpu_use.sh" so that the game
@@ -33,20 +35,22 @@ trap cleanup EXIT
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# measure PATH SCENE: one run of the game, one line of figures.
+# measure PATH SCENE SIZE: one run of the game, one line of figures. PATH
+# "default" writes no hwconfig.cfg.
 measure()
 {
-    local path="$1" scene="$2"
-    shift 2
+    local path="$1" scene="$2" size="$3"
+    shift 3
     WORK="$(mktemp -d /tmp/quambrel-cpu.XXXXXX)"
     (cd "$RUN_DIR" && find . -mindepth 1 -maxdepth 1 ! -name quambrel ! -name hwconfig.cfg \
         ! -name 'quambrel.*' ! -name 'scsht*' -exec cp -r {} "$WORK/" \;)
     # A score file: no first-game hints.
     printf '\001' >"$WORK/quambrel.scr"
-    if [ "$path" = software ]; then
-        "$ROOT/build/tools/mkhwconfig" --opengl 0 --out "$WORK/hwconfig.cfg" >/dev/null
+    if [ "$path" != default ]; then
+        "$ROOT/build/tools/mkhwconfig" --opengl "$([ "$path" = opengl ] && echo 1 || echo 0)" \
+            --width "${size%x*}" --height "${size#*x}" --out "$WORK/hwconfig.cfg" >/dev/null
     fi
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
     XVFB_PID=$!
     for i in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -1 "$WORK/display")"
@@ -77,8 +81,12 @@ measure()
     t1=$(date +%s%N)
     local fps
     fps=$(tail -n "+$((lines + 2))" "$WORK/stdout.txt" | awk '/^fps/ {s += $2; n++} END {if (n) printf "%.0f", s / n; else print "-"}')
+    local shown="$size"
+    [ "$path" = default ] &&
+        shown="$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')"
     awk -v c=$((c1 - c0)) -v hz="$HZ" -v t=$((t1 - t0)) -v p="$path" -v s="$scene" -v f="$fps" \
-        'BEGIN {printf "%-9s %-6s cpu %5.1f %%  fps %s\n", p, s, 100 * c / hz / (t / 1e9), f}'
+        -v z="$shown" \
+        'BEGIN {printf "%-9s %-9s %-6s cpu %5.1f %%  fps %s\n", p, z, s, 100 * c / hz / (t / 1e9), f}'
     kill "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
     GAME_PID=""
@@ -90,7 +98,10 @@ measure()
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for path in software opengl; do
-    for scene in title game; do measure "$path" "$scene" "$@"; done
+for size in 640x480 1920x1080; do
+    for path in software opengl; do
+        for scene in title game; do measure "$path" "$scene" "$size" "$@"; done
+    done
 done
+for scene in title game; do measure default "$scene" - "$@"; done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

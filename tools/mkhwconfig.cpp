@@ -5,17 +5,28 @@
 //              [--opengl 0|1] [--sound 0|1] [--joystick 0|1] [--out FILE]
 //
 // Anything not given keeps the game's default (640 x 480, 16 bits, window,
-// OpenGL, sound and joystick on). The file goes to ./hwconfig.cfg unless --out.
+// OpenGL, sound and joystick on). Without --out the file goes where the game
+// started from here reads it: the working directory of a folder of run-time
+// files, else the per-user folder of an installed game. The path written is
+// printed in full.
+#include "app/app.h"
+#include "app/paths.h"
+#include "app/platform.h"
+#include "persist/files.h"
+
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-static void put32(FILE *f, int32_t v)
+// SDL's header renames main for its Windows start-up code, which this
+// program, a console tool, does without.
+#undef main
+
+static void put32(uint8_t *b, int32_t v)
 {
-    unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
-                          (unsigned char)(v >> 24)};
-    fwrite(b, 1, 4, f);
+    for (int k = 0; k < 4; k++)
+        b[k] = (uint8_t)((uint32_t)v >> (8 * k));
 }
 
 int main(int argc, char **argv)
@@ -23,7 +34,7 @@ int main(int argc, char **argv)
     const char *names[7] = {"--width",  "--height", "--depth",   "--fullscreen",
                             "--opengl", "--sound",  "--joystick"};
     int32_t values[7] = {640, 480, 16, 0, 1, 1, 1};
-    const char *out = "hwconfig.cfg";
+    const char *out = nullptr;
     for (int i = 1; i < argc; i++) {
         int known = 0;
         if (!strcmp(argv[i], "--out") && i + 1 < argc) {
@@ -49,19 +60,29 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    FILE *f = fopen(out, "wb");
-    if (!f) {
-        perror(out);
-        return 1;
+    // replace_file writes a player file where the game keeps it; --out, a
+    // path of the player's, is taken as it is (no file places decided).
+    char place[PATH_CAPACITY];
+    const char *name = out;
+    if (!out) {
+        find_file_places();
+        name = HWCONFIG_FILE;
+        out = user_file_path(HWCONFIG_FILE, place, sizeof place);
+        if (!out) {
+            fprintf(stderr, "mkhwconfig: no folder to keep hwconfig.cfg in\n");
+            return 1;
+        }
     }
-    put32(f, 1);
-    for (int k = 0; k < 7; k++) put32(f, values[k]);
-    if (fclose(f) != 0) {
-        perror(out);
-        return 1;
-    }
-    printf("wrote %s: %dx%d, %d bits, %s, %s, sound %s, joystick %s\n", out, values[0],
-           values[1], values[2], values[3] ? "full screen" : "window",
+    uint8_t bytes[32];
+    put32(bytes, HWCONFIG_VERSION);
+    for (int k = 0; k < 7; k++)
+        put32(bytes + 4 * (k + 1), values[k]);
+    if (!replace_file(name, bytes, sizeof bytes)) return 1; // the reason is on stderr
+    char shown[PATH_CAPACITY];
+    if (platform_absolute_path(out, shown, sizeof shown) != 0)
+        snprintf(shown, sizeof shown, "%s", out);
+    printf("wrote %s: %dx%d, %d bits, %s, %s, sound %s, joystick %s\n", shown, values[0], values[1],
+           values[2], values[3] ? "full screen" : "window",
            values[4] ? "OpenGL" : "software renderer", values[5] ? "on" : "off",
            values[6] ? "on" : "off");
     return 0;

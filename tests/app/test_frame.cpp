@@ -1,6 +1,10 @@
-// Frame services: the frame schedule of the pacing, and what window focus and
-// minimising do to the game's flags and the video mode.
+// Frame services: the frame schedule of the pacing, what window focus and
+// minimising do to the game's flags and the video mode, and the modes a
+// resized window and the full-screen toggle get.
 #include "app/app.h"
+#include "render/render.h"
+
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,67 @@ TEST_F(FocusTest, RestoredWindowGetsItsModeBackOrKeepsNoStaleSurface)
     handle_active_event(1, SDL_APPACTIVE);
     EXPECT_EQ(g_screen_surface, nullptr);
     EXPECT_EQ(g_app_active, 1);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The colour of one pixel of the screen surface, 8 bits a channel.
+void surface_rgb(int x, int y, Uint8 rgb[3])
+{
+    SDL_Surface *s = g_screen_surface;
+    ASSERT_EQ(SDL_LockSurface(s), 0);
+    Uint32 p = 0;
+    memcpy(&p, (Uint8 *)s->pixels + (size_t)y * s->pitch + (size_t)x * s->format->BytesPerPixel,
+           s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    SDL_GetRGB(p, s->format, &rgb[0], &rgb[1], &rgb[2]);
+}
+
+TEST_F(FocusTest, ResizedAndToggledWindowsGetTheirModesAndThePictureItsBars)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int32_t desktop_w = g_desktop_width, desktop_h = g_desktop_height;
+    g_desktop_width = 800; // a 16:9 desktop
+    g_desktop_height = 450;
+    ASSERT_EQ(set_video_mode(g_video), 1);
+    EXPECT_EQ(g_window_width, 640);
+    alloc_frame_buffers(); // the picture drawn at 640 x 480
+    for (int i = 0; i < g_frame_width * g_frame_height; i++)
+        g_frame_store[i] = 0xFFFF;
+
+    // Wider than 4:3: the picture is 666 x 500 from column 167, bars either side.
+    resize_window(1000, 500);
+    ASSERT_NE(g_screen_surface, nullptr);
+    EXPECT_EQ(g_screen_surface->w, 1000);
+    EXPECT_EQ(g_video.width, 1000);
+    EXPECT_EQ(g_video.height, 500);
+    soft_present();
+    const struct {
+        int x, y, white;
+    } pixels[] = {{0, 250, 0}, {166, 250, 0}, {167, 0, 1}, {832, 499, 1}, {833, 250, 0}};
+    for (const auto &p : pixels) {
+        Uint8 rgb[3];
+        surface_rgb(p.x, p.y, rgb);
+        EXPECT_EQ(rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200, p.white) << p.x << "," << p.y;
+        EXPECT_EQ(rgb[0] < 8 && rgb[1] < 8 && rgb[2] < 8, !p.white) << p.x << "," << p.y;
+    }
+
+    // Full screen at the desktop's size, and back to the window it left.
+    toggle_full_screen();
+    EXPECT_EQ(g_video.fullscreen, 1);
+    EXPECT_EQ(g_video.width, 800);
+    EXPECT_EQ(g_video.height, 450);
+    EXPECT_EQ(g_screen_surface->w, 800);
+    resize_window(300, 300); // a full screen is not resized
+    EXPECT_EQ(g_video.width, 800);
+    toggle_full_screen();
+    EXPECT_EQ(g_video.fullscreen, 0);
+    EXPECT_EQ(g_video.width, 1000);
+    EXPECT_EQ(g_video.height, 500);
+    EXPECT_EQ(g_screen_surface->w, 1000);
+
+    free_frame_buffers();
+    g_desktop_width = desktop_w;
+    g_desktop_height = desktop_h;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

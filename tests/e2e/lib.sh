@@ -3,7 +3,8 @@
 # a tests/e2e/test_*.sh script; ctest passes QUAMBREL_RUN_DIR and
 # QUAMBREL_BUILD_DIR (defaults: build/run and build beside the sources).
 #
-#   e2e_begin [opengl|software]   fresh folder (+ hwconfig.cfg), start Xvfb
+#   e2e_begin [opengl|software]   fresh folder with a hwconfig.cfg for a 640 x 480
+#                                 window on that path, start Xvfb
 #   e2e_start                     start the game, wait for its window
 #                                 ($E2E_PATH_PREFIX, when set, goes first on its PATH;
 #                                 $E2E_ARGS, when set, are its command-line options)
@@ -17,7 +18,8 @@
 #   e2e_leave_all                 Escape until every screen is left and the game ends
 #   e2e_wait_exit [SECONDS]       wait for the game to end, sets E2E_STATUS
 #   e2e_fail MESSAGE              report and end the test with failure
-# Set E2E_KEEP=1 to keep the working folder for a look afterwards.
+# Set E2E_KEEP=1 to keep the working folder for a look afterwards, and
+# E2E_SCREEN to another Xvfb screen than 1024x768x24.
 #
 # Another build of the game (the Windows one, under wine) runs with:
 #   E2E_LAUNCHER    command words put before the game and mkhwconfig ("wine")
@@ -101,7 +103,8 @@ e2e_cleanup()
 e2e_xvfb()
 {
     local fifo="$E2E_WORK/.display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$E2E_WORK/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$fifo" \
+        2>"$E2E_WORK/xvfb.log" &
     E2E_XVFB_PID=$!
     local i
     for i in $(seq 100); do
@@ -135,13 +138,15 @@ e2e_begin()
     (cd "$E2E_RUN" && find . -mindepth 1 -maxdepth 1 ! -name quambrel ! -name hwconfig.cfg \
         ! -name 'quambrel.clr' ! -name 'quambrel.scr' ! -name 'quambrel.cnt' ! -name 'scsht*' \
         ! -name stdout.txt ! -name stderr.txt -exec cp -r {} "$E2E_WORK/" \;)
-    if [ "$E2E_PATH_KIND" = software ]; then
-        (cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_MKHWCONFIG")" --opengl 0 \
-            --out hwconfig.cfg >/dev/null 2>&1) || e2e_fail "mkhwconfig"
-        [ -s "$E2E_WORK/hwconfig.cfg" ] || e2e_fail "mkhwconfig wrote no hwconfig.cfg"
-        # Nothing of the launcher's may outlive it on the display before.
-        if [ -n "${E2E_LAUNCHER_STOP:-}" ]; then $E2E_LAUNCHER_STOP >/dev/null 2>&1 || true; fi
-    fi
+    # Without the file the game would open at a size from the desktop's and
+    # choose its renderer: the clicks below are for a 640 x 480 window.
+    local opengl=1
+    [ "$E2E_PATH_KIND" = software ] && opengl=0
+    (cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_MKHWCONFIG")" --opengl $opengl \
+        --width 640 --height 480 --out hwconfig.cfg >/dev/null 2>&1) || e2e_fail "mkhwconfig"
+    [ -s "$E2E_WORK/hwconfig.cfg" ] || e2e_fail "mkhwconfig wrote no hwconfig.cfg"
+    # Nothing of the launcher's may outlive it on the display before.
+    if [ -n "${E2E_LAUNCHER_STOP:-}" ]; then $E2E_LAUNCHER_STOP >/dev/null 2>&1 || true; fi
     e2e_xvfb
     export SDL_AUDIODRIVER=dummy
     export LIBGL_ALWAYS_SOFTWARE=1

@@ -24,11 +24,10 @@ play_installed()
     export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/xdg"
     mkdir -p "$HOME"
     local user="$XDG_DATA_HOME/quambrel"
-    if [ "$path_kind" = software ]; then
-        mkdir -p "$user"
-        "$prefix/games/mkhwconfig" --opengl 0 --out "$user/hwconfig.cfg" >/dev/null ||
-            e2e_fail "$route: mkhwconfig"
-    fi
+    mkdir -p "$user"
+    "$prefix/games/mkhwconfig" --opengl "$([ "$path_kind" = opengl ] && echo 1 || echo 0)" \
+        --width 640 --height 480 --out "$user/hwconfig.cfg" >/dev/null ||
+        e2e_fail "$route: mkhwconfig"
     local before_prefix before_start
     before_prefix="$(listing "$prefix")"
     before_start="$(ls -A "$E2E_WORK" | grep -v -x -e home -e xdg -e .display -e xvfb.log)"
@@ -77,6 +76,13 @@ status=0
 "$bin" --no-such-option 2>"$TREES/err.txt" || status=$?
 [ "$status" = 2 ] && [ "$(wc -l <"$TREES/err.txt")" = 1 ] ||
     e2e_fail "an unknown option gave status $status and: $(cat "$TREES/err.txt")"
+# mkhwconfig without --out writes where the installed game reads the file.
+wrote="$(cd "$E2E_RUN" && HOME="$TREES/h" XDG_DATA_HOME="$TREES/x" \
+    "$TREES/prefix/games/mkhwconfig" --width 800 --height 600)" || e2e_fail "mkhwconfig failed"
+[ "${wrote%%:*}" = "wrote $TREES/x/quambrel/hwconfig.cfg" ] || e2e_fail "mkhwconfig: $wrote"
+[ "$(od -An -v -t d4 "$TREES/x/quambrel/hwconfig.cfg" | xargs)" = "1 800 600 16 0 1 1 1" ] ||
+    e2e_fail "mkhwconfig wrote $(od -An -v -t d4 "$TREES/x/quambrel/hwconfig.cfg" | xargs)"
+[ -z "$(ls -A "$E2E_RUN")" ] || e2e_fail "mkhwconfig wrote into the starting folder"
 echo "ok: command line"
 
 # 2. The Debian package, unpacked.

@@ -357,9 +357,9 @@ TEST(PlayStepClock, RunsTheStepsDueAtMostFivePerCall)
         {1000, 1041, 2, 1040},
         {1000, 1100, 4, 1080},
         {1000, 1101, 5, 1100},
-        {1000, 5000, 5, 1100},         // the rest is owed
+        {1000, 5000, 5, 4980},         // the rest is dropped, the odd millisecond kept
         {0xfffffff0u, 0x20u, 2, 0x18}, // across the wrap of the millisecond clock
-        {5000, 1000, 5, 5100},         // a clock ahead of now reads as far behind
+        {5000, 1000, 5, 984},          // a clock ahead of now reads as far behind
     };
     for (const auto &c : cases) {
         uint32_t clock = c.clock;
@@ -370,20 +370,29 @@ TEST(PlayStepClock, RunsTheStepsDueAtMostFivePerCall)
     }
 }
 
-// A frame that came a second late: the owed steps are worked off five per
-// frame in the frames after it, while time goes on at 10 ms a frame; then
-// one step every other frame keeps pace.
-TEST(PlayStepClock, ArrearsAreCarriedIntoLaterFrames)
+// A stall of the frame loop, then frames every 10 ms: the first frame works
+// off what is owed, five steps at most, and the rest of the debt is gone, so
+// that one step every other frame keeps pace from the next frame on.
+TEST(PlayStepClock, AStallOwesAtMostFiveSteps)
 {
-    uint32_t clock = 0, now = 1000;
-    std::vector<int32_t> per_frame;
-    g_steps_seen = 0;
-    for (int frame = 0; frame < 16; frame++, now += 10)
-        per_frame.push_back(run_due_steps(&clock, now, count_step));
-    const std::vector<int32_t> expected = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 4, 1, 0, 1, 0, 1};
-    EXPECT_EQ(per_frame, expected);
-    EXPECT_EQ(g_steps_seen, 57);
-    EXPECT_EQ(clock, 57u * STEP_MS);
+    const struct {
+        uint32_t stall; // milliseconds between the last step and the next frame
+        int32_t first;  // steps in that frame
+    } cases[] = {
+        {20, 0}, {21, 1}, {60, 2}, {101, 5}, {121, 5}, {1000, 5}, {60000, 5}, {3600000, 5},
+    };
+    for (const auto &c : cases) {
+        uint32_t clock = 1000, now = 1000 + c.stall;
+        std::vector<int32_t> per_frame;
+        for (int frame = 0; frame < 6; frame++, now += 10)
+            per_frame.push_back(run_due_steps(&clock, now, count_step));
+        EXPECT_EQ(per_frame[0], c.first) << c.stall;
+        // Owed no more than a step afterwards: at most one step a frame.
+        for (int frame = 1; frame < 6; frame++)
+            EXPECT_LE(per_frame[frame], 1) << c.stall << " frame " << frame;
+        // The clock never falls more than a step and a frame behind.
+        EXPECT_LE(now - 10 - clock, 2u * STEP_MS) << c.stall;
+    }
 }
 
 } // namespace

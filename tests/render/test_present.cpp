@@ -11,7 +11,8 @@
 namespace
 {
 
-const int W = 7, H = 3; // an odd width: rows end off any word boundary
+const int W = 7, H = 5;  // an odd width: rows end off any word boundary
+const int SURFACE_H = 6; // the picture's 7 x 5 rectangle, and a bar row below it
 const uint8_t PAD = 0xAB;
 
 struct Layout {
@@ -52,8 +53,10 @@ struct Present : ::testing::Test {
     void SetUp() override
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        g_video = {W, H, 16, 0, 0};
+        g_video = {W, SURFACE_H, 16, 0, 0};
         alloc_frame_buffers();
+        ASSERT_EQ(g_frame_width, W);
+        ASSERT_EQ(g_frame_height, H);
         const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0x1234};
         for (int i = 0; i < W * H; i++)
             g_frame_store[i] = colours[i % 7] ^ (uint16_t)(i / 7 * 0x0841);
@@ -66,23 +69,23 @@ struct Present : ::testing::Test {
     }
 
     // Presents into a surface of layout l whose rows are padded; checks
-    // every pixel and that the padding is untouched.
+    // every pixel, the bar row black, and that the padding is untouched.
     void check(const Layout &l)
     {
         const int bytes = l.bits / 8, pitch = W * bytes + 2 * bytes + 2;
-        std::vector<uint8_t> memory((size_t)pitch * H, PAD);
-        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), W, H, l.bits, pitch, l.rmask,
-                                                  l.gmask, l.bmask, l.amask);
+        std::vector<uint8_t> memory((size_t)pitch * SURFACE_H, PAD);
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), W, SURFACE_H, l.bits, pitch,
+                                                  l.rmask, l.gmask, l.bmask, l.amask);
         ASSERT_NE(s, nullptr) << SDL_GetError();
         ASSERT_EQ(s->pitch, pitch);
         g_screen_surface = s;
         soft_present();
-        for (int y = 0; y < H; y++) {
+        for (int y = 0; y < SURFACE_H; y++) {
             const uint8_t *row = memory.data() + (size_t)y * pitch;
             for (int x = 0; x < W; x++) {
                 uint32_t got = 0;
                 memcpy(&got, row + x * bytes, (size_t)bytes);
-                const uint16_t p = g_frame_store[y * W + x];
+                const uint16_t p = y < H ? g_frame_store[y * W + x] : 0;
                 EXPECT_EQ(got, expected_value(p, l))
                     << l.name << " at (" << x << ", " << y << ") from " << std::hex << p;
             }
@@ -111,6 +114,39 @@ TEST_F(Present, EveryLayoutGetsThePixelsWithChannelsShiftedUp)
         check(l);
 }
 
+// A window made larger after the frame store was: the 4 x 3 picture doubled
+// into the 8 x 6 rectangle of a 10 x 6 surface, one black column either side.
+TEST_F(Present, AResizedWindowGetsThePictureScaledAndCentredBetweenBars)
+{
+    g_video = {4, 3, 16, 0, 0};
+    alloc_frame_buffers();
+    for (int i = 0; i < 12; i++)
+        g_frame_store[i] = (uint16_t)(0x1082 * (i + 1));
+    const Layout layouts[] = {
+        {"16-bit 5-6-5 as the frame store", 16, 0xF800, 0x07E0, 0x001F, 0},
+        {"32-bit XRGB", 32, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+    };
+    const int SW = 10, SH = 6;
+    for (const Layout &l : layouts) {
+        const int bytes = l.bits / 8;
+        std::vector<uint8_t> memory((size_t)SW * bytes * SH, PAD);
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), SW, SH, l.bits, SW * bytes,
+                                                  l.rmask, l.gmask, l.bmask, l.amask);
+        ASSERT_NE(s, nullptr);
+        g_screen_surface = s;
+        soft_present();
+        for (int y = 0; y < SH; y++)
+            for (int x = 0; x < SW; x++) {
+                uint32_t got = 0;
+                memcpy(&got, memory.data() + ((size_t)y * SW + x) * bytes, (size_t)bytes);
+                const int bar = x == 0 || x == SW - 1;
+                const uint16_t p = bar ? 0 : g_frame_store[(y / 2) * 4 + (x - 1) / 2];
+                EXPECT_EQ(got, expected_value(p, l)) << l.name << " at (" << x << ", " << y << ")";
+            }
+        SDL_FreeSurface(s);
+    }
+}
+
 TEST_F(Present, FullRedIs248AtEveryDepth)
 {
     g_frame_store[0] = 0xF800;
@@ -120,9 +156,9 @@ TEST_F(Present, FullRedIs248AtEveryDepth)
     };
     for (const Layout &l : layouts) {
         const int bytes = l.bits / 8;
-        std::vector<uint8_t> memory((size_t)W * bytes * H, 0);
-        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), W, H, l.bits, W * bytes, l.rmask,
-                                                  l.gmask, l.bmask, l.amask);
+        std::vector<uint8_t> memory((size_t)W * bytes * SURFACE_H, 0);
+        SDL_Surface *s = SDL_CreateRGBSurfaceFrom(memory.data(), W, SURFACE_H, l.bits, W * bytes,
+                                                  l.rmask, l.gmask, l.bmask, l.amask);
         ASSERT_NE(s, nullptr);
         g_screen_surface = s;
         soft_present();

@@ -283,13 +283,19 @@ struct SoftViewCase {
 
 TEST(SetView, SoftwareViewForModes)
 {
+    // 1280 x 1024 is not 4:3: the frame store holds its 1280 x 960 picture,
+    // and the present puts the bars above and below it.
     const SoftViewCase cases[] = {
         {640, 480, 320, 320, 240, 0, 0, 640, 480},
         {800, 600, 400, 400, 300, 0, 0, 800, 600},
-        {1280, 1024, 640, 640, 512, 0, 0, 1280, 1024},
+        {1280, 1024, 640, 640, 480, 0, 0, 1280, 960},
     };
+    const int32_t old_w = g_frame_width, old_h = g_frame_height;
     for (const auto &c : cases) {
         g_video = {c.w, c.h, 16, 0, 0};
+        const ScreenFit fit = fit_logical_screen(c.w, c.h);
+        g_frame_width = fit.width;
+        g_frame_height = fit.height;
         set_view(0, 0, 640, 480);
         EXPECT_FLOAT_EQ(g_soft_view.scale, c.scale);
         EXPECT_FLOAT_EQ(g_soft_view.centre_x, c.cx);
@@ -298,13 +304,12 @@ TEST(SetView, SoftwareViewForModes)
         EXPECT_EQ(g_soft_view.clip_top, c.top);
         EXPECT_EQ(g_soft_view.clip_right, c.right);
         EXPECT_EQ(g_soft_view.clip_bottom, c.bottom);
-        // The logical screen's top row lands 32 device rows down at 1280 x 1024.
-        float top_row =
-            -0.75f * -g_soft_view.scale + g_soft_view.centre_y - 0.75f * 2 * g_soft_view.scale;
-        if (c.w == 1280) {
-            EXPECT_FLOAT_EQ(top_row, 32.0f);
-        }
+        // The logical screen's top row is the frame store's first.
+        float top_row = -0.75f * g_soft_view.scale + g_soft_view.centre_y;
+        EXPECT_FLOAT_EQ(top_row, 0.0f);
     }
+    g_frame_width = old_w;
+    g_frame_height = old_h;
 }
 
 // draw_quad on the software path: rejection, conversion and texel clamps.
