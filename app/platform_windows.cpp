@@ -125,7 +125,10 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
                 return -1;
             }
             if (!platform_is_dir(part)) {
-                snprintf(reason, reason_size, "a file stands in the place of the folder %s", part);
+                if (i == len)
+                    snprintf(reason, reason_size, "a file stands in its place");
+                else
+                    snprintf(reason, reason_size, "a file stands in the place of %s", part);
                 return -1;
             }
         }
