@@ -112,29 +112,27 @@ declare -A E2E_SCRIPTS=(
     [win32]="test_window;test_game"
 )
 
-# Puts first on PATH a wine for target $1 (win64 or win32), also under the
-# name wine-stable through which wine's helpers (wineboot) start it, so that
-# every wine run of the build and its tests takes the loader of that target's
-# width. Debian's own wine prefers the 32-bit loader once wine32 is
-# installed, and a machine whose kernel runs no 32-bit programs could then
-# run no Windows program at all.
+# Readies wine for target $1 (win64 or win32); returns 1, with the reason,
+# when this machine cannot run it. Debian's wine prefers its 32-bit loader
+# once wine32 is installed, which a kernel without its 32-bit emulation
+# cannot start: for win64 a wine of our own, also under the name
+# wine-stable through which wine's helpers (wineboot) start it, goes first
+# on PATH and runs the 64-bit loader directly. win32 takes Debian's wine.
 use_wine()
 {
-    local bin="$ROOT/build-$1/wine-bin" loader=/usr/lib/wine/wine64
-    [ "$1" = win64 ] || loader=/usr/lib/wine/wine
-    mkdir -p "$bin"
-    local name
-    for name in wine wine-stable; do
-        printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$loader" "$loader" >"$bin/$name"
-        chmod +x "$bin/$name"
-    done
-    case ":$PATH:" in
-    *":$ROOT/build-win64/wine-bin:"* | *":$ROOT/build-win32/wine-bin:"*)
-        PATH=$(printf '%s' "$PATH" | tr ':' '\n' | grep -v -x "$ROOT/build-win[0-9]*/wine-bin" |
-            paste -sd:)
-        ;;
-    esac
-    export PATH="$bin:$PATH"
+    local bin="$ROOT/build-win64/wine-bin" loader=/usr/lib/wine/wine64
+    PATH=$(printf '%s' "$PATH" | tr ':' '\n' | grep -v -x -F "$bin" | paste -sd:)
+    if [ "$1" = win64 ]; then
+        mkdir -p "$bin"
+        local name
+        for name in wine wine-stable; do
+            printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$loader" "$loader" >"$bin/$name"
+            chmod +x "$bin/$name"
+        done
+        export PATH="$bin:$PATH"
+    else
+        loader=/usr/lib/wine/wine
+    fi
     if ! "$loader" --version >/dev/null 2>&1; then
         echo "windows: $loader does not run here$([ "$1" = win32 ] &&
             echo " (a kernel without its 32-bit emulation runs no 32-bit program)")" >&2
