@@ -52,7 +52,8 @@ VIAddVersionKey "LegalCopyright" "2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_COMPONENTSPAGE_TEXT_TOP "The game is removed. Your high scores, settings and block colours in $APPDATA\${APP} stay, unless you tick the box below."
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_COMPONENTSPAGE_TEXT_TOP "The game is removed. Your high scores, settings and block colours in $APPDATA\${APP} stay, unless you tick $\"Remove scores and settings$\"."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -102,7 +103,7 @@ Section "un.${APP}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-Section /o "un.Also remove your high scores, settings and colours" SECTION_SAVES
+Section /o "un.Remove scores and settings" SECTION_SAVES
     RMDir /r "$APPDATA\${APP}"
 SectionEnd
 
