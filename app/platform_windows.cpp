@@ -118,7 +118,9 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
         if (i < len && part[i] != '/' && part[i] != '\\') continue;
         char keep = part[i];
         part[i] = 0;
-        if (!CreateDirectoryA(part, NULL)) {
+        // A folder that is there is not made again: on a share the parents
+        // may be there for the player to use but not to make.
+        if (!platform_is_dir(part) && !CreateDirectoryA(part, NULL)) {
             DWORD error = GetLastError();
             if (error != ERROR_ALREADY_EXISTS) {
                 snprintf(reason, reason_size, "Windows error %lu", (unsigned long)error);
