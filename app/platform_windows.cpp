@@ -232,11 +232,13 @@ int platform_user_base_dir(char *out, size_t size)
         return -1;
     }
     // Under a manifest's UTF-8 code page every name fits; under another code
-    // page a name it cannot write is no place to keep files.
+    // page a name it cannot write, even by a look-alike letter, is no place
+    // to keep files.
     BOOL lossy = FALSE;
     UINT page = GetACP();
-    int n = WideCharToMultiByte(page, 0, wide, -1, out, size > INT_MAX ? INT_MAX : (int)size, NULL,
-                                page == CP_UTF8 ? NULL : &lossy);
+    int utf8 = page == CP_UTF8;
+    int n = WideCharToMultiByte(page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, -1, out,
+                                size > INT_MAX ? INT_MAX : (int)size, NULL, utf8 ? NULL : &lossy);
     CoTaskMemFree(wide);
     return n > 0 && !lossy && platform_is_absolute(out) ? 0 : -1;
 }
