@@ -39,11 +39,13 @@ int main(int argc, char *argv[])
         printf("quambrel %s\n", QUAMBREL_VERSION);
         return 0;
     }
+    // The OpenGL check's short run reads and writes no file: it neither makes
+    // the player's folder nor reports, a second time, why it cannot.
+    if (g_command_line.check_opengl) return check_opengl();
     find_file_places();
     if (g_command_line.show_help) {
         print_usage();
         return 0;
     }
-    if (g_command_line.check_opengl) return check_opengl();
     return run_game();
 }

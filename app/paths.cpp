@@ -24,7 +24,10 @@ int decide_file_places(const char *exe_dir, const char *user_base, int folder_wr
 {
     memset(&g_places, 0, sizeof g_places);
     char data[PATH_CAPACITY], marker[PATH_CAPACITY];
-    if ((platform_file_exists(MARKER_FILE) && folder_writable) || !exe_dir || !exe_dir[0]) return 0;
+    if (!exe_dir || !exe_dir[0]) return 0;
+    int installer_copy =
+        join_path(marker, sizeof marker, exe_dir, INSTALLED_FILE) && platform_file_exists(marker);
+    if (platform_file_exists(MARKER_FILE) && folder_writable && !installer_copy) return 0;
     const char *data_from_exe = platform_data_dir_from_exe();
     int fits = data_from_exe[0] ? join_path(data, sizeof data, exe_dir, data_from_exe)
                                 : snprintf(data, sizeof data, "%s", exe_dir) < (int)sizeof data;
@@ -83,4 +86,41 @@ const char *user_file_path(const char *name, char *out, size_t size)
     }
     if (!g_places.can_save || !join_path(out, size, g_places.user_dir, name)) return nullptr;
     return out;
+}
+
+static int is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// The offset just past the name that starts at `from` and past one separator
+// after it, if there is one.
+static size_t skip_name(const char *path, size_t from)
+{
+    while (path[from] && !is_separator(path[from]))
+        from++;
+    return path[from] ? from + 1 : from;
+}
+
+// A drive letter and its colon at `at`, with the separator after them.
+static size_t skip_drive(const char *path, size_t at)
+{
+    char c = path[at];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) || path[at + 1] != ':') return at;
+    return is_separator(path[at + 2]) ? at + 3 : at + 2;
+}
+
+size_t dir_walk_start(const char *path)
+{
+    if (!is_separator(path[0])) return skip_drive(path, 0);
+    if (!is_separator(path[1])) return 1; // the current drive's root
+    if ((path[2] == '?' || path[2] == '.') && is_separator(path[3])) {
+        size_t drive = skip_drive(path, 4);
+        if (drive != 4) return drive;
+        if ((path[4] | 0x20) == 'u' && (path[5] | 0x20) == 'n' && (path[6] | 0x20) == 'c' &&
+            is_separator(path[7]))
+            return skip_name(path, skip_name(path, 8));
+        return skip_name(path, 4);
+    }
+    return skip_name(path, skip_name(path, 2)); // \\server\share
 }

@@ -102,8 +102,10 @@ int platform_is_absolute(const char *path);
 // one joined to it); returns 0, or -1 when it cannot be told or does not fit.
 int platform_absolute_path(const char *path, char *out, size_t size);
 // Creates a folder and any missing parents (private to the user where the
-// system has such a thing). Returns 0 when it exists afterwards, else -1 with
-// the system's reason in reason.
+// system has such a thing); on Windows from where dir_walk_start
+// (app/paths.h) says, past a drive, a share or a \\?\ prefix.
+// Returns 0 when it exists afterwards as a folder, else -1 with the reason in
+// reason: a file standing in its place or a parent's is refused.
 int platform_make_dirs(const char *path, char *reason, size_t reason_size);
 // 1 when this process may create files in the folder.
 int platform_dir_writable(const char *path);
@@ -126,9 +128,10 @@ int platform_exe_dir(char *out, size_t size);
 // The read-only data folder of an installed game, relative to the
 // executable's folder; "" when the run-time files lie beside the executable.
 const char *platform_data_dir_from_exe();
-// The base folder of per-user folders, from the environment: on Linux and in
-// the browser $XDG_DATA_HOME when it is absolute, else $HOME/.local/share
-// when HOME is set and not empty; on Windows %APPDATA% when it is absolute.
+// The base folder of per-user folders: on Linux and in the browser
+// $XDG_DATA_HOME when it is absolute, else $HOME/.local/share when HOME is
+// set and not empty; on Windows the shell's Roaming AppData folder (the
+// environment's %APPDATA% may be stale or in another code page).
 // Returns 0, or -1 when there is none or it does not fit. Creates nothing.
 int platform_user_base_dir(char *out, size_t size);
 // The name of the game's folder inside that base folder.

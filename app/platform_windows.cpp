@@ -1,14 +1,29 @@
 // Every call of the Windows build: the shell's link handler, the performance
-// counter, files and folders through the Win32 API, %APPDATA% as the base of
-// the player's folder, and the game run again for the OpenGL check.
+// counter, files and folders through the Win32 API, the Roaming AppData known
+// folder as the base of the player's folder, and the game run again for the
+// OpenGL check.
+//
+// Paths are UTF-8 everywhere in the game, as SDL takes them. The program's
+// manifest sets its ANSI code page to UTF-8 (Windows 10 1903 and later), so
+// every narrow call takes UTF-8: these calls, and just as much the C
+// library's fopen and remove in the rest of the game and SDL's own files
+// (stdout.txt, the command line). Converting to UTF-16 here instead would
+// leave those outside the platform layer in the old code page. The known
+// folder exists only as a wide call: its answer is converted to the ANSI code
+// page, which older Windows keeps as it was, so names within that page still
+// work there.
+#include "app/paths.h"
 #include "app/platform.h"
 
 #include <direct.h>
 #include <errno.h>
 #include <io.h>
 #include <windows.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <ctype.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -98,16 +113,32 @@ int platform_make_dirs(const char *path, char *reason, size_t reason_size)
         return -1;
     }
     memcpy(part, path, len + 1);
-    for (size_t i = 1; i <= len; i++) {
+    // A share's server and the share itself are never made, only what is below.
+    for (size_t i = dir_walk_start(path) + 1; i <= len; i++) {
         if (i < len && part[i] != '/' && part[i] != '\\') continue;
         char keep = part[i];
         part[i] = 0;
-        if (!(i == 2 && part[1] == ':') && !platform_is_dir(part) &&
-            !CreateDirectoryA(part, NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
-            snprintf(reason, reason_size, "Windows error %lu", (unsigned long)GetLastError());
-            return -1;
+        // A folder that is there is not made again: on a share the parents
+        // may be there for the player to use but not to make.
+        if (!platform_is_dir(part) && !CreateDirectoryA(part, NULL)) {
+            DWORD error = GetLastError();
+            if (error != ERROR_ALREADY_EXISTS) {
+                snprintf(reason, reason_size, "Windows error %lu", (unsigned long)error);
+                return -1;
+            }
+            if (!platform_is_dir(part)) {
+                if (i == len)
+                    snprintf(reason, reason_size, "a file stands in its place");
+                else
+                    snprintf(reason, reason_size, "a file stands in the place of %s", part);
+                return -1;
+            }
         }
         part[i] = keep;
+    }
+    if (!platform_is_dir(path)) {
+        snprintf(reason, reason_size, "no such folder");
+        return -1;
     }
     return 0;
 }
@@ -133,7 +164,7 @@ int platform_exe_dir(char *out, size_t size)
 // nothing on Windows, and its permissions are too many to read.
 int platform_dir_writable(const char *path)
 {
-    char name[MAX_PATH];
+    char name[MAX_PATH * 4]; // UTF-8 takes up to four bytes a letter
     if (!GetTempFileNameA(path, "qmb", 0, name)) return 0;
     DeleteFileA(name);
     return 1;
@@ -237,10 +268,23 @@ const char *platform_data_dir_from_exe()
 
 int platform_user_base_dir(char *out, size_t size)
 {
-    const char *appdata = getenv("APPDATA");
-    if (!appdata || !platform_is_absolute(appdata)) return -1;
-    int n = snprintf(out, size, "%s", appdata);
-    return n >= 0 && (size_t)n < size ? 0 : -1;
+    // Where the player's Roaming AppData really is, also when it was moved
+    // (to a network share, a folder of another name); %APPDATA% may be stale.
+    wchar_t *wide = NULL;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, NULL, &wide))) {
+        CoTaskMemFree(wide);
+        return -1;
+    }
+    // Under a manifest's UTF-8 code page every name fits; under another code
+    // page a name it cannot write, even by a look-alike letter, is no place
+    // to keep files.
+    BOOL lossy = FALSE;
+    UINT page = GetACP();
+    int utf8 = page == CP_UTF8;
+    int n = WideCharToMultiByte(page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, -1, out,
+                                size > INT_MAX ? INT_MAX : (int)size, NULL, utf8 ? NULL : &lossy);
+    CoTaskMemFree(wide);
+    return n > 0 && !lossy && platform_is_absolute(out) ? 0 : -1;
 }
 
 const char *platform_user_dir_name()

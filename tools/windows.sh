@@ -4,7 +4,7 @@
 # (through a private apt set-up that leaves the machine's configuration
 # alone), cross-builds them once per machine into the cache of tools/lib.sh,
 # builds the game and its unit tests with tools/windows-toolchain.cmake, and
-# packs the zip.
+# packs the zip and the installer (tools/windows-installer.nsi, with NSIS).
 #
 #   bash tools/windows.sh [--test] [win64] [win32]
 #
@@ -12,6 +12,7 @@
 #   prefix/                 links to SDL and the other libraries in the cache
 #   game/                   the game, its unit tests and the run folder
 #   quambrel-VERSION-TARGET.zip
+#   quambrel-VERSION-TARGET-setup.exe   the same files behind an installer
 # With --test it then runs the target's tests through ctest: the unit tests
 # under wine, and the end-to-end scripts against the unpacked zip under wine
 # on a private X server (only the end-to-end scripts get a second try).
@@ -43,11 +44,20 @@ step_done()
 # ---------------------------------------------------------------- packages
 
 source "$ROOT/tools/lib.sh"
-ensure_packages windows mingw-w64 wine wine64 dpkg-dev zip unzip ccache \
+ensure_packages windows mingw-w64 wine wine64 dpkg-dev zip unzip nsis ccache \
     g++ cmake make pkg-config \
     libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev \
     libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev googletest \
     xvfb xauth xdotool x11-apps imagemagick
+# The 32-bit game's tests need Debian's 32-bit wine, from the i386
+# architecture: added only when they are to run.
+if [ "$TEST" = 1 ] && [[ " ${TARGETS[*]} " == *" win32 "* ]]; then
+    if ! dpkg --print-foreign-architectures | grep -q -x i386; then
+        echo "windows: adding the i386 architecture for the 32-bit wine"
+        if [ "$(id -u)" -ne 0 ]; then sudo dpkg --add-architecture i386; else dpkg --add-architecture i386; fi
+    fi
+    ensure_packages windows wine32:i386
+fi
 step_done "packages checked"
 use_ccache
 
@@ -92,6 +102,42 @@ VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE/CMakeCache.txt")
 sndfile_dll()
 {
     ls "$1"/bin/libsndfile*.dll | head -1
+}
+
+# The end-to-end scripts each target runs under wine: the 32-bit game, which
+# shares every line of its source with the 64-bit one, plays only a window
+# and a game.
+declare -A E2E_SCRIPTS=(
+    [win64]="test_window;test_menu;test_game;test_credits;test_focus;windows/test_profile;windows/test_installer"
+    [win32]="test_window;test_game"
+)
+
+# Readies wine for target $1 (win64 or win32); returns 1, with the reason,
+# when this machine cannot run it. Debian's wine prefers its 32-bit loader
+# once wine32 is installed, which a kernel without its 32-bit emulation
+# cannot start: for win64 a wine of our own, also under the name
+# wine-stable through which wine's helpers (wineboot) start it, goes first
+# on PATH and runs the 64-bit loader directly. win32 takes Debian's wine.
+use_wine()
+{
+    local bin="$ROOT/build-win64/wine-bin" loader=/usr/lib/wine/wine64
+    PATH=$(printf '%s' "$PATH" | tr ':' '\n' | grep -v -x -F "$bin" | paste -sd:)
+    if [ "$1" = win64 ]; then
+        mkdir -p "$bin"
+        local name
+        for name in wine wine-stable; do
+            printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$loader" "$loader" >"$bin/$name"
+            chmod +x "$bin/$name"
+        done
+        export PATH="$bin:$PATH"
+    else
+        loader=/usr/lib/wine/wine
+    fi
+    if ! "$loader" --version >/dev/null 2>&1; then
+        echo "windows: $loader does not run here$([ "$1" = win32 ] &&
+            echo " (a kernel without its 32-bit emulation runs no 32-bit program)")" >&2
+        return 1
+    fi
 }
 
 build_target()
@@ -147,19 +193,22 @@ build_target()
     link_prefix "$prefix" "$sdl" "$sndfile" "$samplerate" "$gtest"
     step_done "$target: libraries ready"
 
-    # A wine prefix of our own, made before the tests need it.
+    # A wine prefix of our own, made before the tests need it, where this
+    # machine can run the target's wine (the build itself needs none).
     export WINEPREFIX="$dir/wine"
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=" # no installer dialogs for .NET or a browser engine
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot --init >/dev/null 2>&1 || true
-        wineserver --wait
-        step_done "$target: wine prefix made"
-    fi
-    # The end-to-end scripts' own copy, whose server they end between games.
-    if [ ! -f "$dir/wine-e2e/system.reg" ]; then
-        rm -rf "$dir/wine-e2e"
-        cp -a "$WINEPREFIX" "$dir/wine-e2e"
+    if use_wine "$target"; then
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            wineboot --init >/dev/null 2>&1 || true
+            wineserver --wait
+            step_done "$target: wine prefix made"
+        fi
+        # The end-to-end scripts' own copy, whose server they end between games.
+        if [ ! -f "$dir/wine-e2e/system.reg" ]; then
+            rm -rf "$dir/wine-e2e"
+            cp -a "$WINEPREFIX" "$dir/wine-e2e"
+        fi
     fi
 
     # pkg-config finds the sound libraries of the prefix, and only those,
@@ -172,7 +221,8 @@ build_target()
         -DQUAMBREL_WIN_ARCH="$arch" -DQUAMBREL_WIN_PREFIX="$prefix" \
         -DSDL_CONFIG="$prefix/bin/sdl-config" -DQUAMBREL_NATIVE_BUILD="$NATIVE" \
         -DQUAMBREL_WIN_ZIP="$dir/quambrel-$VERSION-$target.zip" \
-        -DQUAMBREL_E2E_WINEPREFIX="$dir/wine-e2e" \
+        -DQUAMBREL_WIN_SETUP="$dir/quambrel-$VERSION-$target-setup.exe" \
+        -DQUAMBREL_E2E_WINEPREFIX="$dir/wine-e2e" -DQUAMBREL_E2E_SCRIPTS="${E2E_SCRIPTS[$target]}" \
         -DQUAMBREL_RUNTIME_DLLS="$prefix/bin/SDL.dll;$(sndfile_dll "$prefix")" \
         -DQUAMBREL_BENCH=OFF >/dev/null
     PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --build "$dir/game" -j2
@@ -180,6 +230,8 @@ build_target()
 
     pack_zip "$target" "$host" "$dir"
     step_done "$target: packed $(basename "$ZIP") ($(stat -c %s "$ZIP") bytes)"
+    pack_setup "$target" "$dir"
+    step_done "$target: packed $(basename "$SETUP") ($(stat -c %s "$SETUP") bytes)"
 }
 
 # ---------------------------------------------------------------- the zip
@@ -219,8 +271,8 @@ pack_zip()
     "$host-strip" "$stage"/*.exe "$stage"/*.dll
 
     # Texts for Notepad: CRLF line ends.
-    sed -e "s/@VERSION@/$version/g" -e "s/@SDL_SOURCE@/$(cat "$SDL_SRC/.debian-version")/g" \
-        "$ROOT/tools/windows-readme.txt" | sed 's/$/\r/' >"$stage/README.txt"
+    sed -e "s/@VERSION@/$version/g" -e "s/@TARGET@/$target/g" \
+        -e "s/@SDL_SOURCE@/$(cat "$SDL_SRC/.debian-version")/g" "$ROOT/tools/windows-readme.txt" | sed 's/$/\r/' >"$stage/README.txt"
     local sndfile_dll
     sndfile_dll=$(basename "$(sndfile_dll "$dir/prefix")")
     local i
@@ -244,12 +296,49 @@ pack_zip()
     (cd "$dir/zip" && zip -q -9 -X -r "$ZIP" "$name")
 }
 
+# ---------------------------------------------------------------- the installer
+
+# The installer of the zip's files (pack_zip's folder), into SETUP. The lists
+# of what to install and what the uninstaller removes are made from that
+# folder: the uninstaller removes nothing it did not install.
+pack_setup()
+{
+    local target=$1 dir=$2
+    local name="quambrel-$VERSION-$target"
+    local stage="$dir/zip/$name" lists="$dir/setup"
+    rm -rf "$lists"
+    mkdir -p "$lists"
+    local folder file
+    (cd "$stage" && find . -type d | sort) | while read -r folder; do
+        folder=${folder#.}
+        echo "SetOutPath \"\$INSTDIR${folder//\//\\}\""
+        find "$stage$folder" -maxdepth 1 -type f | sort | while read -r file; do
+            echo "File \"$file\""
+        done
+    done >"$lists/files.nsh"
+    (cd "$stage" && find . -type f | sort) | while read -r file; do
+        file=${file#.}
+        echo "Delete \"\$INSTDIR${file//\//\\}\""
+    done >"$lists/unfiles.nsh"
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
+        folder=${folder#.}
+        echo "RMDir \"\$INSTDIR${folder//\//\\}\""
+    done >>"$lists/unfiles.nsh"
+    SETUP="$dir/$name-setup.exe"
+    rm -f "$SETUP"
+    makensis -V2 -DVERSION="$VERSION" -DBITS="${target#win}" -DICON="$dir/game/quambrel.ico" \
+        -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh" -DOUTFILE="$SETUP" \
+        "$ROOT/tools/windows-installer.nsi" >"$lists/makensis.log" ||
+        { cat "$lists/makensis.log" >&2; echo "windows: makensis failed" >&2; exit 1; }
+}
+
 for target in "${TARGETS[@]}"; do
     build_target "$target"
 done
 
 if [ "$TEST" = 1 ]; then
     for target in "${TARGETS[@]}"; do
+        use_wine "$target" || exit 1
         export WINEPREFIX="$ROOT/build-$target/wine"
         # The unit tests pass or fail alike every time; an end-to-end script
         # that trips over a slow frame on a busy machine gets one more try.

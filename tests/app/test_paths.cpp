@@ -39,15 +39,16 @@ std::string user_file(const char *name)
 }
 
 // The per-user base folder the platform names when its environment variable
-// (XDG_DATA_HOME, or APPDATA on Windows) and HOME have these values (null:
-// unset); null when it names none. The environment is left as it was.
+// (XDG_DATA_HOME) and HOME have these values (null: unset); null when it
+// names none. The environment is left as it was. Windows takes the base from
+// the shell's known folder, not the environment: there the value itself.
 const char *user_base(const char *base_value, const char *home)
 {
 #ifdef _WIN32
-    const char *const names[] = {"APPDATA", "HOME"};
+    (void)home;
+    return base_value;
 #else
     const char *const names[] = {"XDG_DATA_HOME", "HOME"};
-#endif
     const char *values[] = {base_value, home};
     std::string kept[2];
     int had[2];
@@ -62,6 +63,40 @@ const char *user_base(const char *base_value, const char *home)
     for (int i = 0; i < 2; i++)
         EXPECT_EQ(platform_setenv(names[i], had[i] ? kept[i].c_str() : nullptr), 0) << names[i];
     return found ? out : nullptr;
+#endif
+}
+
+// The walk that makes a folder and its parents starts past the part of the
+// path that names no folder to make: a drive, a root, a network share, or the
+// extended prefixes before them.
+TEST(DirWalkStart, SkipsDrivesSharesAndPrefixes)
+{
+    const struct {
+        const char *path;
+        const char *skipped; // the leading part left alone
+    } cases[] = {
+        {"C:\\Users\\Ana\\AppData", "C:\\"},
+        {"c:/games/q", "c:/"},
+        {"C:Games\\q", "C:"},
+        {"C:\\", "C:\\"},
+        {"C:", "C:"},
+        {"\\Games\\q", "\\"},
+        {"/home/ana/.local", "/"},
+        {"\\\\server\\share\\Profiles\\Ana\\AppData", "\\\\server\\share\\"},
+        {"//server/share/Ana", "//server/share/"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\\\server", "\\\\server"},
+        {"\\\\?\\C:\\Users\\Ana", "\\\\?\\C:\\"},
+        {"\\\\?\\UNC\\server\\share\\Ana", "\\\\?\\UNC\\server\\share\\"},
+        {"\\\\?\\unc\\server\\share", "\\\\?\\unc\\server\\share"},
+        {"\\\\?\\Volume{0b1c}\\Games", "\\\\?\\Volume{0b1c}\\"},
+        {"\\\\.\\D:\\Saves", "\\\\.\\D:\\"},
+        {"Saves\\Quambrel", ""},
+        {"1:\\Saves", ""}, // not a drive letter
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(std::string(c.path, dir_walk_start(c.path)), c.skipped) << c.path;
 }
 
 #ifndef _WIN32
@@ -110,6 +145,11 @@ TEST_F(PathsTest, WorkingFolderWithRunTimeFilesKeepsPlainNames)
     // The same folder read-only: the installed places, where saves can go.
     ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base(nullptr, home.c_str()), 0), 1);
     EXPECT_EQ(run_file("font.bmp"), exe_dir + "/../share/games/quambrel/font.bmp");
+    EXPECT_EQ(user_file("quambrel.scr"), home + "/.local/share/quambrel/quambrel.scr");
+
+    // Writable again, but an installer's mark beside the executable: installed.
+    touch(exe_dir + "/" INSTALLED_FILE);
+    ASSERT_EQ(decide_file_places(exe_dir.c_str(), user_base(nullptr, home.c_str()), 1), 1);
     EXPECT_EQ(user_file("quambrel.scr"), home + "/.local/share/quambrel/quambrel.scr");
 }
 
@@ -207,6 +247,13 @@ TEST_F(WindowsPathsTest, UnzippedGameStartedInItsFolderKeepsEverythingThere)
     EXPECT_EQ(user_file("quambrel.cnt"), "quambrel.cnt");
     EXPECT_FALSE(exists((appdata + "\\Quambrel").c_str()))
         << "nothing is made outside the game's folder";
+
+    // The copy an installer put there keeps the player's files in AppData,
+    // though its folder can be written and it starts there.
+    touch(game + "\\" INSTALLED_FILE);
+    ASSERT_EQ(decide_file_places(game.c_str(), user_base(appdata.c_str(), nullptr), 1), 1);
+    EXPECT_EQ(user_file("quambrel.cnt"), appdata + "\\Quambrel\\quambrel.cnt");
+    EXPECT_EQ(run_file("font.bmp"), game + "\\font.bmp");
 }
 
 TEST_F(WindowsPathsTest, ReadOnlyOrEmptyWorkingFolderReadsBesideTheExeAndSavesInAppData)
@@ -246,10 +293,10 @@ TEST_F(WindowsPathsTest, SlashesTrailingSeparatorsAndBadAppData)
     EXPECT_EQ(run_file("bg.bmp"), slashed + "\\bg.bmp");
     EXPECT_EQ(user_file("quambrel.scr"), appdata + "\\Quambrel\\quambrel.scr");
 
-    // A relative or missing %APPDATA% is no place for saves: the game plays
-    // on and saves nothing; so does one on a drive that is not there.
+    // Without a base folder the game plays on and saves nothing; so it does
+    // with one on a drive that is not there.
     std::string missing_drive = "Q:\\no\\such\\drive";
-    for (const char *base : {"AppData", (const char *)nullptr, missing_drive.c_str()}) {
+    for (const char *base : {(const char *)nullptr, missing_drive.c_str()}) {
         if (base == missing_drive.c_str() && exists("Q:\\")) continue;
         ASSERT_EQ(decide_file_places(game.c_str(), user_base(base, nullptr), 1), 1);
         EXPECT_EQ(g_places.can_save, 0) << (base ? base : "(unset)");
@@ -281,6 +328,24 @@ TEST_F(WindowsPathsTest, PlatformCallsOnWindowsPaths)
     std::string deep = root + "\\a/b\\c";
     EXPECT_EQ(platform_make_dirs(deep.c_str(), reason, sizeof reason), 0) << reason;
     EXPECT_TRUE(platform_is_dir(deep.c_str()));
+
+    // A file where a folder should be is refused, as the last name or a parent.
+    touch(root + "\\blocked");
+    for (const char *below : {"\\blocked", "\\blocked\\deeper"}) {
+        reason[0] = 0;
+        EXPECT_EQ(platform_make_dirs((root + below).c_str(), reason, sizeof reason), -1) << below;
+        EXPECT_NE(reason[0], 0) << below;
+    }
+
+    // The per-user base is the shell's Roaming AppData, whatever %APPDATA% says.
+    std::string kept = getenv("APPDATA") ? getenv("APPDATA") : "";
+    ASSERT_EQ(platform_setenv("APPDATA", start.c_str()), 0);
+    char base[PATH_CAPACITY];
+    int found = platform_user_base_dir(base, sizeof base);
+    ASSERT_EQ(platform_setenv("APPDATA", kept.empty() ? nullptr : kept.c_str()), 0);
+    ASSERT_EQ(found, 0);
+    EXPECT_NE(std::string(base), start);
+    EXPECT_TRUE(platform_is_absolute(base) && platform_is_dir(base)) << base;
 
     EXPECT_EQ(platform_dir_writable((root + "\\missing").c_str()), 0);
     EXPECT_EQ(platform_dir_writable(start.c_str()), 1);

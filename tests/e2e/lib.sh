@@ -7,7 +7,8 @@
 #                                 window on that path, start Xvfb
 #   e2e_start                     start the game, wait for its window
 #                                 ($E2E_PATH_PREFIX, when set, goes first on its PATH;
-#                                 $E2E_ARGS, when set, are its command-line options)
+#                                 $E2E_ARGS, when set, are its command-line options;
+#                                 $E2E_START_DIR, when set, is its working folder)
 #   e2e_press KEY [SECONDS]       hold a key long enough for a frame to see it
 #   e2e_click X Y [SECONDS]       left click at logical 640 x 480 position
 #   e2e_shot NAME                 screenshot of the window into $E2E_WORK/NAME.png
@@ -164,7 +165,7 @@ e2e_start()
         err="$E2E_WORK/launcher.txt"
         rm -f "$E2E_WORK/stdout.txt" "$E2E_WORK/stderr.txt"
     fi
-    (cd "$E2E_WORK" && PATH="${E2E_PATH_PREFIX:+$E2E_PATH_PREFIX:}$PATH" &&
+    (cd "${E2E_START_DIR:-$E2E_WORK}" && PATH="${E2E_PATH_PREFIX:+$E2E_PATH_PREFIX:}$PATH" &&
         ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
         exec "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_BIN")" ${E2E_ARGS:-} >"$out" 2>"$err") &
     E2E_GAME_PID=$!

@@ -1,0 +1,93 @@
+# The installer run silently (/S), as a script would run it: the game's files
+# land in the user's programs folder with the uninstaller, the Start menu's
+# entry and the uninstall key naming version and publisher; the installed
+# game, started in its own folder as the entry starts it, shows the title and
+# keeps the player's files in %APPDATA%\Quambrel; the silent uninstall
+# removes the program, the entry and the key and leaves the player's files,
+# unless told to remove them too.
+source "$(dirname "$0")/../lib.sh"
+
+[ -n "${WINEPREFIX:-}" ] || e2e_fail "this script runs the Windows game: no WINEPREFIX"
+SETUP="${QUAMBREL_WIN_SETUP:?the installer to test}"
+[ -f "$SETUP" ] || e2e_fail "no installer at $SETUP"
+USER_HOME_UNIX="$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v -x -i '.*/public/' | head -1)"
+USER_HOME_UNIX="${USER_HOME_UNIX%/}"
+INSTALLED="$USER_HOME_UNIX/AppData/Local/Programs/Quambrel"
+SAVES="$USER_HOME_UNIX/AppData/Roaming/Quambrel"
+SHORTCUT="$USER_HOME_UNIX/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quambrel.lnk"
+UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quambrel'
+LIMIT=2621440 # 2.5 MB, as for the zip
+
+size=$(stat -c %s "$SETUP")
+[ "$size" -le "$LIMIT" ] || e2e_fail "the installer is $size bytes, over $LIMIT"
+
+# Whatever an earlier run left, gone before and after.
+clean_up()
+{
+    wineserver -k >/dev/null 2>&1 # a game a failed check left running
+    rm -rf "$INSTALLED" "$SAVES" "$SHORTCUT"
+    wine reg delete "$UNINSTALL_KEY" /f >/dev/null 2>&1
+    wineserver -w
+}
+clean_up
+E2E_RUN="$(mktemp -d /tmp/quambrel-empty.XXXXXX)" # nothing to copy
+trap 'clean_up; rm -rf "$E2E_RUN"; e2e_cleanup' EXIT
+
+wine "$SETUP" /S >/dev/null 2>&1 || e2e_fail "the silent install failed"
+wineserver -w
+# Every file of the zip, and the installer's own.
+(cd "$QUAMBREL_RUN_DIR" && find . -type f) | while read -r f; do
+    [ -f "$INSTALLED/$f" ] || echo "$f"
+done >"$E2E_RUN/missing"
+[ ! -s "$E2E_RUN/missing" ] || e2e_fail "not installed: $(cat "$E2E_RUN/missing")"
+for f in installed.txt uninstall.exe; do
+    [ -f "$INSTALLED/$f" ] || e2e_fail "no $f in $INSTALLED"
+done
+[ -f "$SHORTCUT" ] || e2e_fail "no Start-menu entry at $SHORTCUT"
+key="$(wine reg query "$UNINSTALL_KEY" 2>/dev/null | tr -d '\r')"
+version=$(sed -n 's/^quambrel-\(.*\)-win[0-9]*-setup\.exe$/\1/p' <<<"$(basename "$SETUP")")
+for want in "DisplayName    REG_SZ    Quambrel" "DisplayVersion    REG_SZ    $version" \
+    "Publisher    REG_SZ    The Quambrel development team" "uninstall.exe\" /S"; do
+    grep -q -F "$want" <<<"$key" || e2e_fail "the uninstall key lacks \"$want\": $key"
+done
+echo "ok: silent install ($size bytes)"
+
+# The shortcut starts the game in its own folder, which holds its run-time
+# files and can be written: the installer's mark sends the saves to AppData.
+E2E_BIN="$INSTALLED/quambrel.exe"
+e2e_begin opengl
+trap 'clean_up; rm -rf "$E2E_RUN"; e2e_cleanup' EXIT # e2e_begin set its own
+E2E_START_DIR="$INSTALLED"
+e2e_start
+sleep 2
+e2e_shot title
+yellow=$(e2e_count_colour title 230 200 20 60)
+[ "$yellow" -gt 2000 ] || e2e_fail "no title letters ($yellow yellow pixels)"
+e2e_press Escape
+e2e_wait_exit 20
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+for name in quambrel.clr:68 quambrel.scr:2244 quambrel.cnt:140; do
+    size=$(stat -c %s "$SAVES/${name%%:*}" 2>/dev/null || echo missing)
+    [ "$size" = "${name##*:}" ] || e2e_fail "$SAVES/${name%%:*} is $size, not ${name##*:} bytes"
+    [ ! -e "$INSTALLED/${name%%:*}" ] || e2e_fail "${name%%:*} written beside the program"
+done
+e2e_stop_xvfb
+echo "ok: the installed game saves in $SAVES"
+
+wine "$INSTALLED/uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the silent uninstall failed"
+wineserver -w # the uninstaller runs from a copy of itself, which it waits not for
+[ ! -e "$INSTALLED" ] || e2e_fail "left after uninstalling: $(cd "$INSTALLED" && find . | head)"
+[ ! -e "$SHORTCUT" ] || e2e_fail "the Start-menu entry is left"
+wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && e2e_fail "the uninstall key is left"
+for name in quambrel.clr quambrel.scr quambrel.cnt; do
+    [ -f "$SAVES/$name" ] || e2e_fail "uninstalling removed $name"
+done
+echo "ok: silent uninstall keeps the player's files"
+
+# The box ticked from the command line: nothing is left.
+wine "$SETUP" /S >/dev/null 2>&1 && wineserver -w || e2e_fail "the second silent install failed"
+wine "$INSTALLED/uninstall.exe" /S /REMOVESAVES >/dev/null 2>&1 || e2e_fail "the second uninstall failed"
+wineserver -w
+[ ! -e "$SAVES" ] || e2e_fail "/REMOVESAVES left $(ls "$SAVES")"
+[ ! -e "$INSTALLED" ] || e2e_fail "the second uninstall left the program"
+echo "ok: silent uninstall with /REMOVESAVES removes them too"
