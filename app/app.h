@@ -125,6 +125,8 @@ void sleep_until_frame_due();
 #define JOY_DEADZONE 8000 // an axis counts as pushed only strictly beyond this
 #define JOY_AXES 7
 #define JOY_BUTTONS 32
+#define PAD_AXES_READ 6     // axes 0..5 are sampled
+#define PAD_BUTTONS_READ 16 // buttons 0..15 are sampled, and can be bound
 
 struct MouseState {
     int32_t x, y;        // logical 640 x 480 position
@@ -135,8 +137,9 @@ struct MouseState {
 };
 
 struct JoyState {
-    int32_t axes[JOY_AXES];       // raw axis values -32768..32767; only 0 and 1 sampled
-    int32_t buttons[JOY_BUTTONS]; // 0/1; only 0..3 sampled
+    int32_t axes[JOY_AXES];       // raw axis values -32768..32767; 0..PAD_AXES_READ-1 sampled
+    int32_t buttons[JOY_BUTTONS]; // 0/1; 0..PAD_BUTTONS_READ-1 sampled
+    int32_t hat;                  // d-pad: SDL_HAT_UP, _RIGHT, _DOWN, _LEFT bits
 };
 
 extern uint8_t g_keys[KEY_COUNT];      // 1 while the key is down
@@ -144,7 +147,7 @@ extern uint8_t g_prev_keys[KEY_COUNT]; // the previous frame's g_keys
 extern MouseState g_mouse;
 extern MouseState g_prev_mouse;
 extern JoyState g_joy;
-extern JoyState g_prev_joy; // kept, not consulted by anyone
+extern JoyState g_prev_joy; // the previous frame's g_joy
 
 extern uint8_t g_key_char[KEY_COUNT];  // the character a key types, or 0
 extern char g_key_name[KEY_COUNT][16]; // the name a key is shown by, or ""
@@ -168,3 +171,20 @@ inline int key_pressed(int key)
 {
     return key >= 0 && key < KEY_COUNT && g_keys[key] && !g_prev_keys[key];
 }
+
+// A pad button newly pressed.
+inline int pad_pressed(int button)
+{
+    return button >= 0 && button < JOY_BUTTONS && g_joy.buttons[button] &&
+           !g_prev_joy.buttons[button];
+}
+// The directions a pad state points in, as SDL_HAT_ bits: its d-pad, and its
+// stick (axes 0 and 1) pushed beyond the dead zone.
+int pad_directions(const JoyState &j);
+// The directions the pad newly points in this frame.
+inline int pad_directions_pressed()
+{
+    return pad_directions(g_joy) & ~pad_directions(g_prev_joy);
+}
+// 1 when any pad button or direction was newly pressed.
+int pad_anything_pressed();

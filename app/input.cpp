@@ -168,10 +168,28 @@ void sample_joystick()
         SDL_JoystickEventState(SDL_IGNORE);
     }
     if (!g_joystick) return;
-    for (int a = 0; a < 2; a++)
+    for (int a = 0; a < PAD_AXES_READ; a++)
         g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
-    for (int b = 0; b < 4; b++)
+    for (int b = 0; b < PAD_BUTTONS_READ; b++)
         g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
+    g_joy.hat = SDL_JoystickNumHats(g_joystick) > 0 ? SDL_JoystickGetHat(g_joystick, 0) : 0;
+}
+
+int pad_directions(const JoyState &j)
+{
+    int d = j.hat & (SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT);
+    if (j.axes[0] < -JOY_DEADZONE) d |= SDL_HAT_LEFT;
+    if (j.axes[0] > JOY_DEADZONE) d |= SDL_HAT_RIGHT;
+    if (j.axes[1] < -JOY_DEADZONE) d |= SDL_HAT_UP;
+    if (j.axes[1] > JOY_DEADZONE) d |= SDL_HAT_DOWN;
+    return d;
+}
+
+int pad_anything_pressed()
+{
+    for (int b = 0; b < JOY_BUTTONS; b++)
+        if (pad_pressed(b)) return 1;
+    return pad_directions_pressed() != 0;
 }
 
 static void name_key(int key, const char *name)
