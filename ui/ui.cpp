@@ -49,6 +49,9 @@ static int32_t s_hold_button = -1; // pad button likewise; -1 = none
 
 #define FOCUS_FRAME 2 // thickness of the focus frame and its gap to the widget, logical pixels
 
+static int32_t s_grid_shown; // 1 while a field is edited with the pad: the letter grid
+static int32_t s_grid_cell;  // its selected cell, row by row: 0..GRID_COLS * GRID_ROWS - 1
+
 static int key_down(int key)
 {
     return key > 0 && key < KEY_COUNT && g_keys[key];
@@ -186,6 +189,7 @@ void ui_reset()
     // An edit ends with its screen; otherwise the next screen's hotkeys
     // would stay dead until the next click.
     g_editing = 0;
+    s_grid_shown = 0;
     s_focus = -1; // the next screen starts on its first widget, if the focus is shown
     s_hold_key = 0;
     s_hold_button = -1;
@@ -462,6 +466,7 @@ void ui_update()
         // A press anywhere ends editing and every earlier activation.
         clear_all_activations();
         g_editing = 0;
+        s_grid_shown = 0;
         if (!g_prev_mouse.left_down) { // and hides the focus: the player took the mouse
             s_focus_shown = 0;
             s_focus = -1;
@@ -575,8 +580,12 @@ void ui_text_entry_cb()
         if (g_edit_cursor == -1) g_edit_cursor = g_edit_anchor = edit_length();
         edit_rebuild_selection();
         g_editing = 1;
+        // Begun with the pad: typed with the pad.
+        if (s_hold_button >= 0 && (w.value_type & FIELD_LETTERS)) s_grid_shown = 1;
     } else if (!s_hold_key && s_hold_button < 0) { // not the key that began the edit
         key = read_typed_key(w.value_type);
+        int picked = read_grid_pick(w.value_type);
+        if (picked != EDIT_NOTHING) key = picked;
     }
     int32_t len = edit_length();
     if (g_edit_cursor > len) g_edit_cursor = len;
@@ -609,12 +618,61 @@ void ui_text_entry_cb()
             }
         }
         // Escape keeps what was typed: the value already holds it.
-        if (key_pressed(SDLK_RETURN) || key_pressed(SDLK_ESCAPE)) {
+        if (key == EDIT_END || key_pressed(SDLK_RETURN) || key_pressed(SDLK_ESCAPE)) {
             w.activated = 0;
             g_editing = 0;
+            s_grid_shown = 0;
         }
     }
     write_back(w);
+}
+
+// ---------------------------------------------------------------- [letter grid]
+
+#define GRID_CELLS (GRID_COLS * GRID_ROWS)
+#define GRID_SPACE_CELL (GRID_CELLS - 3)
+#define GRID_DELETE_CELL (GRID_CELLS - 2)
+#define GRID_DONE_CELL (GRID_CELLS - 1)
+static_assert(26 + 10 + 3 == GRID_CELLS, "letters, digits and three commands fill the grid");
+
+// What picking a cell types.
+static int grid_code(int32_t cell)
+{
+    if (cell < 26) return 'A' + cell;
+    if (cell < 36) return '0' + cell - 26;
+    if (cell == GRID_SPACE_CELL) return ' ';
+    return cell == GRID_DELETE_CELL ? EDIT_BACKSPACE : EDIT_END;
+}
+
+int ui_letter_grid_shown()
+{
+    return s_grid_shown && g_editing;
+}
+
+int read_grid_pick(int32_t value_type)
+{
+    if (!(value_type & FIELD_LETTERS)) return EDIT_NOTHING;
+    if (!s_grid_shown) {
+        if (pad_anything_pressed()) {
+            s_grid_shown = 1;
+            s_grid_cell = 0;
+        }
+        return EDIT_NOTHING;
+    }
+    int dirs = pad_directions_pressed();
+    int32_t row = s_grid_cell / GRID_COLS, col = s_grid_cell % GRID_COLS;
+    if (dirs & SDL_HAT_LEFT) col = (col + GRID_COLS - 1) % GRID_COLS;
+    if (dirs & SDL_HAT_RIGHT) col = (col + 1) % GRID_COLS;
+    if (dirs & SDL_HAT_UP) row = (row + GRID_ROWS - 1) % GRID_ROWS;
+    if (dirs & SDL_HAT_DOWN) row = (row + 1) % GRID_ROWS;
+    s_grid_cell = row * GRID_COLS + col;
+    if (pad_pressed(PAD_ACTIVATE)) {
+        int code = grid_code(s_grid_cell);
+        if (code == ' ' && !(value_type & FIELD_SPACE)) return EDIT_NOTHING;
+        if (code >= '0' && code <= '9' && !(value_type & FIELD_DIGITS)) return EDIT_NOTHING;
+        return code;
+    }
+    return pad_pressed(PAD_BACK) ? EDIT_BACKSPACE : EDIT_NOTHING;
 }
 
 // ---------------------------------------------------------------- [line editor]
@@ -779,6 +837,15 @@ static void flat_rect(float left, float top, float right, float bottom, float r,
     draw_quad(q, WHITE_SLOT, QUAD_TINT);
 }
 
+static void draw_frame(float left, float top, float right, float bottom)
+{
+    const float f = FOCUS_FRAME;
+    flat_rect(left, top, right, top + f, 1, 1, 0);
+    flat_rect(left, bottom - f, right, bottom, 1, 1, 0);
+    flat_rect(left, top + f, left + f, bottom - f, 1, 1, 0);
+    flat_rect(right - f, top + f, right, bottom - f, 1, 1, 0);
+}
+
 // A yellow frame around what the widget shows: its label, a field's text
 // bar, a slider's box.
 static void draw_focus_frame(const Widget &w)
@@ -790,13 +857,39 @@ static void draw_focus_frame(const Widget &w)
                                               : w.cols;
     int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
     const float f = FOCUS_FRAME;
-    float left = (float)w.x - 2 * f, top = (float)w.y - 2 * f;
-    float right = (float)(w.x + cells * w.size) + 2 * f,
-          bottom = (float)(w.y + rows * w.size) + 2 * f;
-    flat_rect(left, top, right, top + f, 1, 1, 0);
-    flat_rect(left, bottom - f, right, bottom, 1, 1, 0);
-    flat_rect(left, top + f, left + f, bottom - f, 1, 1, 0);
-    flat_rect(right - f, top + f, right, bottom - f, 1, 1, 0);
+    draw_frame((float)w.x - 2 * f, (float)w.y - 2 * f, (float)(w.x + cells * w.size) + 2 * f,
+               (float)(w.y + rows * w.size) + 2 * f);
+}
+
+// On a dark panel, each cell's text centred in its cell, the selected one
+// bright and framed.
+static void draw_letter_grid()
+{
+    const float f = FOCUS_FRAME;
+    flat_rect(GRID_LEFT - 4 * f, GRID_TOP - 4 * f, GRID_LEFT + GRID_COLS * GRID_CELL_WIDTH + 4 * f,
+              GRID_TOP + GRID_ROWS * GRID_ROW_HEIGHT + 2 * f, 0.05f, 0.05f, 0.1f);
+    for (int32_t cell = 0; cell < GRID_CELLS; cell++) {
+        char text[8] = {(char)grid_code(cell), 0};
+        int32_t size = GRID_TEXT_SIZE;
+        if (cell == GRID_SPACE_CELL) {
+            snprintf(text, sizeof text, "Space");
+            size = 8; // five letters in one cell
+        } else if (cell == GRID_DELETE_CELL) {
+            snprintf(text, sizeof text, "Del");
+        } else if (cell == GRID_DONE_CELL) {
+            snprintf(text, sizeof text, "Done");
+            size = 10;
+        }
+        int32_t width = (int32_t)strlen(text) * size;
+        int32_t x =
+            GRID_LEFT + (cell % GRID_COLS) * GRID_CELL_WIDTH + (GRID_CELL_WIDTH - width) / 2;
+        int32_t y = GRID_TOP + (cell / GRID_COLS) * GRID_ROW_HEIGHT + (GRID_TEXT_SIZE - size) / 2;
+        float c = cell == s_grid_cell ? 1.0f : 0.6f;
+        draw_text("/s", x, y, size, c, c, c, 1, text);
+        if (cell == s_grid_cell)
+            draw_frame((float)x - 2 * f, (float)y - 2 * f, (float)(x + width) + 2 * f,
+                       (float)(y + size) + 2 * f);
+    }
 }
 
 void ui_draw()
@@ -819,4 +912,5 @@ void ui_draw()
         if (w.kind == WIDGET_FIELD) draw_field(i, t);
     }
     if (!s_no_focus && focusable(s_focus)) draw_focus_frame(s_widgets[s_focus]);
+    if (ui_letter_grid_shown()) draw_letter_grid();
 }

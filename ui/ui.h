@@ -40,6 +40,18 @@
 #define EDIT_BUF_SIZE 256
 #define EDIT_LIMIT 192 // only these first columns of the edit buffer take characters
 
+// The letter grid a field that takes letters shows while it is edited with
+// the pad: GRID_COLS cells a row, "A".."M", "N".."Z", then the digits,
+// "Space", "Del" and "Done", walked with the stick or d-pad (wrapping) and
+// picked with PAD_ACTIVATE; PAD_BACK deletes too. Logical pixels.
+#define GRID_COLS 13
+#define GRID_ROWS 3
+#define GRID_LEFT 60
+#define GRID_TOP 424
+#define GRID_CELL_WIDTH 40
+#define GRID_ROW_HEIGHT 16
+#define GRID_TEXT_SIZE 12
+
 // Codes read_typed_key returns besides characters.
 #define EDIT_NOTHING -1
 #define EDIT_DELETE 9
@@ -190,6 +202,13 @@ WidgetId ui_current_widget();
 void ui_set_value_cb();  // radio: *value_ptr = value
 void ui_toggle_cb();     // toggle: *value_ptr = !*value_ptr
 void ui_text_entry_cb(); // field: the line editor
+
+// 1 while the letter grid is shown.
+int ui_letter_grid_shown();
+// The grid's pick this frame, as read_typed_key reports keys: a character,
+// EDIT_BACKSPACE, EDIT_END or EDIT_NOTHING; also moves its selected cell.
+// The pad's first input while the grid is hidden shows it and picks nothing.
+int read_grid_pick(int32_t value_type);
 
 // Newly pressed keys as the field's value_type accepts them: a character,
 // EDIT_DELETE, EDIT_BACKSPACE, EDIT_END, EDIT_TAB or EDIT_NOTHING. Also moves
