@@ -38,7 +38,7 @@ struct VideoMode {
 
 extern VideoMode g_video;
 extern SDL_Surface *g_screen_surface; // software path: the surface soft_present copies into
-extern SDL_Joystick *g_joystick;      // joystick 0, or null when absent or disabled
+extern SDL_Joystick *g_joystick;      // the open pad, or null when none is or it is disabled
 
 // Defaults, then the file "hwconfig.cfg" read over them when its version is 1.
 void load_hwconfig();
@@ -152,12 +152,31 @@ extern JoyState g_prev_joy; // the previous frame's g_joy
 extern uint8_t g_key_char[KEY_COUNT];  // the character a key types, or 0
 extern char g_key_name[KEY_COUNT][16]; // the name a key is shown by, or ""
 
+// ---------------------------------------------------------------- [game pads]
+
+#define PAD_LOOK_EVERY_US 1000000 // while no pad is open, looking again at most this often
+#define PAD_INDICES_TRIED 16      // the first of these pads the system knows of that opens is used
+
+struct PlatformPads;
+extern const PlatformPads *g_pads; // the platform's calls (g_platform_pads), or a test's own
+extern uint64_t g_pad_looked_at;   // platform clock of the latest look, microseconds; 0 = none yet
+
+// Between frames, out of the frame that draws (a look may start the joystick
+// subsystem afresh): while the joystick is enabled and no pad is open, looks
+// for one at most once every PAD_LOOK_EVERY_US and opens the first that
+// opens. now: platform_microseconds().
+void look_for_pad(uint64_t now);
+// Closes the open pad, if any.
+void close_pad();
+
 void pump_events();
 // Reacts to one window activation event: focus loss pauses the game and slows
 // every frame; regained focus or a restored window makes the game active again.
 void handle_active_event(int gain, int state);
 void sample_keyboard();
 void sample_mouse();
+// The open pad's axes, buttons and d-pad into g_joy, the last frame's into
+// g_prev_joy; a pad pulled out is closed and reads as let go.
 void sample_joystick();
 void init_key_tables();
 

@@ -100,6 +100,7 @@ uint64_t next_frame_delay(FramePacer *p, uint64_t now, int32_t max_fps)
 
 void sleep_until_frame_due()
 {
+    look_for_pad(platform_microseconds()); // its time comes out of the wait
     uint64_t now = platform_microseconds();
     uint64_t wait = next_frame_delay(&g_frame_pacer, now, g_command_line.max_fps);
     if (wait) platform_sleep_microseconds(wait);
@@ -155,24 +156,6 @@ void sample_mouse()
     g_mouse.right_down = (buttons & 4) ? 1 : 0;
     g_mouse.left_click = !g_mouse.left_down && g_prev_mouse.left_down;
     g_mouse.right_click = !g_mouse.right_down && g_prev_mouse.right_down;
-}
-
-void sample_joystick()
-{
-    if (!g_hwconfig.joystick) return;
-    g_prev_joy = g_joy;
-    SDL_JoystickUpdate();
-    // A browser shows a gamepad only after its first button press.
-    if (!g_joystick && SDL_NumJoysticks() > 0) {
-        g_joystick = SDL_JoystickOpen(0);
-        SDL_JoystickEventState(SDL_IGNORE);
-    }
-    if (!g_joystick) return;
-    for (int a = 0; a < PAD_AXES_READ; a++)
-        g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
-    for (int b = 0; b < PAD_BUTTONS_READ; b++)
-        g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
-    g_joy.hat = SDL_JoystickNumHats(g_joystick) > 0 ? SDL_JoystickGetHat(g_joystick, 0) : 0;
 }
 
 int pad_directions(const JoyState &j)

@@ -84,3 +84,47 @@ void platform_load_user_dir(const char *path)
 {
     (void)path;
 }
+
+// ---------------------------------------------------------------- [game pads]
+
+static int pad_look()
+{
+    int live = platform_live_pad_count();
+    if (live >= 0 && live <= SDL_NumJoysticks()) return SDL_NumJoysticks();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
+    return SDL_NumJoysticks();
+}
+
+static SDL_Joystick *pad_open(int index)
+{
+    SDL_Joystick *pad = SDL_JoystickOpen(index);
+    if (pad) SDL_JoystickEventState(SDL_IGNORE); // read by polling, never queued
+    return pad;
+}
+
+// The compatibility layer keeps its own list from when the subsystem
+// started; SDL 2 under it drops a pad pulled out from its live count.
+static int pad_attached(SDL_Joystick *pad)
+{
+    int live = platform_live_pad_count();
+    return live < 0 || SDL_JoystickIndex(pad) < live;
+}
+
+static int pad_axis(SDL_Joystick *pad, int axis)
+{
+    return axis < SDL_JoystickNumAxes(pad) ? SDL_JoystickGetAxis(pad, axis) : 0;
+}
+
+static int pad_button(SDL_Joystick *pad, int button)
+{
+    return button < SDL_JoystickNumButtons(pad) && SDL_JoystickGetButton(pad, button) ? 1 : 0;
+}
+
+static int pad_hat(SDL_Joystick *pad)
+{
+    return SDL_JoystickNumHats(pad) > 0 ? SDL_JoystickGetHat(pad, 0) : 0;
+}
+
+const PlatformPads g_platform_pads = {pad_look,           pad_open, SDL_JoystickClose, pad_attached,
+                                      SDL_JoystickUpdate, pad_axis, pad_button,        pad_hat};

@@ -208,3 +208,9 @@ char platform_path_separator()
 {
     return '\\';
 }
+
+// Classic SDL 1.2 neither counts pads live nor tells a pulled-out one.
+int platform_live_pad_count()
+{
+    return -1;
+}

@@ -272,10 +272,7 @@ int run_game()
         return 1;
     }
 
-    if (g_hwconfig.joystick && SDL_NumJoysticks() > 0) {
-        g_joystick = SDL_JoystickOpen(0);
-        SDL_JoystickEventState(SDL_IGNORE);
-    }
+    look_for_pad(platform_microseconds());
 
     load_font();
     load_title_backdrop(TITLE_BACKDROP_SLOT);
@@ -287,7 +284,7 @@ int run_game()
     main_menu();
 
     platform_minimise_window();
-    if (g_hwconfig.joystick && g_joystick && SDL_JoystickOpened(0)) SDL_JoystickClose(g_joystick);
+    close_pad();
     if (g_hwconfig.sound) SDL_CloseAudio();
     SDL_Quit();
     platform_game_ended();
