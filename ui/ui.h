@@ -46,9 +46,9 @@
 // picked with PAD_ACTIVATE; PAD_BACK deletes too. Logical pixels.
 #define GRID_COLS 13
 #define GRID_ROWS 3
-#define GRID_LEFT 60
+#define GRID_LEFT 34
 #define GRID_TOP 424
-#define GRID_CELL_WIDTH 40
+#define GRID_CELL_WIDTH 44
 #define GRID_ROW_HEIGHT 16
 #define GRID_TEXT_SIZE 12
 

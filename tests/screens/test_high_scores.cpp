@@ -416,3 +416,60 @@ TEST_F(HighScoresDrawn, BrowsingShowsNoResult)
 }
 
 } // namespace
+
+namespace
+{
+
+struct GridDrawn : PadTyping {
+    void SetUp() override
+    {
+        PadTyping::SetUp();
+        begin_soft_frame();
+    }
+    void TearDown() override
+    {
+        end_soft_frame();
+        PadTyping::TearDown();
+    }
+    void draw()
+    {
+        memset(g_frame_store, 0, 640 * 480 * sizeof g_frame_store[0]);
+        ui_draw();
+    }
+};
+
+// The grid's rows below "You got a high score!": nothing until the pad is
+// used, then each cell's letter centred in its cell, the selected one
+// framed in yellow.
+TEST_F(GridDrawn, ShownOnlyWithThePadTheSelectedCellFramed)
+{
+    high_scores_setup(&view, 0, 0, 1);
+    frame();
+    draw();
+    for (int y = GRID_TOP - 8; y < 480; y++)
+        ASSERT_TRUE(lit_runs(y).empty()) << y;
+
+    pad({}, SDL_HAT_RIGHT); // shows the grid on "A"
+    move(SDL_HAT_RIGHT, 1); // "B"
+    draw();
+    // "A" in the first cell, "B" in the second: one 12-pixel glyph each.
+    const int a_x = GRID_LEFT + (GRID_CELL_WIDTH - GRID_TEXT_SIZE) / 2;
+    const int b_x = a_x + GRID_CELL_WIDTH;
+    const int mid = GRID_TOP + GRID_TEXT_SIZE / 2;
+    EXPECT_NE(pixel(a_x + 6, mid), 0);
+    EXPECT_NE(pixel(b_x + 6, mid), 0);
+    EXPECT_GT(green6(pixel(b_x + 6, mid)), green6(pixel(a_x + 6, mid))); // selected: brighter
+    // The frame two pixels out from "B": yellow, red and green full, no blue.
+    const uint16_t frame_px = pixel(b_x - 3, mid);
+    EXPECT_EQ(red5(frame_px), 31);
+    EXPECT_EQ(green6(frame_px), 63);
+    EXPECT_EQ(blue5(frame_px), 0);
+    EXPECT_NE(pixel(a_x - 3, mid), frame_px); // "A" has none
+
+    frame({SDLK_RETURN}); // the typing ends: the grid goes
+    draw();
+    for (int y = GRID_TOP; y < GRID_TOP + GRID_ROWS * GRID_ROW_HEIGHT; y++)
+        EXPECT_TRUE(lit_runs(y, GRID_LEFT, GRID_LEFT + GRID_COLS * GRID_CELL_WIDTH).empty()) << y;
+}
+
+} // namespace
