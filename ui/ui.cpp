@@ -581,7 +581,10 @@ void ui_text_entry_cb()
         edit_rebuild_selection();
         g_editing = 1;
         // Begun with the pad: typed with the pad.
-        if (s_hold_button >= 0 && (w.value_type & FIELD_LETTERS)) s_grid_shown = 1;
+        if (s_hold_button >= 0 && (w.value_type & FIELD_LETTERS)) {
+            s_grid_shown = 1;
+            s_grid_cell = 0;
+        }
     } else if (!s_hold_key && s_hold_button < 0) { // not the key that began the edit
         key = read_typed_key(w.value_type);
         int picked = read_grid_pick(w.value_type);

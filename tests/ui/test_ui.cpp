@@ -922,6 +922,33 @@ TEST_F(Focus, CaptureSlotListensOnceTheActivatingInputIsReleased)
     EXPECT_EQ(ui_capture_listening(slot), 1);
 }
 
+TEST_F(Focus, FieldActivatedWithThePadShowsTheGridAndWaitsForTheRelease)
+{
+    static char name[8] = "Al";
+    WidgetId name_field = NO_WIDGET;
+    declare = [&] { name_field = field("Name", 0, 100, name, FIELD_TEXT, 8); };
+    step({}, {}, SDL_HAT_DOWN);
+    ASSERT_EQ(ui_focused(), name_field);
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(g_editing, 1);
+    EXPECT_EQ(ui_letter_grid_shown(), 1); // at once: begun with the pad
+    step({}, {PAD_ACTIVATE});             // still held: nothing picked
+    EXPECT_STREQ(name, "Al");
+    step({}, {}, SDL_HAT_RIGHT); // released, then "B"
+    step({}, {PAD_ACTIVATE});
+    EXPECT_STREQ(name, "AlB");
+    step({});
+    step({SDLK_RETURN}); // the keyboard ends it as ever
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_EQ(ui_letter_grid_shown(), 0);
+
+    step({});
+    step({SDLK_RETURN}); // begun with a key: no grid
+    EXPECT_EQ(g_editing, 1);
+    EXPECT_EQ(ui_letter_grid_shown(), 0);
+    step({SDLK_ESCAPE});
+}
+
 // ---------------------------------------------------------------- [drawing]
 
 // All-opaque 16 x 16 cells except where a test needs otherwise; a 640 x 480
