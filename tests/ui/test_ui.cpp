@@ -665,6 +665,7 @@ struct Focus : Widgets {
     void TearDown() override
     {
         g_joy = g_prev_joy = JoyState();
+        declare = [] {}; // the test's own may name its locals, gone by now
         click(-50, -50); // a mouse press hides the focus for the next test
         Widgets::TearDown();
     }
