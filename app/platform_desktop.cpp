@@ -89,11 +89,12 @@ void platform_load_user_dir(const char *path)
 
 static int pad_look()
 {
-    int live = platform_live_pad_count();
-    if (live >= 0 && live <= SDL_NumJoysticks()) return SDL_NumJoysticks();
+    int live = platform_live_pad_count(), counted = SDL_NumJoysticks();
+    if (live >= 0 && counted >= 0 && live <= counted) return counted;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
-    return SDL_NumJoysticks();
+    counted = SDL_NumJoysticks();
+    return counted > 0 ? counted : 0;
 }
 
 static SDL_Joystick *pad_open(int index)
