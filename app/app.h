@@ -41,7 +41,7 @@ struct VideoMode {
 
 extern VideoMode g_video;
 extern SDL_Surface *g_screen_surface; // software path: the surface soft_present copies into
-extern SDL_Joystick *g_joystick;      // joystick 0, or null when absent or disabled
+extern SDL_Joystick *g_joystick;      // the open pad, or null when none is or it is disabled
 
 // Defaults, then the file "hwconfig.cfg" read over them when its version is 1.
 void load_hwconfig();
@@ -185,6 +185,8 @@ void sleep_until_frame_due();
 #define JOY_DEADZONE 8000 // an axis counts as pushed only strictly beyond this
 #define JOY_AXES 7
 #define JOY_BUTTONS 32
+#define PAD_AXES_READ 6     // axes 0..5 are sampled
+#define PAD_BUTTONS_READ 16 // buttons 0..15 are sampled, and can be bound
 
 struct MouseState {
     int32_t x, y;        // logical 640 x 480 position
@@ -195,8 +197,9 @@ struct MouseState {
 };
 
 struct JoyState {
-    int32_t axes[JOY_AXES];       // raw axis values -32768..32767; only 0 and 1 sampled
-    int32_t buttons[JOY_BUTTONS]; // 0/1; only 0..3 sampled
+    int32_t axes[JOY_AXES];       // raw axis values -32768..32767; 0..PAD_AXES_READ-1 sampled
+    int32_t buttons[JOY_BUTTONS]; // 0/1; 0..PAD_BUTTONS_READ-1 sampled
+    int32_t hat;                  // d-pad: SDL_HAT_UP, _RIGHT, _DOWN, _LEFT bits
 };
 
 extern uint8_t g_keys[KEY_COUNT];      // 1 while the key is down
@@ -204,10 +207,27 @@ extern uint8_t g_prev_keys[KEY_COUNT]; // the previous frame's g_keys
 extern MouseState g_mouse;
 extern MouseState g_prev_mouse;
 extern JoyState g_joy;
-extern JoyState g_prev_joy; // kept, not consulted by anyone
+extern JoyState g_prev_joy; // the previous frame's g_joy
 
 extern uint8_t g_key_char[KEY_COUNT];  // the character a key types, or 0
 extern char g_key_name[KEY_COUNT][16]; // the name a key is shown by, or ""
+
+// ---------------------------------------------------------------- [game pads]
+
+#define PAD_LOOK_EVERY_US 1000000 // while no pad is open, looking again at most this often
+#define PAD_INDICES_TRIED 16      // the first of these pads the system knows of that opens is used
+
+struct PlatformPads;
+extern const PlatformPads *g_pads; // the platform's calls (g_platform_pads), or a test's own
+extern uint64_t g_pad_looked_at;   // platform clock of the latest look, microseconds; 0 = none yet
+
+// Between frames, out of the frame that draws (a look may start the joystick
+// subsystem afresh): while the joystick is enabled and no pad is open, looks
+// for one at most once every PAD_LOOK_EVERY_US and opens the first that
+// opens. now: platform_microseconds().
+void look_for_pad(uint64_t now);
+// Closes the open pad, if any.
+void close_pad();
 
 void pump_events();
 // Reacts to one window activation event: focus loss pauses the game and slows
@@ -215,6 +235,8 @@ void pump_events();
 void handle_active_event(int gain, int state);
 void sample_keyboard();
 void sample_mouse();
+// The open pad's axes, buttons and d-pad into g_joy, the last frame's into
+// g_prev_joy; a pad pulled out is closed and reads as let go.
 void sample_joystick();
 void init_key_tables();
 
@@ -230,3 +252,20 @@ inline int key_pressed(int key)
 {
     return key >= 0 && key < KEY_COUNT && g_keys[key] && !g_prev_keys[key];
 }
+
+// A pad button newly pressed.
+inline int pad_pressed(int button)
+{
+    return button >= 0 && button < JOY_BUTTONS && g_joy.buttons[button] &&
+           !g_prev_joy.buttons[button];
+}
+// The directions a pad state points in, as SDL_HAT_ bits: its d-pad, and its
+// stick (axes 0 and 1) pushed beyond the dead zone.
+int pad_directions(const JoyState &j);
+// The directions the pad newly points in this frame.
+inline int pad_directions_pressed()
+{
+    return pad_directions(g_joy) & ~pad_directions(g_prev_joy);
+}
+// 1 when any pad button or direction was newly pressed.
+int pad_anything_pressed();

@@ -93,6 +93,7 @@ uint64_t next_frame_delay(FramePacer *p, uint64_t now, int32_t max_fps)
 
 void sleep_until_frame_due()
 {
+    look_for_pad(platform_microseconds()); // its time comes out of the wait
     uint64_t now = platform_microseconds();
     uint64_t wait = next_frame_delay(&g_frame_pacer, now, g_command_line.max_fps);
     if (wait) platform_sleep_microseconds(wait);
@@ -165,21 +166,21 @@ void sample_mouse()
     g_mouse.right_click = !g_mouse.right_down && g_prev_mouse.right_down;
 }
 
-void sample_joystick()
+int pad_directions(const JoyState &j)
 {
-    if (!g_hwconfig.joystick) return;
-    g_prev_joy = g_joy;
-    SDL_JoystickUpdate();
-    // A browser shows a gamepad only after its first button press.
-    if (!g_joystick && SDL_NumJoysticks() > 0) {
-        g_joystick = SDL_JoystickOpen(0);
-        SDL_JoystickEventState(SDL_IGNORE);
-    }
-    if (!g_joystick) return;
-    for (int a = 0; a < 2; a++)
-        g_joy.axes[a] = (int16_t)SDL_JoystickGetAxis(g_joystick, a);
-    for (int b = 0; b < 4; b++)
-        g_joy.buttons[b] = SDL_JoystickGetButton(g_joystick, b) ? 1 : 0;
+    int d = j.hat & (SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT);
+    if (j.axes[0] < -JOY_DEADZONE) d |= SDL_HAT_LEFT;
+    if (j.axes[0] > JOY_DEADZONE) d |= SDL_HAT_RIGHT;
+    if (j.axes[1] < -JOY_DEADZONE) d |= SDL_HAT_UP;
+    if (j.axes[1] > JOY_DEADZONE) d |= SDL_HAT_DOWN;
+    return d;
+}
+
+int pad_anything_pressed()
+{
+    for (int b = 0; b < JOY_BUTTONS; b++)
+        if (pad_pressed(b)) return 1;
+    return pad_directions_pressed() != 0;
 }
 
 static void name_key(int key, const char *name)

@@ -90,6 +90,38 @@ void platform_offer_file(const char *path);
 // The game has ended: the browser says so on the page.
 void platform_game_ended();
 
+// ---------------------------------------------------------------- [game pads]
+
+// The system's game pads, as one record of calls so that a test can put its
+// own in their place (g_pads in app.h). A pad is the system's handle.
+struct PlatformPads {
+    // Looks for pads plugged in since the joystick subsystem started, and
+    // returns how many the system knows of now. Where the system counts pads
+    // only when that subsystem starts (classic SDL 1.2, and the compatibility
+    // layer over SDL 2 when SDL 2 has seen more pads than it), it starts the
+    // subsystem afresh, which closes every open pad; the browser counts them
+    // live. Called only while no pad is open.
+    int (*look)();
+    SDL_Joystick *(*open)(int index); // null when it cannot be opened
+    void (*close)(SDL_Joystick *pad);
+    // 0 once an open pad has been pulled out; 1 where the system cannot tell
+    // (classic SDL 1.2 on Windows).
+    int (*attached)(SDL_Joystick *pad);
+    void (*update)();                             // reads the pads' current state
+    int (*axis)(SDL_Joystick *pad, int axis);     // -32768..32767
+    int (*button)(SDL_Joystick *pad, int button); // 0 or 1
+    // The d-pad as SDL_HAT_ bits: hat 0 on the desktop; in the browser, whose
+    // hats are always centred, the standard gamepad's buttons 12 to 15.
+    int (*hat)(SDL_Joystick *pad);
+};
+
+extern const PlatformPads g_platform_pads;
+
+// The desktops' own part of their pads: how many pads the system under SDL
+// sees now, or -1 where it cannot be told (Linux asks SDL 2 under the
+// compatibility layer; Windows cannot).
+int platform_live_pad_count();
+
 // ---------------------------------------------------------------- [files and folders]
 
 // 1 when a file (or folder) of that name exists.

@@ -113,3 +113,48 @@ void platform_load_user_dir(const char *path)
 {
     (void)path;
 }
+
+// ---------------------------------------------------------------- [game pads]
+
+static int pad_look()
+{
+    int live = platform_live_pad_count(), counted = SDL_NumJoysticks();
+    if (live >= 0 && counted >= 0 && live <= counted) return counted;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
+    counted = SDL_NumJoysticks();
+    return counted > 0 ? counted : 0;
+}
+
+static SDL_Joystick *pad_open(int index)
+{
+    SDL_Joystick *pad = SDL_JoystickOpen(index);
+    if (pad) SDL_JoystickEventState(SDL_IGNORE); // read by polling, never queued
+    return pad;
+}
+
+// The compatibility layer keeps its own list from when the subsystem
+// started; SDL 2 under it drops a pad pulled out from its live count.
+static int pad_attached(SDL_Joystick *pad)
+{
+    int live = platform_live_pad_count();
+    return live < 0 || SDL_JoystickIndex(pad) < live;
+}
+
+static int pad_axis(SDL_Joystick *pad, int axis)
+{
+    return axis < SDL_JoystickNumAxes(pad) ? SDL_JoystickGetAxis(pad, axis) : 0;
+}
+
+static int pad_button(SDL_Joystick *pad, int button)
+{
+    return button < SDL_JoystickNumButtons(pad) && SDL_JoystickGetButton(pad, button) ? 1 : 0;
+}
+
+static int pad_hat(SDL_Joystick *pad)
+{
+    return SDL_JoystickNumHats(pad) > 0 ? SDL_JoystickGetHat(pad, 0) : 0;
+}
+
+const PlatformPads g_platform_pads = {pad_look,           pad_open, SDL_JoystickClose, pad_attached,
+                                      SDL_JoystickUpdate, pad_axis, pad_button,        pad_hat};

@@ -3,6 +3,7 @@
 // check, and saved files made durable with fsync.
 #include "app/platform.h"
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -153,4 +154,19 @@ int platform_run_self(const char *option, int timeout_ms, char *why, size_t why_
         snprintf(why, why_size, "it ended with exit code %d%s%s", WEXITSTATUS(status),
                  line[0] ? ": " : "", line);
     return 0;
+}
+
+// The compatibility layer runs over SDL 2, whose count of pads follows them
+// as they come and go; classic SDL 1.2 has no SDL 2 under it.
+int platform_live_pad_count()
+{
+    typedef int (*CountCall)();
+    static CountCall count;
+    static int looked;
+    if (!looked) {
+        looked = 1;
+        void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (sdl2) count = (CountCall)dlsym(sdl2, "SDL_NumJoysticks");
+    }
+    return count ? count() : -1;
 }

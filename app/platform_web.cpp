@@ -5,6 +5,7 @@
 // browser shares with Linux are in platform_posix.cpp, and the pure helpers
 // in platform_web_host.cpp.
 #include "app/platform.h"
+#include "app/app.h"
 #include "app/platform_web_host.h"
 #include "persist/files.h"
 
@@ -48,6 +49,11 @@ EM_JS(void, web_offer_file, (const char *path), { Module.quambrelOfferFile(UTF8T
 
 EM_JS(void, web_game_ended, (), { Module.quambrelGameEnded(); });
 
+EM_JS(int, web_pad_attached, (int index), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    return pads[index] && pads[index].connected ? 1 : 0;
+});
+
 int platform_choose_renderer(int configured_opengl, int configured)
 {
     (void)configured;
@@ -83,6 +89,7 @@ void platform_ask_paced_swaps() {}
 
 void platform_end_frame()
 {
+    look_for_pad(platform_microseconds());
     g_frame_shown = 1;
     web_wait_animation_frame();
 }
@@ -121,6 +128,46 @@ void platform_game_ended()
 {
     web_game_ended();
 }
+
+// ---------------------------------------------------------------- [game pads]
+// SDL's browser emulation reads the Gamepad API afresh on every call.
+
+static int pad_look()
+{
+    return SDL_NumJoysticks(); // the page's slots, empty ones too
+}
+
+static SDL_Joystick *pad_open(int index)
+{
+    SDL_Joystick *pad = SDL_JoystickOpen(index);
+    if (pad) SDL_JoystickEventState(SDL_IGNORE);
+    return pad;
+}
+
+static int pad_attached(SDL_Joystick *pad)
+{
+    return web_pad_attached(SDL_JoystickIndex(pad));
+}
+
+static int pad_axis(SDL_Joystick *pad, int axis)
+{
+    return SDL_JoystickGetAxis(pad, axis);
+}
+
+static int pad_button(SDL_Joystick *pad, int button)
+{
+    return SDL_JoystickGetButton(pad, button) ? 1 : 0;
+}
+
+// The standard gamepad's d-pad: buttons 12 up, 13 down, 14 left, 15 right.
+static int pad_hat(SDL_Joystick *pad)
+{
+    return (pad_button(pad, 12) ? SDL_HAT_UP : 0) | (pad_button(pad, 13) ? SDL_HAT_DOWN : 0) |
+           (pad_button(pad, 14) ? SDL_HAT_LEFT : 0) | (pad_button(pad, 15) ? SDL_HAT_RIGHT : 0);
+}
+
+const PlatformPads g_platform_pads = {pad_look,           pad_open, SDL_JoystickClose, pad_attached,
+                                      SDL_JoystickUpdate, pad_axis, pad_button,        pad_hat};
 
 int platform_open_link(const char *address)
 {

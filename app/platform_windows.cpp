@@ -302,3 +302,9 @@ int platform_absolute_path(const char *path, char *out, size_t size)
     DWORD n = GetFullPathNameA(path, (DWORD)size, out, NULL);
     return n > 0 && n < size ? 0 : -1;
 }
+
+// Classic SDL 1.2 neither counts pads live nor tells a pulled-out one.
+int platform_live_pad_count()
+{
+    return -1;
+}

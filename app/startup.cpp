@@ -418,10 +418,7 @@ int run_game()
     }
     g_opened_video = g_video;
 
-    if (g_hwconfig.joystick && SDL_NumJoysticks() > 0) {
-        g_joystick = SDL_JoystickOpen(0);
-        SDL_JoystickEventState(SDL_IGNORE);
-    }
+    look_for_pad(platform_microseconds());
 
     load_font();
     load_title_backdrop(TITLE_BACKDROP_SLOT);
@@ -434,7 +431,7 @@ int run_game()
     save_hwconfig();
 
     platform_minimise_window();
-    if (g_hwconfig.joystick && g_joystick && SDL_JoystickOpened(0)) SDL_JoystickClose(g_joystick);
+    close_pad();
     if (g_hwconfig.sound) SDL_CloseAudio();
     SDL_Quit();
     platform_game_ended();

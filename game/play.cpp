@@ -129,25 +129,47 @@ void run_game_step()
     }
 }
 
+int free_pad_button_pressed(int32_t a, int32_t b)
+{
+    const int32_t buttons[2] = {a, b};
+    for (int32_t button : buttons) {
+        if (!pad_pressed(button)) continue;
+        int bound = 0;
+        for (int c = 0; c < CONTROL_COUNT; c++)
+            if (g_control_buttons[c] == button) bound = 1;
+        if (!bound) return 1;
+    }
+    return 0;
+}
+
 void handle_game_widgets()
 {
     const GameWidgets &w = g_game_widgets;
     int exit_used = ui_activated(w.exit);
-    // Once the game has been over for a second, any new key does what "Exit" does.
-    if (g_game_over && g_level_timer <= GAME_OVER_KEY_TIMER)
+    int pad_exit = free_pad_button_pressed(PAD_EXIT_A, PAD_EXIT_B);
+    int pad_pause = free_pad_button_pressed(PAD_PAUSE_A, PAD_PAUSE_B);
+    if (g_exit_state == EXIT_PLAYING) {
+        exit_used |= pad_exit;
+        if (pad_pause && !g_game_over) g_paused = !g_paused;
+    }
+    // Once the game has been over for a second, any new key or pad button
+    // does what "Exit" does.
+    if (g_game_over && g_level_timer <= GAME_OVER_KEY_TIMER) {
         for (int k = 0; k < KEY_COUNT; k++)
             if (g_keys[k] && !g_prev_keys[k]) exit_used = 1;
+        if (pad_anything_pressed()) exit_used = 1;
+    }
     if (exit_used) {
         g_paused = 1;
         g_exit_state = g_game_over ? EXIT_LEAVING : EXIT_ASKING;
         ui_clear_activated(w.exit);
     }
     // "Yes" and "No" are NO_WIDGET in the frames that did not declare them.
-    if (ui_activated(w.yes)) {
+    if (ui_activated(w.yes) || (g_exit_state == EXIT_ASKING && pad_exit)) {
         g_exit_state = EXIT_LEAVING;
         ui_clear_activated(w.yes);
     }
-    if (ui_activated(w.no)) {
+    if (ui_activated(w.no) || (g_exit_state == EXIT_ASKING && pad_pause)) {
         g_exit_state = EXIT_PLAYING; // still paused
         ui_clear_activated(w.no);
     }
@@ -258,6 +280,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
 {
     set_view(0, 0, 640, 480);
     ui_begin_frame();
+    ui_no_focus(); // the arrows, Space and the pad steer the piece
     declare_game_widgets();
     pump_events();
     sample_keyboard();

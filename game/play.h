@@ -30,6 +30,17 @@
 // Steps the "GAME OVER" message waits before any key leaves the game.
 #define GAME_OVER_KEY_TIMER 150
 
+// Pad buttons of the game screen besides the controls, each answering only
+// while no control is bound to it: the pause toggle, which also answers
+// "No" to "Exit Game?", and "Exit", which asks the question and answers
+// "Yes" to it. Two of each, for the places pads put their Start and their
+// Back or Select: 7 and 6 on most pads under SDL, 9 and 8 on the browser's
+// standard gamepad.
+#define PAD_PAUSE_A 7
+#define PAD_PAUSE_B 9
+#define PAD_EXIT_A 6
+#define PAD_EXIT_B 8
+
 extern const Vec3 HINT_ANCHOR; // (10, 15, 0): the world point the hints hang from
 
 // The widgets of the screen's latest declaration.
@@ -71,8 +82,12 @@ int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
 // and "No", into g_game_widgets.
 void declare_game_widgets();
 // The screen's reactions to its widgets after ui_update: "Exit", "Yes", "No",
-// and any key once the game has been over for a second.
+// their pad buttons, and any key or pad button once the game has been over
+// for a second.
 void handle_game_widgets();
+// 1 when one of the two pad buttons was newly pressed and no control is
+// bound to it.
+int free_pad_button_pressed(int32_t a, int32_t b);
 
 // Enters a finished game into its table, shifting the lower entries down; a
 // new score ranks above equal older ones. The entry gets the remembered

@@ -34,7 +34,7 @@
 #define TABLE_SCORES 200
 #define TABLE_BONUSES 240
 
-#define JOY_BUTTONS_USED 4 // buttons 0..3 are sampled
+#define JOY_BUTTONS_USED PAD_BUTTONS_READ // the buttons sampled
 
 // One buffer serves every file; the score file is the largest.
 static uint8_t file_bytes[SCORE_FILE_SIZE];

@@ -59,6 +59,12 @@ void colour_editor_declare(int32_t *picked)
         char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
         w.number[k] = ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
     }
+    assert(*picked >= 0 && *picked < EDITOR_COLOURS);
+    for (int s = 0; s < SLIDER_COUNT; s++) {
+        w.channel[s] = colour_channel(g_block_colours[*picked], s);
+        w.slider[s] = ui_slider(SLIDER_WIDTH / 16, SLIDER_HEIGHT / 16, SLIDER_LEFT, slider_top(s),
+                                16, &w.channel[s], 0, 255, SLIDER_KEY_STEP);
+    }
 }
 
 void colour_editor_react(int32_t picked)
@@ -71,6 +77,11 @@ void colour_editor_react(int32_t picked)
             colour =
                 with_colour_channel(colour, c, colour_channel(g_default_block_colours[picked], c));
         ui_clear_activated(reset);
+    }
+    for (int s = 0; s < SLIDER_COUNT; s++) {
+        if (!ui_activated(g_editor_widgets.slider[s])) continue;
+        colour = with_colour_channel(colour, s, g_editor_widgets.channel[s]);
+        ui_clear_activated(g_editor_widgets.slider[s]);
     }
     if (!g_mouse.left_down) return;
     // Every frame while held, so that dragging moves the handles along.
@@ -144,6 +155,7 @@ void colour_editor()
         pump_events();
         sample_keyboard();
         sample_mouse();
+        sample_joystick();
         ui_update();
         colour_editor_react(picked);
 

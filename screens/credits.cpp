@@ -90,6 +90,7 @@ void credits_screen()
         pump_events();
         sample_keyboard();
         sample_mouse();
+        sample_joystick();
         ui_update();
         credits_react();
 

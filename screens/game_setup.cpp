@@ -43,6 +43,7 @@ void game_setup_screen()
         pump_events();
         sample_keyboard();
         sample_mouse();
+        sample_joystick();
         ui_update();
         // play_game resets the widgets when it starts and ends, which clears
         // "Start"; the frame after it declares this screen's widgets again.

@@ -156,6 +156,7 @@ int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
         pump_events();
         sample_keyboard();
         sample_mouse();
+        sample_joystick();
         high_scores_input(&v);
 
         clear_frame();

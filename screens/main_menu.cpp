@@ -44,7 +44,7 @@ static const MenuButton MENU[MENU_BUTTONS] = {
 
 WidgetId g_menu_buttons[MENU_BUTTONS];
 
-static void declare_menu()
+void main_menu_declare()
 {
     for (int i = 0; i < MENU_BUTTONS; i++)
         g_menu_buttons[i] = ui_plain_button(MENU[i].label, MENU[i].cols, CENTRED, MENU[i].y,
@@ -76,10 +76,11 @@ void main_menu_frame(MenuScreenRunner run_screen)
 {
     set_view(0, 0, 640, 480);
     ui_begin_frame();
-    declare_menu();
+    main_menu_declare();
     pump_events();
     sample_keyboard();
     sample_mouse();
+    sample_joystick();
     ui_update();
 
     for (int i = MENU_CREDITS; i <= MENU_START_GAME; i++) {

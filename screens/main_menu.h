@@ -22,6 +22,8 @@ typedef void (*MenuScreenRunner)(int button);
 // The buttons of the menu's latest declaration, by MENU_ number.
 extern WidgetId g_menu_buttons[MENU_BUTTONS];
 
+// The menu's buttons, into g_menu_buttons.
+void main_menu_declare();
 // The whole menu, from start-up: returns when the player leaves or the
 // window is closed, after saving the three files.
 void main_menu();

@@ -69,12 +69,12 @@ void options_declare()
     OptionsWidgets &w = g_options_widgets;
     w.back = ui_back_button("Back");
     for (int k = 0; k < CONTROL_COUNT; k++)
-        w.key_slot[k] = ui_colour_button(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k,
-                                         16, SLOT_GREY, SLOT_GREY, SLOT_GREY);
+        w.key_slot[k] = ui_capture_slot(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 16,
+                                        SLOT_GREY, SLOT_GREY, SLOT_GREY);
     for (int j = 0; j < JOY_SLOT_COUNT; j++)
-        w.joy_slot[j] = ui_colour_button(slot, SLOT_CELLS, JOY_COLUMN,
-                                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16,
-                                         SLOT_GREY, SLOT_GREY, SLOT_GREY);
+        w.joy_slot[j] = ui_capture_slot(slot, SLOT_CELLS, JOY_COLUMN,
+                                        SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16,
+                                        SLOT_GREY, SLOT_GREY, SLOT_GREY);
     w.auto_pause = ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
     w.level_delay = ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
     w.edit_colours = ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
@@ -88,13 +88,14 @@ void options_declare()
 int options_react()
 {
     // A slot has no callback, so it stays activated (and lit) until a key or
-    // button held ends its capture, or a mouse press or Escape cancels it.
+    // button held ends its capture, or a mouse press or Escape cancels it. It
+    // listens once the key or button that activated it is released.
     const OptionsWidgets &w = g_options_widgets;
     for (int k = 0; k < CONTROL_COUNT; k++)
-        if (ui_activated(w.key_slot[k]) && capture_key(&g_control_keys[k]))
+        if (ui_capture_listening(w.key_slot[k]) && capture_key(&g_control_keys[k]))
             ui_clear_activated(w.key_slot[k]);
     for (int j = 0; j < JOY_SLOT_COUNT; j++)
-        if (ui_activated(w.joy_slot[j]) &&
+        if (ui_capture_listening(w.joy_slot[j]) &&
             capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
             ui_clear_activated(w.joy_slot[j]);
     if (full_screen_shown != full_screen_declared && platform_window_resizes())

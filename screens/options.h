@@ -2,14 +2,15 @@
 // the two game options, and the way into the colour editor.
 #pragma once
 
+#include "app/app.h"
 #include "persist/settings.h"
 #include "ui/ui.h"
 
 #include <stdint.h>
 
 #define JOY_SLOT_COUNT 3
-#define JOY_FIRST_CONTROL 4 // only Rotate Left, Rotate Right and Drop have buttons
-#define CAPTURE_BUTTONS 4   // joystick buttons 0..3 can be bound
+#define JOY_FIRST_CONTROL 4              // only Rotate Left, Rotate Right and Drop have buttons
+#define CAPTURE_BUTTONS PAD_BUTTONS_READ // every button sampled can be bound
 
 // The widgets of the screen's latest declaration.
 struct OptionsWidgets {
@@ -27,8 +28,9 @@ extern OptionsWidgets g_options_widgets;
 // the highest held key with a name becomes *binding, a held key without one
 // changes nothing.
 int capture_key(int32_t *binding);
-// A waiting joystick slot: ends once a button 0..3 is held, the highest held
-// one becoming *binding; returns 0 and keeps waiting while none is.
+// A waiting joystick slot: ends once a button below CAPTURE_BUTTONS is held,
+// the highest held one becoming *binding; returns 0 and keeps waiting while
+// none is.
 int capture_button(int32_t *binding);
 // The name a key is shown by; "" for a code outside the key table.
 const char *key_display_name(int32_t code);

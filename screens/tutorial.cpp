@@ -269,7 +269,7 @@ int tutorial_key_leaves()
     if (g_tutorial_clock < TUTORIAL_ANY_KEY) return 0;
     for (int k = 0; k < KEY_COUNT; k++)
         if (key_pressed(k)) return 1;
-    return 0;
+    return pad_anything_pressed();
 }
 
 // ---------------------------------------------------------------- [the screen]
@@ -291,6 +291,7 @@ void tutorial_screen()
     while (!leave && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         ui_begin_frame();
+        ui_no_focus(); // the arrows and the pad are the game's controls here too
         WidgetId exit_button = ui_back_button("Exit");
         ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
         pump_events();
@@ -298,7 +299,9 @@ void tutorial_screen()
         sample_mouse();
         sample_joystick();
         ui_update();
-        leave = ui_activated(exit_button) || tutorial_key_leaves();
+        leave = ui_activated(exit_button) || tutorial_key_leaves() ||
+                free_pad_button_pressed(PAD_EXIT_A, PAD_EXIT_B);
+        if (free_pad_button_pressed(PAD_PAUSE_A, PAD_PAUSE_B)) g_paused = !g_paused;
 
         run_due_steps(&step_clock, SDL_GetTicks(), tutorial_step_unless_paused);
 

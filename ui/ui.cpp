@@ -2,7 +2,9 @@
 // callbacks, drawing as font glyphs, and the line editor of text fields.
 #include "ui/ui.h"
 #include "app/app.h"
+#include "render/render.h"
 #include "render/text.h"
+#include "render/textures.h"
 
 #include <assert.h>
 #include <ctype.h>
@@ -36,6 +38,19 @@ static_assert(MAX_WIDGETS < (1 << ID_INDEX_BITS), "a handle holds every index + 
 static uint32_t s_generation; // 0..ID_GENERATIONS - 1
 
 static int32_t declared_state = WIDGET_NORMAL; // the helpers' state: ui_begin_disabled
+
+// Focus, kept from frame to frame by table index: a screen declares the same
+// widgets in the same order every frame.
+static int32_t s_focus = -1;  // table index of the focused widget; -1 = none
+static int32_t s_focus_shown; // 1 once the player moved the focus, until a mouse press
+static int32_t s_no_focus;    // 1 when this frame's screen keeps the keys (ui_no_focus)
+static int32_t s_hold_key;    // key that made the latest activation, while still down; 0 = none
+static int32_t s_hold_button = -1; // pad button likewise; -1 = none
+
+#define FOCUS_FRAME 2 // thickness of the focus frame and its gap to the widget, logical pixels
+
+static int32_t s_grid_shown; // 1 while a field is edited with the pad: the letter grid
+static int32_t s_grid_cell;  // its selected cell, row by row: 0..GRID_COLS * GRID_ROWS - 1
 
 static int key_down(int key)
 {
@@ -104,6 +119,12 @@ void ui_begin_frame()
     s_widget_count = 0;
     s_generation = (s_generation + 1) % ID_GENERATIONS;
     declared_state = WIDGET_NORMAL; // an unbalanced ui_begin_disabled ends here
+    s_no_focus = 0;
+}
+
+void ui_no_focus()
+{
+    s_no_focus = 1;
 }
 
 WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, int32_t x,
@@ -137,6 +158,8 @@ WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, 
     w.max = max;
     w.callback = callback;
     w.parent = parent_index;
+    w.pad_button = -1;
+    w.holds_input = 0;
     return make_id(s_widget_count - 1);
 }
 
@@ -153,6 +176,8 @@ WidgetId ui_spacer()
     w.callback = nullptr;
     w.value_ptr = nullptr;
     w.parent = -1;
+    w.pad_button = -1;
+    w.holds_input = 0;
     return make_id(s_widget_count - 1);
 }
 
@@ -164,6 +189,10 @@ void ui_reset()
     // An edit ends with its screen; otherwise the next screen's hotkeys
     // would stay dead until the next click.
     g_editing = 0;
+    s_grid_shown = 0;
+    s_focus = -1; // the next screen starts on its first widget, if the focus is shown
+    s_hold_key = 0;
+    s_hold_button = -1;
 }
 
 // ---------------------------------------------------------------- [widget kinds]
@@ -184,7 +213,27 @@ WidgetId ui_colour_button(const char *label, int32_t cols, int32_t x, int32_t y,
 
 WidgetId ui_back_button(const char *label)
 {
-    return ui_plain_button(label, 4, 0, 0, 16, SDLK_ESCAPE);
+    WidgetId id = ui_plain_button(label, 4, 0, 0, 16, SDLK_ESCAPE);
+    Widget *w = ui_widget(id);
+    if (w) w->pad_button = PAD_BACK;
+    return id;
+}
+
+WidgetId ui_capture_slot(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                         float r, float g, float b)
+{
+    WidgetId id = ui_colour_button(label, cols, x, y, size, r, g, b);
+    Widget *w = ui_widget(id);
+    if (w) w->holds_input = 1;
+    return id;
+}
+
+WidgetId ui_slider(int32_t cols, int32_t rows, int32_t x, int32_t y, int32_t size, int32_t *value,
+                   int32_t min, int32_t max, int32_t step)
+{
+    assert(min <= max && step > 0);
+    return ui_button("", WIDGET_SLIDER, cols, rows, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0,
+                     declared_state, 0, value, 0, 0, step, min, max, nullptr, NO_WIDGET);
 }
 
 WidgetId ui_toggle(const char *label, int32_t cols, int32_t x, int32_t y, int32_t hotkey,
@@ -263,7 +312,19 @@ static void update_pointer(int i)
     if (g_pressed_widget == i && (g_mouse.left_click || (g_mouse.left_down && w.repeat))) {
         w.activated = 1;
         g_edit_cursor = col;
+        s_hold_key = 0;
+        s_hold_button = -1;
     }
+}
+
+// Activation by a key or pad button, which the widget holds until it is released.
+static void activate_held(Widget &w, int32_t key, int32_t button)
+{
+    clear_all_activations();
+    w.activated = 1;
+    g_edit_cursor = -1;
+    s_hold_key = key;
+    s_hold_button = button;
 }
 
 static void update_hotkey(Widget &w)
@@ -271,25 +332,155 @@ static void update_hotkey(Widget &w)
     if (!key_down(w.hotkey)) return;
     if (g_prev_keys[w.hotkey] && !w.repeat) return;
     if (w.hotkey_mod != 0 && !key_down(w.hotkey_mod)) return;
-    clear_all_activations();
-    w.activated = 1;
-    g_edit_cursor = -1;
+    activate_held(w, w.hotkey, -1);
 }
+
+// ---------------------------------------------------------------- [focus]
+
+static int focusable(int i)
+{
+    return i >= 0 && i < s_widget_count && s_widgets[i].state != WIDGET_DISABLED;
+}
+
+// The enabled widgets by place, top to bottom, then left to right, then in
+// the order declared.
+static int focus_order(int32_t order[MAX_WIDGETS])
+{
+    int n = 0;
+    for (int i = 0; i < s_widget_count; i++) {
+        if (!focusable(i)) continue;
+        const Widget &w = s_widgets[i];
+        int k = n++;
+        for (; k > 0; k--) {
+            const Widget &o = s_widgets[order[k - 1]];
+            if (o.y < w.y || (o.y == w.y && o.x <= w.x)) break;
+            order[k] = order[k - 1];
+        }
+        order[k] = i;
+    }
+    return n;
+}
+
+int ui_focus_order(WidgetId order[MAX_WIDGETS])
+{
+    int32_t indices[MAX_WIDGETS];
+    int n = focus_order(indices);
+    for (int k = 0; k < n; k++)
+        order[k] = make_id(indices[k]);
+    return n;
+}
+
+WidgetId ui_focused()
+{
+    return s_no_focus || !focusable(s_focus) ? NO_WIDGET : make_id(s_focus);
+}
+
+// One step along the focus order, wrapping; from nothing forward to the
+// first widget, back to the last.
+static void move_focus(int step)
+{
+    int32_t order[MAX_WIDGETS];
+    int n = focus_order(order);
+    s_focus_shown = 1;
+    if (n == 0) {
+        s_focus = -1;
+        return;
+    }
+    int k = -1;
+    for (int j = 0; j < n; j++)
+        if (order[j] == s_focus) k = j;
+    k = k < 0 ? (step > 0 ? 0 : n - 1) : (k + step + n) % n;
+    s_focus = order[k];
+}
+
+// A focused slider's value one step along, snapped to the steps and to its ends.
+static void slide(Widget &w, int dir)
+{
+    int32_t *v = (int32_t *)w.value_ptr;
+    if (!v) return;
+    int32_t step = w.value, off = *v - w.min;
+    int32_t x = dir > 0 ? *v - off % step + step : (off % step ? *v - off % step : *v - step);
+    if (x < w.min) x = w.min;
+    if (x > w.max) x = w.max;
+    if (x == *v) return;
+    *v = x;
+    w.activated = 1;
+}
+
+static int holding_widget()
+{
+    for (int i = 0; i < s_widget_count; i++)
+        if (s_widgets[i].holds_input && s_widgets[i].activated) return 1;
+    return 0;
+}
+
+// The focus keys and the pad on a screen that lets them walk its widgets.
+static void walk_focus()
+{
+    if (!focusable(s_focus)) s_focus = -1;
+    if (s_focus < 0 && s_focus_shown) move_focus(1);
+
+    int shift = key_down(SDLK_LSHIFT), tab = key_pressed(SDLK_TAB);
+    int dirs = pad_directions_pressed();
+    int back = key_pressed(SDLK_UP) || (tab && shift) || (dirs & SDL_HAT_UP);
+    int forth = key_pressed(SDLK_DOWN) || (tab && !shift) || (dirs & SDL_HAT_DOWN);
+    int left = key_pressed(SDLK_LEFT) || (dirs & SDL_HAT_LEFT);
+    int right = key_pressed(SDLK_RIGHT) || (dirs & SDL_HAT_RIGHT);
+    if (s_focus >= 0 && s_widgets[s_focus].kind == WIDGET_SLIDER) {
+        if (left != right) slide(s_widgets[s_focus], right ? 1 : -1);
+        left = right = 0;
+    }
+    back |= left;
+    forth |= right;
+    if (back != forth) move_focus(forth ? 1 : -1);
+
+    if (s_focus >= 0 && s_widgets[s_focus].kind != WIDGET_SLIDER) {
+        int32_t key = key_pressed(SDLK_RETURN)  ? SDLK_RETURN
+                      : key_pressed(SDLK_SPACE) ? SDLK_SPACE
+                                                : 0;
+        if (key)
+            activate_held(s_widgets[s_focus], key, -1);
+        else if (pad_pressed(PAD_ACTIVATE))
+            activate_held(s_widgets[s_focus], 0, PAD_ACTIVATE);
+    }
+    for (int i = 0; i < s_widget_count; i++) {
+        Widget &w = s_widgets[i];
+        if (focusable(i) && w.pad_button >= 0 && pad_pressed(w.pad_button))
+            activate_held(w, 0, w.pad_button);
+    }
+}
+
+int ui_capture_listening(WidgetId id)
+{
+    const Widget *w = ui_widget(id);
+    return w && w->holds_input && w->activated && !s_hold_key && s_hold_button < 0;
+}
+
+// ---------------------------------------------------------------- [update]
 
 void ui_update()
 {
+    if (s_hold_key && !key_down(s_hold_key)) s_hold_key = 0;
+    if (s_hold_button >= 0 && !g_joy.buttons[s_hold_button]) s_hold_button = -1;
     if (g_mouse.left_down) {
         // A press anywhere ends editing and every earlier activation.
         clear_all_activations();
         g_editing = 0;
+        s_grid_shown = 0;
+        if (!g_prev_mouse.left_down) { // and hides the focus: the player took the mouse
+            s_focus_shown = 0;
+            s_focus = -1;
+        }
     }
+    if (!s_no_focus && !g_editing && !holding_widget()) walk_focus();
     for (int i = 0; i < s_widget_count; i++) {
         Widget &w = s_widgets[i];
         if (w.state == WIDGET_DISABLED) continue;
         if (w.repeat) w.activated = 0;
         w.state = base_state(w);
-        update_pointer(i);
+        if (w.kind != WIDGET_SLIDER) update_pointer(i); // the screen drags its sliders
         if (!g_editing) update_hotkey(w);
+        if (i == s_focus && !s_no_focus && w.state < WIDGET_HOVERED) w.state = WIDGET_HOVERED;
         if (w.activated) w.state = WIDGET_PRESSED;
         if (w.parent >= 0 && w.parent < MAX_WIDGETS && s_widgets[w.parent].state < w.state)
             s_widgets[w.parent].state = w.state;
@@ -389,8 +580,15 @@ void ui_text_entry_cb()
         if (g_edit_cursor == -1) g_edit_cursor = g_edit_anchor = edit_length();
         edit_rebuild_selection();
         g_editing = 1;
-    } else {
+        // Begun with the pad: typed with the pad.
+        if (s_hold_button >= 0 && (w.value_type & FIELD_LETTERS)) {
+            s_grid_shown = 1;
+            s_grid_cell = 0;
+        }
+    } else if (!s_hold_key && s_hold_button < 0) { // not the key that began the edit
         key = read_typed_key(w.value_type);
+        int picked = read_grid_pick(w.value_type);
+        if (picked != EDIT_NOTHING) key = picked;
     }
     int32_t len = edit_length();
     if (g_edit_cursor > len) g_edit_cursor = len;
@@ -423,12 +621,61 @@ void ui_text_entry_cb()
             }
         }
         // Escape keeps what was typed: the value already holds it.
-        if (key_pressed(SDLK_RETURN) || key_pressed(SDLK_ESCAPE)) {
+        if (key == EDIT_END || key_pressed(SDLK_RETURN) || key_pressed(SDLK_ESCAPE)) {
             w.activated = 0;
             g_editing = 0;
+            s_grid_shown = 0;
         }
     }
     write_back(w);
+}
+
+// ---------------------------------------------------------------- [letter grid]
+
+#define GRID_CELLS (GRID_COLS * GRID_ROWS)
+#define GRID_SPACE_CELL (GRID_CELLS - 3)
+#define GRID_DELETE_CELL (GRID_CELLS - 2)
+#define GRID_DONE_CELL (GRID_CELLS - 1)
+static_assert(26 + 10 + 3 == GRID_CELLS, "letters, digits and three commands fill the grid");
+
+// What picking a cell types.
+static int grid_code(int32_t cell)
+{
+    if (cell < 26) return 'A' + cell;
+    if (cell < 36) return '0' + cell - 26;
+    if (cell == GRID_SPACE_CELL) return ' ';
+    return cell == GRID_DELETE_CELL ? EDIT_BACKSPACE : EDIT_END;
+}
+
+int ui_letter_grid_shown()
+{
+    return s_grid_shown && g_editing;
+}
+
+int read_grid_pick(int32_t value_type)
+{
+    if (!(value_type & FIELD_LETTERS)) return EDIT_NOTHING;
+    if (!s_grid_shown) {
+        if (pad_anything_pressed()) {
+            s_grid_shown = 1;
+            s_grid_cell = 0;
+        }
+        return EDIT_NOTHING;
+    }
+    int dirs = pad_directions_pressed();
+    int32_t row = s_grid_cell / GRID_COLS, col = s_grid_cell % GRID_COLS;
+    if (dirs & SDL_HAT_LEFT) col = (col + GRID_COLS - 1) % GRID_COLS;
+    if (dirs & SDL_HAT_RIGHT) col = (col + 1) % GRID_COLS;
+    if (dirs & SDL_HAT_UP) row = (row + GRID_ROWS - 1) % GRID_ROWS;
+    if (dirs & SDL_HAT_DOWN) row = (row + 1) % GRID_ROWS;
+    s_grid_cell = row * GRID_COLS + col;
+    if (pad_pressed(PAD_ACTIVATE)) {
+        int code = grid_code(s_grid_cell);
+        if (code == ' ' && !(value_type & FIELD_SPACE)) return EDIT_NOTHING;
+        if (code >= '0' && code <= '9' && !(value_type & FIELD_DIGITS)) return EDIT_NOTHING;
+        return code;
+    }
+    return pad_pressed(PAD_BACK) ? EDIT_BACKSPACE : EDIT_NOTHING;
 }
 
 // ---------------------------------------------------------------- [line editor]
@@ -576,6 +823,78 @@ static void draw_field(int i, float t)
         draw_glyph('_', cx, y, w.size, r, g, b, 1);
 }
 
+static void flat_rect(float left, float top, float right, float bottom, float r, float g, float b)
+{
+    Quad q;
+    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    for (int i = 0; i < 4; i++) {
+        q.x[i] = view_x(xs[i]);
+        q.y[i] = view_y(ys[i]);
+        q.u[i] = i == 1 || i == 2 ? 1.0f : 0.0f;
+        q.v[i] = i >= 2 ? 1.0f : 0.0f;
+        q.r[i] = r;
+        q.g[i] = g;
+        q.b[i] = b;
+        q.a[i] = 1.0f;
+    }
+    draw_quad(q, WHITE_SLOT, QUAD_TINT);
+}
+
+static void draw_frame(float left, float top, float right, float bottom)
+{
+    const float f = FOCUS_FRAME;
+    flat_rect(left, top, right, top + f, 1, 1, 0);
+    flat_rect(left, bottom - f, right, bottom, 1, 1, 0);
+    flat_rect(left, top + f, left + f, bottom - f, 1, 1, 0);
+    flat_rect(right - f, top + f, right, bottom - f, 1, 1, 0);
+}
+
+// A yellow frame around what the widget shows: its label, a field's text
+// bar, a slider's box.
+static void draw_focus_frame(const Widget &w)
+{
+    int32_t label = (int32_t)strlen(w.label);
+    int32_t cells = w.kind == WIDGET_FIELD    ? (w.rows == 1 ? label : 0) + w.max_len
+                    : w.kind == WIDGET_SLIDER ? w.cols
+                    : label < w.cols          ? label
+                                              : w.cols;
+    int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
+    const float f = FOCUS_FRAME;
+    draw_frame((float)w.x - 2 * f, (float)w.y - 2 * f, (float)(w.x + cells * w.size) + 2 * f,
+               (float)(w.y + rows * w.size) + 2 * f);
+}
+
+// On a dark panel, each cell's text centred in its cell, the selected one
+// bright and framed.
+static void draw_letter_grid()
+{
+    const float f = FOCUS_FRAME;
+    flat_rect(GRID_LEFT - 4 * f, GRID_TOP - 4 * f, GRID_LEFT + GRID_COLS * GRID_CELL_WIDTH + 4 * f,
+              GRID_TOP + GRID_ROWS * GRID_ROW_HEIGHT + 2 * f, 0.05f, 0.05f, 0.1f);
+    for (int32_t cell = 0; cell < GRID_CELLS; cell++) {
+        char text[8] = {(char)grid_code(cell), 0};
+        int32_t size = GRID_TEXT_SIZE;
+        if (cell == GRID_SPACE_CELL) {
+            snprintf(text, sizeof text, "Space");
+            size = 8; // five letters in one cell
+        } else if (cell == GRID_DELETE_CELL) {
+            snprintf(text, sizeof text, "Del");
+        } else if (cell == GRID_DONE_CELL) {
+            snprintf(text, sizeof text, "Done");
+            size = 10;
+        }
+        int32_t width = (int32_t)strlen(text) * size;
+        int32_t x =
+            GRID_LEFT + (cell % GRID_COLS) * GRID_CELL_WIDTH + (GRID_CELL_WIDTH - width) / 2;
+        int32_t y = GRID_TOP + (cell / GRID_COLS) * GRID_ROW_HEIGHT + (GRID_TEXT_SIZE - size) / 2;
+        float c = cell == s_grid_cell ? 1.0f : 0.6f;
+        draw_text("/s", x, y, size, c, c, c, 1, text);
+        if (cell == s_grid_cell)
+            draw_frame((float)x - 2 * f, (float)y - 2 * f, (float)(x + width) + 2 * f,
+                       (float)(y + size) + 2 * f);
+    }
+}
+
 void ui_draw()
 {
     for (int i = 0; i < s_widget_count; i++) {
@@ -595,4 +914,6 @@ void ui_draw()
         }
         if (w.kind == WIDGET_FIELD) draw_field(i, t);
     }
+    if (!s_no_focus && focusable(s_focus)) draw_focus_frame(s_widgets[s_focus]);
+    if (ui_letter_grid_shown()) draw_letter_grid();
 }

@@ -14,6 +14,7 @@
 #define WIDGET_FIELD 1  // a value edited by its callback while activated
 #define WIDGET_RADIO 4  // selected while *value_ptr == value
 #define WIDGET_TOGGLE 5 // selected while *value_ptr != 0
+#define WIDGET_SLIDER 6 // *value_ptr (int) in min..max, moved by Left and Right while focused
 
 // Display states; brightness factor (state + 5) / 8.
 #define WIDGET_DISABLED 0
@@ -38,6 +39,18 @@
 
 #define EDIT_BUF_SIZE 256
 #define EDIT_LIMIT 192 // only these first columns of the edit buffer take characters
+
+// The letter grid a field that takes letters shows while it is edited with
+// the pad: GRID_COLS cells a row, "A".."M", "N".."Z", then the digits,
+// "Space", "Del" and "Done", walked with the stick or d-pad (wrapping) and
+// picked with PAD_ACTIVATE; PAD_BACK deletes too. Logical pixels.
+#define GRID_COLS 13
+#define GRID_ROWS 3
+#define GRID_LEFT 34
+#define GRID_TOP 424
+#define GRID_CELL_WIDTH 44
+#define GRID_ROW_HEIGHT 16
+#define GRID_TEXT_SIZE 12
 
 // Codes read_typed_key returns besides characters.
 #define EDIT_NOTHING -1
@@ -74,8 +87,14 @@ struct Widget {
     int32_t value;      // radio: the value it stands for
     int32_t min, max;   // signed-integer fields: bounds of the edited value
     WidgetCallback callback;
-    int32_t parent; // index of the widget whose display state follows this one's; -1 = none
+    int32_t parent;      // index of the widget whose display state follows this one's; -1 = none
+    int32_t pad_button;  // pad button that activates it as its hotkey does, -1 = none
+    int32_t holds_input; // 1: a binding slot, which while activated takes every key and button
 };
+
+// The pad's buttons on the menu screens.
+#define PAD_ACTIVATE 0 // activates the focused widget, as Enter and Space do
+#define PAD_BACK 1     // activates the screen's back button, as Escape does
 
 extern int32_t g_pressed_widget; // table index where the current left press began; -1 = none
 
@@ -123,6 +142,17 @@ WidgetId ui_radio(const char *label, int32_t cols, int32_t x, int32_t y, int32_t
 // edited by the line editor; its dark bar is text_size cells wide.
 WidgetId ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *text,
                        int32_t text_size);
+// A binding slot: a button in its own colour, without hotkey, that while
+// activated holds every key and button for its reaction (see
+// ui_capture_listening) until that reaction clears it.
+WidgetId ui_capture_slot(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
+                         float r, float g, float b);
+// A slider the screen draws and drags with the pointer itself: a box of
+// cols x rows cells whose *value (min..max) Left and Right move by step while
+// it is focused, snapping to the multiples of step and to max. A move
+// activates it, until its reaction clears it.
+WidgetId ui_slider(int32_t cols, int32_t rows, int32_t x, int32_t y, int32_t size, int32_t *value,
+                   int32_t min, int32_t max, int32_t step);
 // The widgets declared until ui_end_disabled are disabled when `disabled` is 1.
 void ui_begin_disabled(int32_t disabled);
 void ui_end_disabled();
@@ -130,6 +160,27 @@ void ui_end_disabled();
 void ui_update();
 void ui_draw();
 void ui_reset();
+
+// Focus: the keyboard and the pad walk the enabled widgets in the order of
+// their places on the screen, top to bottom and left to right. Up, Left and
+// Shift+Tab go back, Down, Right and Tab forward, as do the pad's stick and
+// d-pad; Enter, Space and PAD_ACTIVATE activate the focused widget. Nothing
+// is focused until the player first moves the focus; from then on every
+// screen starts on its first widget, until a mouse press hides the focus
+// again.
+
+// This frame's widgets take no focus and no pad buttons: the arrows, Tab,
+// Enter, Space and the pad stay the screen's own (the game, the tutorial).
+// Call it after ui_begin_frame.
+void ui_no_focus();
+// The focused widget; NO_WIDGET when none is.
+WidgetId ui_focused();
+// Fills order with the widgets of the latest declaration in focus order;
+// returns their count.
+int ui_focus_order(WidgetId order[MAX_WIDGETS]);
+// 1 while a binding slot is activated and the key or pad button that
+// activated it has been released: from then on the next input held is its.
+int ui_capture_listening(WidgetId id);
 
 // What the reactions after ui_update ask of the widgets they declared.
 
@@ -151,6 +202,13 @@ WidgetId ui_current_widget();
 void ui_set_value_cb();  // radio: *value_ptr = value
 void ui_toggle_cb();     // toggle: *value_ptr = !*value_ptr
 void ui_text_entry_cb(); // field: the line editor
+
+// 1 while the letter grid is shown.
+int ui_letter_grid_shown();
+// The grid's pick this frame, as read_typed_key reports keys: a character,
+// EDIT_BACKSPACE, EDIT_END or EDIT_NOTHING; also moves its selected cell.
+// The pad's first input while the grid is hidden shows it and picks nothing.
+int read_grid_pick(int32_t value_type);
 
 // Newly pressed keys as the field's value_type accepts them: a character,
 // EDIT_DELETE, EDIT_BACKSPACE, EDIT_END, EDIT_TAB or EDIT_NOTHING. Also moves

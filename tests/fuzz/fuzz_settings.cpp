@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     expect_int(e, g_level_delay, 52 - shift, 0, 1, 1);
     for (int i = 0; i < CONTROL_COUNT; i++) {
         expect_int(e, g_control_keys[i], 84 - shift + 4 * i, 0, KEY_COUNT - 1, keys[i]);
-        expect_int(e, g_control_buttons[i], 112 - shift + 4 * i, 0, 3, buttons[i]);
+        expect_int(e, g_control_buttons[i], 112 - shift + 4 * i, 0, PAD_BUTTONS_READ - 1,
+                   buttons[i]);
     }
 
     FUZZ_CHECK(memchr(g_player_name, 0, NAME_SIZE) != nullptr);

@@ -392,7 +392,7 @@ TEST_F(SaveFiles, OutOfRangeSettingsFallBackOneByOne)
         {84, -1, "key -1"},
         {84 + 4 * 3, 323, "key 323"},
         {84 + 4 * 6, INT32_MAX, "key INT32_MAX"},
-        {112, 4, "button 4"},
+        {112, 16, "button 16"},
         {112 + 4 * 5, -1, "button -1"},
         {112 + 4 * 6, 1 << 20, "button 2^20"},
     };
@@ -554,7 +554,7 @@ void expect_everything_in_range()
         ASSERT_GE(g_control_keys[i], 0);
         ASSERT_LT(g_control_keys[i], KEY_COUNT);
         ASSERT_GE(g_control_buttons[i], 0);
-        ASSERT_LE(g_control_buttons[i], 3);
+        ASSERT_LT(g_control_buttons[i], PAD_BUTTONS_READ);
     }
     for (int t = 0; t < SCORE_TABLES; t++)
         for (int j = 0; j < SCORE_ENTRIES; j++)

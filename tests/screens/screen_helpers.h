@@ -36,6 +36,11 @@ inline void reset_input()
 {
     ui_reset();
     ui_begin_frame();
+    // A mouse press hides the focus that an earlier test may have shown.
+    g_prev_mouse = MouseState();
+    g_mouse = MouseState();
+    g_mouse.left_down = 1;
+    ui_update();
     g_editing = 0;
     g_overwrite_mode = 0;
     memset(g_edit_buf, 0, sizeof g_edit_buf);

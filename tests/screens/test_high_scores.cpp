@@ -192,6 +192,97 @@ TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
     EXPECT_STREQ(table.names[0], "Bo");
 }
 
+// The pad's buttons and d-pad held for one frame, then released for one.
+struct PadTyping : HighScores {
+    void pad(std::initializer_list<int> buttons, int hat = 0)
+    {
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        for (int b : buttons)
+            g_joy.buttons[b] = 1;
+        g_joy.hat = hat;
+        frame();
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        frame();
+    }
+    void move(int hat, int times)
+    {
+        for (int i = 0; i < times; i++)
+            pad({}, hat);
+    }
+    void TearDown() override
+    {
+        g_joy = g_prev_joy = JoyState();
+        HighScores::TearDown();
+    }
+};
+
+TEST_F(PadTyping, TheLetterGridTypesANameWithThePadAlone)
+{
+    strcpy(g_player_name, "Ann");
+    HighScoreTable &table = g_high_scores[5];
+    high_scores_setup(&view, 5, 2, 1);
+    frame();
+    EXPECT_EQ(ui_letter_grid_shown(), 0); // not before the pad is used
+    pad({PAD_ACTIVATE});                  // shows the grid on "A", types nothing
+    EXPECT_EQ(ui_letter_grid_shown(), 1);
+    EXPECT_STREQ(table.names[2], "Ann");
+
+    move(SDL_HAT_RIGHT, 9); // "J" replaces the selected name
+    pad({PAD_ACTIVATE});
+    EXPECT_STREQ(table.names[2], "J");
+    move(SDL_HAT_LEFT, 10); // wraps from "A" to "M"
+    pad({PAD_ACTIVATE});
+    move(SDL_HAT_LEFT, 3);
+    move(SDL_HAT_UP, 1); // wraps from the top row to the bottom: "9"
+    pad({PAD_ACTIVATE});
+    EXPECT_STREQ(table.names[2], "JM9");
+    move(SDL_HAT_RIGHT, 1); // "Space"
+    pad({PAD_ACTIVATE});
+    move(SDL_HAT_DOWN, 1); // wraps back to the top row: "K"
+    pad({PAD_ACTIVATE});
+    EXPECT_STREQ(table.names[2], "JM9 K");
+    pad({PAD_BACK}); // deletes
+    EXPECT_STREQ(table.names[2], "JM9 ");
+    move(SDL_HAT_UP, 1);
+    move(SDL_HAT_RIGHT, 1); // "Del"
+    pad({PAD_ACTIVATE});
+    EXPECT_STREQ(table.names[2], "JM9");
+    // The stick steps like the d-pad: right to "Done".
+    g_prev_joy = JoyState();
+    g_joy = JoyState();
+    g_joy.axes[0] = 30000;
+    frame();
+    g_prev_joy = g_joy;
+    g_joy = JoyState();
+    frame();
+    EXPECT_EQ(ui_activated(view.done), 0);
+    pad({PAD_ACTIVATE}); // "Done" ends the typing, not the screen
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_EQ(ui_letter_grid_shown(), 0);
+    EXPECT_EQ(ui_activated(view.done), 0);
+    EXPECT_STREQ(table.names[2], "JM9");
+    pad({PAD_BACK}); // now the screen's "Done"
+    EXPECT_EQ(ui_activated(view.done), 1);
+    high_scores_leave(&view);
+    EXPECT_STREQ(g_player_name, "JM9");
+}
+
+TEST_F(PadTyping, KeysStillTypeWhileTheGridIsShown)
+{
+    strcpy(g_player_name, "Ann");
+    high_scores_setup(&view, 0, 0, 1);
+    frame();
+    pad({}, SDL_HAT_DOWN);
+    EXPECT_EQ(ui_letter_grid_shown(), 1);
+    type(SDLK_z);
+    EXPECT_STREQ(g_high_scores[0].names[0], "z");
+    frame({SDLK_RETURN});
+    EXPECT_EQ(ui_letter_grid_shown(), 0);
+    EXPECT_EQ(g_editing, 0);
+}
+
 TEST_F(HighScores, EscapeWhileTypingEndsTheTypingThenLeaves)
 {
     high_scores_setup(&view, 5, 9, 1);
@@ -322,6 +413,63 @@ TEST_F(HighScoresDrawn, BrowsingShowsNoResult)
     high_scores_draw(&view);
     for (int y = 336; y < 480; y++)
         ASSERT_TRUE(lit_runs(y).empty()) << y;
+}
+
+} // namespace
+
+namespace
+{
+
+struct GridDrawn : PadTyping {
+    void SetUp() override
+    {
+        PadTyping::SetUp();
+        begin_soft_frame();
+    }
+    void TearDown() override
+    {
+        end_soft_frame();
+        PadTyping::TearDown();
+    }
+    void draw()
+    {
+        memset(g_frame_store, 0, 640 * 480 * sizeof g_frame_store[0]);
+        ui_draw();
+    }
+};
+
+// The grid's rows below "You got a high score!": nothing until the pad is
+// used, then each cell's letter centred in its cell, the selected one
+// framed in yellow.
+TEST_F(GridDrawn, ShownOnlyWithThePadTheSelectedCellFramed)
+{
+    high_scores_setup(&view, 0, 0, 1);
+    frame();
+    draw();
+    for (int y = GRID_TOP - 8; y < 480; y++)
+        ASSERT_TRUE(lit_runs(y).empty()) << y;
+
+    pad({}, SDL_HAT_RIGHT); // shows the grid on "A"
+    move(SDL_HAT_RIGHT, 1); // "B"
+    draw();
+    // "A" in the first cell, "B" in the second: one 12-pixel glyph each.
+    const int a_x = GRID_LEFT + (GRID_CELL_WIDTH - GRID_TEXT_SIZE) / 2;
+    const int b_x = a_x + GRID_CELL_WIDTH;
+    const int mid = GRID_TOP + GRID_TEXT_SIZE / 2;
+    EXPECT_NE(pixel(a_x + 6, mid), 0);
+    EXPECT_NE(pixel(b_x + 6, mid), 0);
+    EXPECT_GT(green6(pixel(b_x + 6, mid)), green6(pixel(a_x + 6, mid))); // selected: brighter
+    // The frame two pixels out from "B": yellow, red and green full, no blue.
+    const uint16_t frame_px = pixel(b_x - 3, mid);
+    EXPECT_EQ(red5(frame_px), 31);
+    EXPECT_EQ(green6(frame_px), 63);
+    EXPECT_EQ(blue5(frame_px), 0);
+    EXPECT_NE(pixel(a_x - 3, mid), frame_px); // "A" has none
+
+    frame({SDLK_RETURN}); // the typing ends: the grid goes
+    draw();
+    for (int y = GRID_TOP; y < GRID_TOP + GRID_ROWS * GRID_ROW_HEIGHT; y++)
+        EXPECT_TRUE(lit_runs(y, GRID_LEFT, GRID_LEFT + GRID_COLS * GRID_CELL_WIDTH).empty()) << y;
 }
 
 } // namespace

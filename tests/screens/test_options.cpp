@@ -15,6 +15,7 @@ namespace
 struct Options : ::testing::Test {
     VideoMode old_video;
     int edit_colours = 0;
+    int hat = 0; // the pad's d-pad in the next frames
 
     void SetUp() override
     {
@@ -41,6 +42,7 @@ struct Options : ::testing::Test {
         g_joy = JoyState();
         for (int b : buttons)
             g_joy.buttons[b] = 1;
+        g_joy.hat = hat;
         ui_update();
         edit_colours = options_react();
     }
@@ -89,14 +91,15 @@ TEST(KeyCapture, HeldKeysEndTheCaptureNamedOnesBind)
     EXPECT_STREQ(key_display_name(KEY_COUNT), "");
 }
 
-TEST(ButtonCapture, HighestHeldButtonOfTheFirstFour)
+TEST(ButtonCapture, HighestHeldButtonOfThoseSampled)
 {
     struct Case {
         std::vector<int> held;
         int ended;
         int32_t binding;
     } cases[] = {
-        {{}, 0, 2}, {{3}, 1, 3}, {{0}, 1, 0}, {{1, 2}, 1, 2}, {{4, 9}, 0, 2}, {{0, 5}, 1, 0},
+        {{}, 0, 2},     {{3}, 1, 3},   {{0}, 1, 0},      {{1, 2}, 1, 2},  {{4, 9}, 1, 9},
+        {{0, 5}, 1, 5}, {{15}, 1, 15}, {{16, 31}, 0, 2}, {{7, 16}, 1, 7},
     };
     for (const Case &c : cases) {
         g_joy = JoyState();
@@ -131,6 +134,59 @@ TEST_F(Options, ClickedSlotWaitsThenTakesTheHeldKey)
     frame({SDLK_k}); // the capture is over
     EXPECT_EQ(g_control_keys[0], SDLK_j);
     EXPECT_EQ(g_control_keys[1], SDLK_RIGHT);
+}
+
+TEST_F(Options, SlotActivatedByEnterCapturesTheNextKeyNotEnter)
+{
+    frame({SDLK_DOWN}); // "Back"
+    frame();
+    frame({SDLK_DOWN}); // the key of Move Left
+    frame();
+    ASSERT_EQ(ui_focused(), key_slot(0));
+    frame({SDLK_RETURN});
+    EXPECT_EQ(ui_activated(key_slot(0)), 1);
+    frame({SDLK_RETURN}); // still held: not taken
+    EXPECT_EQ(g_control_keys[0], SDLK_LEFT);
+    EXPECT_EQ(ui_activated(key_slot(0)), 1);
+    frame();
+    frame({SDLK_DOWN}); // the arrows are keys like any other here
+    EXPECT_EQ(g_control_keys[0], SDLK_DOWN);
+    EXPECT_EQ(ui_activated(key_slot(0)), 0);
+    EXPECT_EQ(ui_focused(), key_slot(0));
+    frame();
+    frame({SDLK_DOWN}); // and walk again once it has ended
+    EXPECT_EQ(ui_focused(), key_slot(1));
+}
+
+TEST_F(Options, SlotActivatedByThePadCapturesTheNextButtonNotTheFirst)
+{
+    // The d-pad down seven times: "Back", five key slots, and the first
+    // joystick slot (Rotate Left), beside the fifth.
+    for (int i = 0; i < 7; i++) {
+        hat = SDL_HAT_DOWN;
+        frame();
+        hat = 0;
+        frame();
+    }
+    ASSERT_EQ(ui_focused(), g_options_widgets.joy_slot[0]);
+    frame({}, -100, -100, 0, {PAD_ACTIVATE});
+    EXPECT_EQ(ui_activated(g_options_widgets.joy_slot[0]), 1);
+    frame({}, -100, -100, 0, {PAD_ACTIVATE});
+    EXPECT_EQ(g_control_buttons[CONTROL_ROTATE_LEFT], 0);
+    frame({}, -100, -100, 0, {PAD_ACTIVATE, 11}); // with the first still down: waits
+    EXPECT_EQ(ui_activated(g_options_widgets.joy_slot[0]), 1);
+    frame();
+    frame({}, -100, -100, 0, {PAD_BACK}); // the second button binds; it does not leave
+    EXPECT_EQ(g_control_buttons[CONTROL_ROTATE_LEFT], PAD_BACK);
+    EXPECT_EQ(ui_activated(g_options_widgets.back), 0);
+    frame();
+    frame({}, -100, -100, 0, {PAD_ACTIVATE}); // again, then a button beyond the first four
+    frame();
+    frame({}, -100, -100, 0, {15});
+    EXPECT_EQ(g_control_buttons[CONTROL_ROTATE_LEFT], 15);
+    frame();
+    frame({}, -100, -100, 0, {PAD_BACK}); // no slot waits: "Back"
+    EXPECT_EQ(ui_activated(g_options_widgets.back), 1);
 }
 
 // A lock key reads as held for as long as its lock is on: it must neither

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <initializer_list>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -625,6 +626,328 @@ TEST_F(Widgets, TypedKeysByClassAndShift)
     // A held key is not typed again.
     memcpy(g_prev_keys, g_keys, sizeof g_keys);
     EXPECT_EQ(read_typed_key(FIELD_TEXT), -1);
+}
+
+// ---------------------------------------------------------------- [focus]
+
+// The label of the focused widget; "" when none is.
+std::string focused_label()
+{
+    const Widget *w = ui_widget(ui_focused());
+    return w ? w->label : "";
+}
+
+// The pad's buttons held and its d-pad in the next frame.
+void pad(std::initializer_list<int> buttons, int hat = 0)
+{
+    g_prev_joy = g_joy;
+    g_joy = JoyState();
+    for (int b : buttons)
+        g_joy.buttons[b] = 1;
+    g_joy.hat = hat;
+}
+
+struct Focus : Widgets {
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        g_joy = g_prev_joy = JoyState();
+        at(-100, -100);
+        // Declared out of order; "Off" is disabled.
+        declare = [] {
+            button("Right", 300, 100, 5, 0);
+            button("Top", 200, 20, 3, 0);
+            button("Off", 0, 60, 3, 0, nullptr, 0);
+            button("Left", 10, 100, 4, 0);
+            button("Low", 0, 300, 3, 0);
+        };
+    }
+    void TearDown() override
+    {
+        g_joy = g_prev_joy = JoyState();
+        declare = [] {}; // the test's own may name its locals, gone by now
+        click(-50, -50); // a mouse press hides the focus for the next test
+        Widgets::TearDown();
+    }
+    // One frame with these keys, and the pad as given.
+    void step(const std::vector<int> &keys, std::initializer_list<int> buttons = {}, int hat = 0)
+    {
+        pad(buttons, hat);
+        frame(keys);
+    }
+};
+
+TEST_F(Focus, OrderByPlaceSkippingDisabledWidgets)
+{
+    frame();
+    WidgetId order[MAX_WIDGETS];
+    int n = ui_focus_order(order);
+    std::vector<std::string> labels;
+    for (int k = 0; k < n; k++)
+        labels.push_back(ui_widget(order[k])->label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Top", "Left", "Right", "Low"}));
+}
+
+TEST_F(Focus, KeysAndPadWalkTheOrderWrapping)
+{
+    frame();
+    EXPECT_EQ(focused_label(), ""); // nothing until the player moves it
+    struct Move {
+        std::vector<int> keys;
+        int hat;
+        std::initializer_list<int> buttons;
+        const char *focused;
+    } moves[] = {
+        {{SDLK_DOWN}, 0, {}, "Top"}, // from nothing forward: the first
+        {{}, 0, {}, "Top"},
+        {{SDLK_DOWN}, 0, {}, "Left"},
+        {{SDLK_RIGHT}, 0, {}, "Right"},
+        {{SDLK_TAB}, 0, {}, "Low"},
+        {{}, 0, {}, "Low"},
+        {{SDLK_TAB}, 0, {}, "Top"}, // wraps
+        {{}, 0, {}, "Top"},
+        {{SDLK_LSHIFT, SDLK_TAB}, 0, {}, "Low"},
+        {{SDLK_LSHIFT}, 0, {}, "Low"},
+        {{SDLK_UP}, 0, {}, "Right"},
+        {{SDLK_LEFT}, 0, {}, "Left"},
+        {{}, SDL_HAT_DOWN, {}, "Right"},
+        {{}, SDL_HAT_DOWN, {}, "Right"}, // held: one step only
+        {{}, SDL_HAT_UP, {}, "Left"},
+        {{}, SDL_HAT_LEFT, {}, "Top"},
+        {{}, SDL_HAT_RIGHT, {}, "Left"},
+        {{SDLK_UP, SDLK_DOWN}, 0, {}, "Left"}, // both ways at once: stays
+    };
+    for (const Move &m : moves) {
+        step(m.keys, m.buttons, m.hat);
+        EXPECT_EQ(focused_label(), m.focused) << m.keys.size() << " " << m.hat;
+    }
+    // The stick beyond the dead zone, released in between.
+    for (int value : {-20000, 0, 20000, 0, 20000}) {
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        g_joy.axes[1] = value;
+        frame();
+    }
+    EXPECT_EQ(focused_label(), "Right"); // back, forth, forth from "Left"
+    g_prev_joy = g_joy;
+    g_joy = JoyState();
+    g_joy.axes[1] = 7000; // within the dead zone
+    frame();
+    EXPECT_EQ(focused_label(), "Right");
+
+    step({SDLK_LSHIFT, SDLK_TAB});
+    step({});
+    EXPECT_EQ(focused_label(), "Left");
+    step({SDLK_UP});
+    EXPECT_EQ(focused_label(), "Top");
+    step({});
+    step({SDLK_UP});
+    EXPECT_EQ(focused_label(), "Low"); // wraps backwards
+}
+
+TEST_F(Focus, UpFromNothingTakesTheLastAndAPressHidesTheFocus)
+{
+    step({SDLK_UP});
+    EXPECT_EQ(focused_label(), "Low");
+    click(-50, -50);
+    EXPECT_EQ(focused_label(), "");
+    step({SDLK_RETURN});
+    step({});
+    EXPECT_EQ(focused_label(), "");
+}
+
+TEST_F(Focus, EnterSpaceAndThePadsFirstButtonActivateTheFocusedWidget)
+{
+    WidgetId left = NO_WIDGET, back = NO_WIDGET;
+    declare = [&] {
+        left = button("Left", 10, 100, 4, 0);
+        button("Right", 300, 100, 5, 0);
+        back = ui_back_button("Back");
+    };
+    struct Case {
+        std::vector<int> keys;
+        std::initializer_list<int> buttons;
+        int left, back;
+    } cases[] = {
+        {{SDLK_RETURN}, {}, 1, 0},
+        {{SDLK_SPACE}, {}, 1, 0},
+        {{SDLK_KP_ENTER}, {}, 1, 0}, // folded into Return by the sampler
+        {{}, {PAD_ACTIVATE}, 1, 0},
+        {{}, {PAD_BACK}, 0, 1}, // the screen's "Back", wherever the focus is
+        {{SDLK_ESCAPE}, {}, 0, 1},
+        {{}, {2}, 0, 0},
+        {{SDLK_a}, {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        reset();
+        g_joy = g_prev_joy = JoyState();
+        click(-50, -50); // nothing focused
+        step({SDLK_DOWN});
+        step({});
+        step({SDLK_DOWN}); // "Back", then "Left"
+        ASSERT_EQ(focused_label(), "Left");
+        std::vector<int> keys = c.keys;
+        pad(c.buttons);
+        ui_begin_frame();
+        declare();
+        memcpy(g_prev_keys, g_keys, sizeof g_keys);
+        memset(g_keys, 0, sizeof g_keys);
+        for (int k : keys)
+            g_keys[k] = 1;
+        fold_keys(g_keys);
+        ui_update();
+        EXPECT_EQ(ui_activated(left), c.left) << c.keys.size();
+        EXPECT_EQ(ui_activated(back), c.back) << c.keys.size();
+        EXPECT_EQ(state_of(left), c.left ? WIDGET_PRESSED : WIDGET_HOVERED);
+    }
+}
+
+TEST_F(Focus, NothingFocusedNothingActivatedAndNoFocusFramesKeepTheKeys)
+{
+    WidgetId one = NO_WIDGET, back = NO_WIDGET;
+    declare = [&] {
+        one = button("One", 0, 100, 3, 0);
+        back = ui_back_button("Exit");
+    };
+    for (int key : {SDLK_RETURN, SDLK_SPACE}) {
+        step({key});
+        step({});
+        EXPECT_EQ(ui_activated(one), 0);
+        EXPECT_EQ(focused_label(), "");
+    }
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(ui_activated(one), 0);
+    EXPECT_EQ(state_of(one), WIDGET_NORMAL);
+
+    // A screen that keeps the arrows and the pad: no focus, no pad "Back".
+    auto game_frame = [&](const std::vector<int> &keys, std::initializer_list<int> buttons) {
+        pad(buttons);
+        ui_begin_frame();
+        ui_no_focus();
+        declare();
+        memcpy(g_prev_keys, g_keys, sizeof g_keys);
+        memset(g_keys, 0, sizeof g_keys);
+        for (int k : keys)
+            g_keys[k] = 1;
+        ui_update();
+    };
+    game_frame({SDLK_DOWN}, {});
+    EXPECT_EQ(focused_label(), "");
+    game_frame({SDLK_RETURN}, {PAD_BACK});
+    EXPECT_EQ(ui_activated(one), 0);
+    EXPECT_EQ(ui_activated(back), 0);
+    game_frame({}, {});
+    step({SDLK_DOWN}); // the next menu frame walks again
+    EXPECT_EQ(focused_label(), "Exit");
+}
+
+TEST_F(Focus, OnceShownEveryScreenStartsOnItsFirstWidget)
+{
+    step({SDLK_DOWN});
+    step({});
+    step({SDLK_DOWN});
+    EXPECT_EQ(focused_label(), "Left");
+    ui_reset(); // the next screen
+    declare = [] {
+        button("Second", 0, 200, 6, 0);
+        button("First", 0, 100, 5, 0);
+    };
+    step({});
+    EXPECT_EQ(focused_label(), "First");
+}
+
+TEST_F(Focus, FocusedSliderMovesByStepsWithLeftAndRight)
+{
+    static int32_t value;
+    WidgetId slider = NO_WIDGET;
+    declare = [&] {
+        slider = ui_slider(16, 2, 64, 64, 16, &value, 0, 255, 16);
+        button("Below", 64, 200, 5, 0);
+    };
+    struct Case {
+        int32_t from;
+        int key;
+        int32_t to;
+    } cases[] = {
+        {0, SDLK_LEFT, 0},      {0, SDLK_RIGHT, 16},   {100, SDLK_RIGHT, 112}, {100, SDLK_LEFT, 96},
+        {240, SDLK_RIGHT, 255}, {255, SDLK_LEFT, 240}, {255, SDLK_RIGHT, 255}, {16, SDLK_LEFT, 0},
+    };
+    step({SDLK_DOWN});
+    ASSERT_EQ(ui_focused(), slider);
+    for (const Case &c : cases) {
+        value = c.from;
+        step({c.key});
+        EXPECT_EQ(value, c.to) << c.from << " " << c.key;
+        EXPECT_EQ(ui_activated(slider), c.to != c.from);
+        ui_clear_activated(slider);
+        step({});
+    }
+    value = 32;
+    step({}, {}, SDL_HAT_RIGHT); // the d-pad as well
+    EXPECT_EQ(value, 48);
+    EXPECT_EQ(ui_focused(), slider);
+    step({SDLK_DOWN});
+    EXPECT_EQ(focused_label(), "Below");
+    // The pointer never moves or activates a slider: the screen drags it.
+    click(100, 80);
+    EXPECT_EQ(value, 48);
+    EXPECT_EQ(ui_activated(slider), 0);
+}
+
+TEST_F(Focus, CaptureSlotListensOnceTheActivatingInputIsReleased)
+{
+    WidgetId slot = NO_WIDGET;
+    declare = [&] { slot = ui_capture_slot("Slot", 4, 0, 100, 16, 0.5f, 0.5f, 0.5f); };
+    step({SDLK_DOWN});
+    step({SDLK_RETURN});
+    EXPECT_EQ(ui_activated(slot), 1);
+    EXPECT_EQ(ui_capture_listening(slot), 0); // Return still down
+    step({SDLK_RETURN});
+    EXPECT_EQ(ui_capture_listening(slot), 0);
+    step({});
+    EXPECT_EQ(ui_capture_listening(slot), 1);
+    step({SDLK_UP}); // held by the slot: the focus stays
+    EXPECT_EQ(ui_focused(), slot);
+    EXPECT_EQ(ui_capture_listening(slot), 1);
+    ui_clear_activated(slot);
+
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(ui_activated(slot), 1);
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(ui_capture_listening(slot), 0);
+    step({}, {PAD_BACK}); // neither "Back" nor a listening slot yet
+    EXPECT_EQ(ui_capture_listening(slot), 1);
+    ui_clear_activated(slot);
+
+    click(10, 105); // a click listens at once
+    EXPECT_EQ(ui_capture_listening(slot), 1);
+}
+
+TEST_F(Focus, FieldActivatedWithThePadShowsTheGridAndWaitsForTheRelease)
+{
+    static char name[8] = "Al";
+    WidgetId name_field = NO_WIDGET;
+    declare = [&] { name_field = field("Name", 0, 100, name, FIELD_TEXT, 8); };
+    step({}, {}, SDL_HAT_DOWN);
+    ASSERT_EQ(ui_focused(), name_field);
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(g_editing, 1);
+    EXPECT_EQ(ui_letter_grid_shown(), 1); // at once: begun with the pad
+    step({}, {PAD_ACTIVATE});             // still held: nothing picked
+    EXPECT_STREQ(name, "Al");
+    step({}, {}, SDL_HAT_RIGHT); // released, then "B"
+    step({}, {PAD_ACTIVATE});
+    EXPECT_STREQ(name, "AlB");
+    step({});
+    step({SDLK_RETURN}); // the keyboard ends it as ever
+    EXPECT_EQ(g_editing, 0);
+    EXPECT_EQ(ui_letter_grid_shown(), 0);
+
+    step({});
+    step({SDLK_RETURN}); // begun with a key: no grid
+    EXPECT_EQ(g_editing, 1);
+    EXPECT_EQ(ui_letter_grid_shown(), 0);
+    step({SDLK_ESCAPE});
 }
 
 // ---------------------------------------------------------------- [drawing]

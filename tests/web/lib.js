@@ -57,10 +57,12 @@ async function launch(profile)
 
 function new_profile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'quambrel-web-')); }
 
-async function open_game(browser, base, renderer)
+// prepare(page), when given, runs before the page loads (a script of its own).
+async function open_game(browser, base, renderer, prepare)
 {
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 700, deviceScaleFactor: 1});
+    if (prepare) await prepare(page);
     page.quambrel_log = [];
     page.on('console', m => page.quambrel_log.push(m.text()));
     page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));

@@ -106,6 +106,38 @@ function title_shown(png)
     return lib.count_in(png, 0, 90, 640, 160, [230, 230, 0], 60) > 5000;
 }
 
+// A standard gamepad of our own in the page's first slot, set through
+// quambrelPad before the game starts, as the Gamepad API shows a real one.
+async function plug_pad(page)
+{
+    await page.evaluateOnNewDocument(() => {
+        window.quambrelPad = {
+            id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+            axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0})),
+        };
+        Object.defineProperty(navigator, 'getGamepads',
+                              {value: () => [window.quambrelPad, null, null, null], configurable: true});
+    });
+}
+
+// Holds a pad button for a few frames, then lets it go for a few more.
+async function pad_press(page, button)
+{
+    const set = down => page.evaluate((b, d) => {
+        quambrelPad.buttons[b] = {pressed: d, value: d ? 1 : 0};
+        quambrelPad.timestamp++;
+    }, button, down);
+    await set(true);
+    await lib.wait_for_frames(page, 6);
+    await set(false);
+    await lib.wait_for_frames(page, 6);
+}
+
+const PAD_DOWN = 13, PAD_UP = 12; // the standard gamepad's d-pad
+
+// The focus frame's yellow in a rectangle of the canvas.
+function framed(png, x, y, w, h) { return lib.count_in(png, x, y, w, h, [255, 255, 0], 60) > 100; }
+
 async function wait_until(page, what, test, timeout = 30000)
 {
     const start = Date.now();
@@ -202,6 +234,37 @@ async function main()
             for (let t = 0; t < SCORE_TABLES; t++)
                 if (scores.toString('latin1', 4 + t * SCORE_TABLE_SIZE, 4 + t * SCORE_TABLE_SIZE + 6) === 'Noname') entered++;
             assert.strictEqual(entered, 1, 'the game\'s high score was not kept');
+        });
+
+        await check(`${renderer}: a gamepad alone starts an Ultra game and pauses it`, async browser => {
+            const page = await lib.open_game(browser, base, renderer, plug_pad);
+            await wait_until(page, 'the title', title_shown);
+            assert.ok(!framed(await lib.shot(page), 230, 296, 180, 32), 'focused before any input');
+            await pad_press(page, PAD_DOWN);
+            assert.ok(framed(await lib.shot(page), 230, 296, 180, 32), 'the d-pad framed no "Start Game"');
+            await pad_press(page, 0);
+            // The setup screen starts on "Back": Start, Easy, Normal, then Ultra.
+            for (let i = 0; i < 4; i++) await pad_press(page, PAD_DOWN);
+            assert.ok(framed(await lib.shot(page), 316, 140, 88, 24), 'the focus is not on "Ultra"');
+            await pad_press(page, 0);
+            for (let i = 0; i < 3; i++) await pad_press(page, PAD_UP);
+            await pad_press(page, 0);
+            await wait_until(page, 'the first piece', png => blocks_centre(png) !== null, 40000);
+            await pad_press(page, 9); // Start
+            await wait_until(page, 'PAUSED by the pad', shows_paused, 10000);
+            await pad_press(page, 1); // the second button is Rotate Right here, not "Back"
+            await pad_press(page, 8); // Select: "Exit Game?", and again "Yes"
+            await pad_press(page, 8);
+            await pad_press(page, 1); // the high scores' "Done": the name typed stays the remembered one
+            await pad_press(page, 1); // the setup's "Back"
+            await page.evaluate(() => {
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
+            let kept = null;
+            for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, 'quambrel.cnt');
+            assert.ok(kept, 'nothing kept after the page was hidden');
+            assert.strictEqual(kept.readInt32LE(4), 1, 'Ultra was not chosen');
         });
 
         await check(`${renderer}: a hidden page saves`, async browser => {
