@@ -5,6 +5,7 @@
 #include "app/sound.h"
 #include "game/draw.h"
 #include "game/game.h"
+#include "game/random.h"
 #include "persist/files.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -194,7 +195,7 @@ static void start_game(int32_t *hint_clock)
 {
     // A player whose score file exists has played before: skip to the watch.
     if (mark_first_game()) *hint_clock = HINT_WATCH_START;
-    srand((unsigned)time(nullptr));
+    seed_random((uint32_t)time(nullptr));
     reset_game();
     g_shown_score = 0;
     g_paused = 0;
