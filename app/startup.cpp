@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/platform.h"
 #include "app/sound.h"
+#include "game/play.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -284,7 +285,10 @@ int run_game()
 
     init_key_tables();
 
-    main_menu();
+    if (g_command_line.replay)
+        watch_replay_alone();
+    else
+        main_menu();
 
     platform_minimise_window();
     if (g_hwconfig.joystick && g_joystick && SDL_JoystickOpened(0)) SDL_JoystickClose(g_joystick);
