@@ -359,6 +359,7 @@ void run_watch_tick()
         // A game left before its end stops where it was left.
         if (tick == TICK_END && !g_game_over) {
             g_watch.ended = 1;
+            g_shown_score = g_score;
             return;
         }
         run_game_step();
