@@ -4,7 +4,7 @@
 #include "game/replay.h"
 #include "game/play.h"
 #include "game/random.h"
-#include "soak_driver.h"
+#include "scripted_replay.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -13,39 +13,9 @@
 namespace
 {
 
-// The final hash of the scripted game below, as recorded on Linux: every
+// The final hash of the scripted game (scripted_replay.h), as recorded on Linux: every
 // build (Windows under wine, the browser) must reach the same.
 const uint64_t SCRIPTED_FINAL_HASH = 0xa37e72f1a1600878ull;
-const uint32_t SCRIPTED_SEED = 108;
-#define SCRIPTED_TICK_LIMIT 40000
-
-// Plays a seeded Normal game on Easy with "Level Delay" on, as the game
-// screen ticks it, under the soak player, recording it into g_recording. The
-// game is paused twice: once while the first level message holds it, once later.
-void record_scripted_game()
-{
-    sim_test::empty_world();
-    g_game_type = 0;
-    g_colour_count = 5;
-    g_level_delay = 1;
-    seed_random(SCRIPTED_SEED);
-    reset_game();
-    start_recording(&g_recording, SCRIPTED_SEED);
-    g_replay_mode = REPLAY_RECORDING;
-    soak::Player player;
-    soak::player_start(&player, SCRIPTED_SEED);
-    for (int32_t tick = 0; tick < SCRIPTED_TICK_LIMIT && !g_game_over; tick++) {
-        g_paused = (tick >= 60 && tick < 100) || (tick >= 1500 && tick < 1530);
-        soak::player_act(&player);
-        run_game_step();
-    }
-    g_paused = 0;
-    g_replay_mode = REPLAY_IDLE;
-    finish_recording(&g_recording, g_score, g_level, g_high_bonus, "Tester");
-    memset(g_keys, 0, sizeof g_keys);
-    memset(&g_joy, 0, sizeof g_joy);
-}
-
 std::vector<uint8_t> encoded(const Replay &r)
 {
     std::vector<uint8_t> b(REPLAY_MAX_FILE_SIZE);
@@ -66,7 +36,7 @@ void seal(std::vector<uint8_t> &b)
 }
 
 struct Replays : ::testing::Test {
-    static void SetUpTestSuite() { record_scripted_game(); }
+    static void SetUpTestSuite() { scripted_replay::record(); }
     void TearDown() override { default_settings(); }
 };
 

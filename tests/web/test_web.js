@@ -1,8 +1,9 @@
 // The browser build played in headless chromium on both render paths: the
 // title with every file loaded from the read-only data folder, a game started and steered by keys, focus loss pausing it, the files
 // of a first run left at once equal to the desktop's, a changed option and a
-// high score kept over a reload, a hidden page saving, and the credits drawn
-// by the software path pixel for pixel as the desktop draws them.
+// high score kept over a reload, a hidden page saving, the credits drawn
+// by the software path pixel for pixel as the desktop draws them, and the
+// desktop's scripted replay verified in the browser to the same final hash.
 //   node test_web.js DESKTOP_REFERENCE_FOLDER   (from tests/web/desktop_reference.sh)
 'use strict';
 const assert = require('assert');
@@ -219,6 +220,20 @@ async function main()
             assert.strictEqual(kept.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS);
         });
     }
+
+    await check('the scripted replay verifies to the desktop\'s final hash', async browser => {
+        const desktop = reference('scripted.txt').toString().trim();
+        assert.match(desktop, /^ok \d+ [0-9a-f]{16}$/);
+        await keep_before_start(browser, base, 'scripted.qrp', reference('scripted.qrp'));
+        const page = await browser.newPage();
+        page.quambrel_log = [];
+        page.on('console', m => page.quambrel_log.push(m.text()));
+        page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
+        await page.goto(base + '/index.html?verify-replay=' + encodeURIComponent(lib.USER_FOLDER + '/scripted.qrp'));
+        const said = () => page.quambrel_log.find(l => /^(ok \d+ [0-9a-f]{16}|differs at step \d+)$|quambrel: /.test(l));
+        for (let i = 0; i < 600 && !said(); i++) await lib.sleep(100);
+        assert.strictEqual(said(), desktop, 'the browser\'s verification; console:\n' + page.quambrel_log.join('\n'));
+    });
 
     await check('software: the credits pixel for pixel as on the desktop at depth 32', async browser => {
         const page = await lib.open_game(browser, base, 'software');
