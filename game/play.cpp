@@ -9,11 +9,11 @@
 #include "game/replay.h"
 #include "persist/files.h"
 #include "persist/replays.h"
+#include "persist/settings.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
 #include "render/textures.h"
-#include "persist/settings.h"
 #include "screens/high_scores.h"
 #include "ui/ui.h"
 

@@ -203,6 +203,13 @@ async function main()
             for (let t = 0; t < SCORE_TABLES; t++)
                 if (scores.toString('latin1', 4 + t * SCORE_TABLE_SIZE, 4 + t * SCORE_TABLE_SIZE + 6) === 'Noname') entered++;
             assert.strictEqual(entered, 1, 'the game\'s high score was not kept');
+            // The game's replays came back from IndexedDB: the last game's,
+            // and its entry's, which the saved table holds.
+            const last = await lib.game_file(page, 'replays/last.qrp');
+            assert.ok(last && last.toString('latin1', 0, 4) === 'QRPY', 'no replay of the last game after the reload');
+            const entry = await lib.game_file(page, 'replays/normal-expert-01.qrp');
+            assert.ok(entry && entry.equals(last), 'the entry\'s replay was not kept');
+            assert.strictEqual(await lib.kept_file(page, 'replays/last.qrp.tmp'), null);
         });
 
         await check(`${renderer}: a hidden page saves`, async browser => {
