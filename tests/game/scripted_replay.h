@@ -16,15 +16,17 @@ namespace scripted_replay
 #define SCRIPTED_SEED 108u
 #define SCRIPTED_TICK_LIMIT 400000
 
-// Plays a Normal game on Easy with "Level Delay" on from seed to its game
-// over, recording it into g_recording. The game is paused twice: once while
-// the first level message holds it, once later.
-inline void record(uint32_t seed = SCRIPTED_SEED)
+// Plays a game of that seed, type and difficulty from its start to its game
+// over, recording it into g_recording. The scripted game (the defaults) is a
+// Normal game on Easy with "Level Delay" on, paused twice: once while the
+// first level message holds it, once later.
+inline void record(uint32_t seed = SCRIPTED_SEED, int32_t type = 0, int32_t colours = 5,
+                   int32_t delay_and_pauses = 1)
 {
     sim_test::empty_world();
-    g_game_type = 0;
-    g_colour_count = 5;
-    g_level_delay = 1;
+    g_game_type = type;
+    g_colour_count = colours;
+    g_level_delay = delay_and_pauses;
     seed_random(seed);
     reset_game();
     start_recording(&g_recording, seed);
@@ -32,7 +34,8 @@ inline void record(uint32_t seed = SCRIPTED_SEED)
     soak::Player player;
     soak::player_start(&player, seed);
     for (int32_t tick = 0; tick < SCRIPTED_TICK_LIMIT && !g_game_over; tick++) {
-        g_paused = (tick >= 60 && tick < 100) || (tick >= 1500 && tick < 1530);
+        g_paused =
+            delay_and_pauses && ((tick >= 60 && tick < 100) || (tick >= 1500 && tick < 1530));
         soak::player_act(&player);
         run_game_step();
     }

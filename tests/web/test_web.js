@@ -3,7 +3,8 @@
 // of a first run left at once equal to the desktop's, a changed option and a
 // high score kept over a reload, a hidden page saving, the credits drawn
 // by the software path pixel for pixel as the desktop draws them, and the
-// desktop's scripted replay verified in the browser to the same final hash.
+// desktop's replays of the scripted game and of the recorded games' seeds
+// verified in the browser to the same final hashes.
 //   node test_web.js DESKTOP_REFERENCE_FOLDER   (from tests/web/desktop_reference.sh)
 'use strict';
 const assert = require('assert');
@@ -228,19 +229,24 @@ async function main()
         });
     }
 
-    await check('the scripted replay verifies to the desktop\'s final hash', async browser => {
-        const desktop = reference('scripted.txt').toString().trim();
-        assert.match(desktop, /^ok \d+ [0-9a-f]{16}$/);
-        await keep_before_start(browser, base, 'scripted.qrp', reference('scripted.qrp'));
-        const page = await browser.newPage();
-        page.quambrel_log = [];
-        page.on('console', m => page.quambrel_log.push(m.text()));
-        page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
-        await page.goto(base + '/index.html?verify-replay=' + encodeURIComponent(lib.USER_FOLDER + '/scripted.qrp'));
-        const said = () => page.quambrel_log.find(l => /^(ok \d+ [0-9a-f]{16}|differs at step \d+)$|quambrel: /.test(l));
-        for (let i = 0; i < 600 && !said(); i++) await lib.sleep(100);
-        assert.strictEqual(said(), desktop, 'the browser\'s verification; console:\n' + page.quambrel_log.join('\n'));
-    });
+    // The scripted game, and the four recorded games' seeds, types and
+    // difficulties played on the game screen's tick: the same steps and the
+    // same final hash as on the desktop.
+    for (const name of ['scripted', 'recorded-0', 'recorded-1', 'recorded-2', 'recorded-3']) {
+        await check(`the replay ${name} verifies to the desktop's final hash`, async browser => {
+            const desktop = reference(name + '.txt').toString().trim();
+            assert.match(desktop, /^ok \d+ [0-9a-f]{16}$/);
+            await keep_before_start(browser, base, name + '.qrp', reference(name + '.qrp'));
+            const page = await browser.newPage();
+            page.quambrel_log = [];
+            page.on('console', m => page.quambrel_log.push(m.text()));
+            page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
+            await page.goto(base + '/index.html?verify-replay=' + encodeURIComponent(lib.USER_FOLDER + '/' + name + '.qrp'));
+            const said = () => page.quambrel_log.find(l => /^(ok \d+ [0-9a-f]{16}|differs at step \d+)$|quambrel: /.test(l));
+            for (let i = 0; i < 1200 && !said(); i++) await lib.sleep(100);
+            assert.strictEqual(said(), desktop, 'the browser\'s verification; console:\n' + page.quambrel_log.join('\n'));
+        });
+    }
 
     await check('software: the credits pixel for pixel as on the desktop at depth 32', async browser => {
         const page = await lib.open_game(browser, base, 'software');
