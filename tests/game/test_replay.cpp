@@ -75,6 +75,26 @@ TEST_F(Replays, ScriptedGameVerifiesToItsRecordedHash)
     EXPECT_EQ(g_replay_mode, REPLAY_IDLE);
 }
 
+TEST_F(Replays, LongGameStaysSmall)
+{
+    // Thirty minutes of steps whose controls change four times a second,
+    // with a pause now and then.
+    static Replay long_game;
+    start_recording(&long_game, 1);
+    uint32_t dice = 7;
+    for (int32_t step = 0; step < 30 * 60 * 50; step++) {
+        if (step % 12 == 0) dice = dice * 1664525u + 1013904223u;
+        if (step % 5000 == 0)
+            for (int k = 0; k < 300; k++)
+                record_pause(&long_game);
+        record_step(&long_game, dice >> 25);
+    }
+    finish_recording(&long_game, 0, 1, 100, "Long");
+    EXPECT_EQ(long_game.overflow, 0);
+    const size_t size = encoded(long_game).size();
+    EXPECT_LE(size, 30000u);
+}
+
 TEST_F(Replays, FlippedControlReportsTheFirstDifferingStep)
 {
     std::vector<uint8_t> file = encoded(g_recording);
