@@ -136,11 +136,13 @@ enum {
 
 // What the player asked for on the command line.
 struct CommandLine {
-    int max_fps;      // frames per second at most; 0 = as fast as the machine allows
-    int show_help;    // 1: print the usage and where the files are, then exit
-    int show_version; // 1: print the version, then exit
-    int print_fps;    // 1 = each second, print the frames presented and slowed by inactivity
-    int check_opengl; // 1: open a small OpenGL window, say what it got, exit 0 when it works
+    int max_fps;        // frames per second at most; 0 = as fast as the machine allows
+    int show_help;      // 1: print the usage and where the files are, then exit
+    int show_version;   // 1: print the version, then exit
+    int print_fps;      // 1 = each second, print the frames presented and slowed by inactivity
+    int check_opengl;   // 1: open a small OpenGL window, say what it got, exit 0 when it works
+    const char *replay; // --replay: the replay file to watch, null for none
+    const char *verify_replay; // --verify-replay: the replay file to check, null for none
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

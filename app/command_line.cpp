@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0};
+CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr};
 
 void format_command_line_help(char *out, int size)
 {
@@ -16,6 +16,10 @@ void format_command_line_help(char *out, int size)
              "                  while the window has no focus\n"
              "  %-15s open a small OpenGL window, say what it got and exit\n"
              "                  (with 0 when OpenGL works here)\n"
+             "  --replay FILE   watch a replay\n"
+             "  --verify-replay FILE\n"
+             "                  play a replay through without a window and print\n"
+             "                  \"ok STEPS HASH\", or the first step that differs (exit 1)\n"
              "  --help          show this and where the game keeps its files\n"
              "  --version       show the version\n",
              DEFAULT_MAX_FPS, CHECK_OPENGL_OPTION);
@@ -38,7 +42,7 @@ static int read_count(const char *text, int limit, int *value)
 int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
                        int message_size)
 {
-    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0};
+    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr};
     if (message_size > 0) message[0] = 0;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
@@ -65,6 +69,16 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
                          MAX_FPS_LIMIT, value);
                 return COMMAND_LINE_ERROR;
             }
+        } else if (!strcmp(name, "--replay") || !strcmp(name, "--verify-replay")) {
+            if (!value && i + 1 < argc) value = argv[++i];
+            if (!value || !value[0]) {
+                snprintf(message, (size_t)message_size, "%s needs a replay file", name);
+                return COMMAND_LINE_ERROR;
+            }
+            if (!strcmp(name, "--replay"))
+                out->replay = value;
+            else
+                out->verify_replay = value;
         } else if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
             out->show_help = 1;
         } else if (!strcmp(arg, "--version")) {

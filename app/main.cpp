@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "app/paths.h"
 #include "app/platform.h"
+#include "game/replay.h"
+#include "persist/replays.h"
 
 #include <stdio.h>
 
@@ -27,6 +29,25 @@ static void print_usage()
         printf("Nothing is saved: there is no folder for the player's files.\n");
 }
 
+// --verify-replay: plays the file through as fast as it can; prints
+// "ok STEPS HASH", or the first step whose hash differs and returns 1.
+static int verify_replay_file(const char *path)
+{
+    char reason[REPLAY_REASON_SIZE];
+    if (!load_replay(path, reason, sizeof reason)) {
+        fprintf(stderr, "quambrel: %s: %s\n", path, reason);
+        return 1;
+    }
+    int32_t steps;
+    uint64_t hash;
+    if (verify_played_replay(&steps, &hash)) {
+        printf("ok %d %016llx\n", (int)steps, (unsigned long long)hash);
+        return 0;
+    }
+    printf("differs at step %d\n", (int)steps);
+    return 1;
+}
+
 int main(int argc, char *argv[])
 {
     char message[256];
@@ -46,6 +67,13 @@ int main(int argc, char *argv[])
     if (g_command_line.show_help) {
         print_usage();
         return 0;
+    }
+    if (g_command_line.verify_replay) return verify_replay_file(g_command_line.verify_replay);
+    // A replay that cannot be watched is refused before any window opens.
+    char reason[REPLAY_REASON_SIZE];
+    if (g_command_line.replay && !load_replay(g_command_line.replay, reason, sizeof reason)) {
+        fprintf(stderr, "quambrel: %s: %s\n", g_command_line.replay, reason);
+        return 1;
     }
     return run_game();
 }

@@ -150,6 +150,10 @@ int platform_sync_file(FILE *f);
 // lasting storage); returns 0 on success, or -1 with errno set to the reason.
 int platform_replace_file(const char *from, const char *to);
 
+// Removes a file, and in the browser its lasting copy too. Returns 0 when no
+// file of that name is left.
+int platform_remove_file(const char *path);
+
 // ---------------------------------------------------------------- [where the game's files are]
 // The facts app/paths.cpp decides the places of the files from.
 

@@ -50,6 +50,11 @@ int platform_replace_file(const char *from, const char *to)
     return 0;
 }
 
+int platform_remove_file(const char *path)
+{
+    return remove(path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
 int platform_exe_dir(char *out, size_t size)
 {
     char path[4096];

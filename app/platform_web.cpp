@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 #include <emscripten.h>
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -44,6 +45,9 @@ EM_JS(void, web_open_link, (const char *address),
       { window.open(UTF8ToString(address), "_blank", "noopener"); });
 
 EM_JS(void, web_file_saved, (const char *path), { Module.quambrelFileSaved(UTF8ToString(path)); });
+
+EM_JS(void, web_file_removed, (const char *path),
+      { Module.quambrelFileRemoved(UTF8ToString(path)); });
 
 EM_JS(void, web_offer_file, (const char *path), { Module.quambrelOfferFile(UTF8ToString(path)); });
 
@@ -189,6 +193,13 @@ int platform_replace_file(const char *from, const char *to)
     if (rename(from, to) != 0) return -1;
     web_file_saved(to);
     return 0;
+}
+
+int platform_remove_file(const char *path)
+{
+    const int gone = remove(path) == 0 || errno == ENOENT;
+    web_file_removed(path);
+    return gone ? 0 : -1;
 }
 
 void platform_load_user_dir(const char *path)

@@ -108,16 +108,47 @@ Module.quambrelHasWebGL = function() {
 
 // Writes one saved file into IndexedDB at once, in a transaction begun in
 // this very call, so that it also completes when the page is being left.
+// Files in the player's folder itself (the saves) are also copied into local
+// storage; replays, in its replays folder, are not: local storage holds only
+// about 5 MB, eighty-one replays of up to some 30 KB each would take half of
+// it in its text form, and a replay is written when a game ends, not as the
+// page is left, so IndexedDB has time to commit it.
 Module.quambrelFileSaved = function(path) {
   var kept = FS.lookupPath(path).path;
   var folder = Module.quambrelUserFolder;
-  if (!folder || kept !== folder + '/' + kept.split('/').pop()) return;
-  quambrelMirror(kept.split('/').pop(), FS.readFile(kept), FS.stat(kept).mtime.getTime());
+  if (!folder || kept.indexOf(folder + '/') !== 0) return;
+  var name = kept.substring(folder.length + 1);
+  if (name.indexOf('/') < 0) {
+    quambrelMirror(name, FS.readFile(kept), FS.stat(kept).mtime.getTime());
+  } else {
+    // The folders between, so that the next start finds the file's folder.
+    var parts = name.split('/');
+    for (var i = 1; i < parts.length; i++) quambrelKeep(folder + '/' + parts.slice(0, i).join('/'));
+  }
   quambrelKeep(kept);
 };
 
+// Drops a removed file from IndexedDB and from local storage.
+Module.quambrelFileRemoved = function(path) {
+  var folder = Module.quambrelUserFolder;
+  var slash = path.lastIndexOf('/'), kept;
+  try { kept = FS.lookupPath(path.substring(0, slash)).path + path.substring(slash); } catch (e) { return; }
+  if (!folder || kept.indexOf(folder + '/') !== 0) return;
+  var name = kept.substring(folder.length + 1);
+  if (name.indexOf('/') < 0) {
+    try { localStorage.removeItem(QUAMBREL_MIRROR_PREFIX + name); } catch (e) { /* none */ }
+  }
+  IDBFS.getDB(folder, function(err, db) {
+    if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    transaction.onerror = function(e) { e.preventDefault(); };
+    transaction.objectStore(IDBFS.DB_STORE_NAME).delete(kept);
+    if (transaction.commit) transaction.commit();
+  });
+};
+
 function quambrelKeep(kept) {
-  var name = kept.split('/').pop();
+  var name = kept.substring(Module.quambrelUserFolder.length + 1);
   IDBFS.getDB(Module.quambrelUserFolder, function(err, db) {
     if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
     var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');

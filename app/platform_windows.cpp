@@ -86,6 +86,13 @@ int platform_replace_file(const char *from, const char *to)
     return -1;
 }
 
+int platform_remove_file(const char *path)
+{
+    if (DeleteFileA(path)) return 0;
+    const DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? 0 : -1;
+}
+
 int platform_file_exists(const char *path)
 {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;

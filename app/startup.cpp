@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/platform.h"
 #include "app/sound.h"
+#include "game/play.h"
 #include "persist/files.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -427,7 +428,10 @@ int run_game()
 
     init_key_tables();
 
-    main_menu();
+    if (g_command_line.replay)
+        watch_replay_alone();
+    else
+        main_menu();
     save_hwconfig();
 
     platform_minimise_window();

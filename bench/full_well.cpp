@@ -1,5 +1,6 @@
 // The full well of the benchmarks: built block by block, settled, saved and
 // restored, and dressed with lightning and texts for the frame benchmark.
+#include "game/random.h"
 #include "bench/full_well.h"
 #include "game/game.h"
 #include "game/play.h"
@@ -57,7 +58,7 @@ void build_full_well()
     default_settings();
     g_colour_count = 8;
     init_physics_tables();
-    srand(1);
+    seed_random(1);
     reset_game();
     Mat3 m;
     mat3_identity(&m);

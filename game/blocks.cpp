@@ -4,7 +4,7 @@
 #include "game/game.h"
 
 #include <assert.h>
-#if defined(__SSE2__)
+#if GAME_SSE
 #include <xmmintrin.h>
 #endif
 #include <math.h>
@@ -176,7 +176,7 @@ static void prepare_edges()
 static uint32_t crossing_candidates(const BodyEdges &E, const float *sa, const Vec3 &p)
 {
     uint32_t mask = 0;
-#if defined(__SSE2__)
+#if GAME_SSE
     const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), zero = _mm_setzero_ps();
     for (int32_t g = 0; g < E.count; g += EDGE_GROUP) {
         const __m128 sb =

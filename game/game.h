@@ -118,9 +118,14 @@ extern int32_t g_no_grav; // 1 while No grav mode is on (particle gravity 0)
 int32_t colours_in_play();
 // Builds the next piece centred at pos; with uncontrolled 0 it becomes g_piece.
 void spawn_piece(int32_t uncontrolled, const Vec3 &pos);
-// Rolls the next piece with rand(); with_specials allows bonus, wild and big.
+// Rolls the next piece with next_random(); with_specials allows bonus, wild and big.
 void roll_next_piece(int32_t with_specials);
-// The player's bound keys and joystick applied to g_piece; once per step.
+// The controls held now by the player's bound keys and joystick: bit
+// 1 << CONTROL_ for each (CONTROL_MOVE_LEFT .. CONTROL_DROP).
+uint32_t held_controls();
+// Pushes and turns g_piece by a set of controls as held_controls gives them.
+void apply_controls(uint32_t controls);
+// The player's held controls applied to g_piece; once per step.
 void steer_piece();
 // Tangential push of every particle of block b about the centre of g_piece;
 // positive s turns clockwise about VEC_Z.
@@ -182,7 +187,7 @@ void empty_well();
 
 // Empties the tables and resets every counter of the simulation for a new
 // game, rolls the first next piece (never special), and sets the game's
-// camera and well. The caller seeds rand() first.
+// camera and well. The caller seeds the game's generator first (seed_random).
 void reset_game();
 
 // 1 when every count is in range, every cross-reference between the tables

@@ -5,7 +5,7 @@
 #include "game/game.h"
 
 #include <assert.h>
-#if defined(__SSE2__)
+#if GAME_SSE
 #include <xmmintrin.h>
 #endif
 #include <string.h>
@@ -350,7 +350,7 @@ static inline void apply_correction(int32_t k, const Vec4 &ca, const Vec4 &cb)
     wb.z = wb.z - cb.z;
 }
 
-#if defined(__SSE2__)
+#if GAME_SSE
 // Consecutive links mostly share their first particle (a body's links run
 // 0-1, 0-2, ... 0-7, 1-2, ...): its working velocity is held in a register
 // while they do. Its additions stay in link order.
@@ -425,7 +425,7 @@ void solve_links()
     for (int pass = 0; pass < SOLVER_PASSES; pass++) {
         memcpy(s_snapshot, s_working, sizeof(Vec4) * (size_t)np);
         int32_t k = 0;
-#if defined(__SSE2__)
+#if GAME_SSE
         HeldVelocity held = {-1, _mm_setzero_ps()};
         for (; k + 4 <= nl; k += 4)
             solve_four(k, held);

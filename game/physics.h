@@ -17,6 +17,15 @@
 #define WALL_SKIN 0.01f        // a bounced particle is put back this far inside
 #define COLLIDE_SOUND_MIN 0.2f // impulse length above which an impact is heard
 
+// The link solver and the contact test have an SSE branch and a plain one
+// that give the same bits. QUAMBREL_PLAIN_FLOATS builds the plain one where
+// SSE is at hand too, so that the desktop can check it against the other.
+#if defined(__SSE2__) && !defined(QUAMBREL_PLAIN_FLOATS)
+#define GAME_SSE 1
+#else
+#define GAME_SSE 0
+#endif
+
 // Velocities are world units per 20 ms step; gravity is a velocity change per step.
 struct Particle {
     Vec3 pos;

@@ -2,6 +2,7 @@
 // player's pushes and turns, and the drop rule that releases pieces.
 #include "app/app.h"
 #include "game/game.h"
+#include "game/random.h"
 #include "persist/settings.h"
 
 #include <stdlib.h>
@@ -89,21 +90,21 @@ int32_t colours_in_play()
 void roll_next_piece(int32_t with_specials)
 {
     const int32_t colours = colours_in_play();
-    g_next_kind = rand() & 1;
+    g_next_kind = next_random() & 1;
     for (int i = 0; i < 3; i++)
-        g_next_colours[i] = rand() % colours;
+        g_next_colours[i] = next_random() % colours;
     if (with_specials) {
         for (int i = 0; i < 3; i++)
-            if ((rand() & 31) == 0) g_next_colours[i] = COLOUR_BONUS;
-        if ((rand() & 31) == 0)
+            if ((next_random() & 31) == 0) g_next_colours[i] = COLOUR_BONUS;
+        if ((next_random() & 31) == 0)
             for (int i = 0; i < 3; i++)
                 g_next_colours[i] = COLOUR_WILD;
-        if ((rand() & 15) == 0) {
+        if ((next_random() & 15) == 0) {
             g_next_kind = PIECE_BIG;
-            g_next_colours[0] = rand() % colours;
+            g_next_colours[0] = next_random() % colours;
         }
     }
-    g_next_turns = rand() % 4;
+    g_next_turns = next_random() % 4;
 }
 
 // Bindings come from the settings file: anything out of range is never held.
@@ -138,17 +139,31 @@ void turn_block(int32_t b, const Vec3 &axis, float s)
     }
 }
 
-void steer_piece()
+uint32_t held_controls()
 {
-    const int left = control_key_held(CONTROL_MOVE_LEFT) || g_joy.axes[0] < -JOY_DEADZONE;
-    const int right = control_key_held(CONTROL_MOVE_RIGHT) || g_joy.axes[0] > JOY_DEADZONE;
-    const int up = control_key_held(CONTROL_MOVE_UP) || g_joy.axes[1] < -JOY_DEADZONE;
-    const int down = control_key_held(CONTROL_MOVE_DOWN) || g_joy.axes[1] > JOY_DEADZONE;
-    const int turn_left =
-        control_key_held(CONTROL_ROTATE_LEFT) || control_button_held(CONTROL_ROTATE_LEFT);
-    const int turn_right =
-        control_key_held(CONTROL_ROTATE_RIGHT) || control_button_held(CONTROL_ROTATE_RIGHT);
-    const int drop = control_key_held(CONTROL_DROP) || control_button_held(CONTROL_DROP);
+    const int held[CONTROL_COUNT] = {
+        control_key_held(CONTROL_MOVE_LEFT) || g_joy.axes[0] < -JOY_DEADZONE,
+        control_key_held(CONTROL_MOVE_RIGHT) || g_joy.axes[0] > JOY_DEADZONE,
+        control_key_held(CONTROL_MOVE_UP) || g_joy.axes[1] < -JOY_DEADZONE,
+        control_key_held(CONTROL_MOVE_DOWN) || g_joy.axes[1] > JOY_DEADZONE,
+        control_key_held(CONTROL_ROTATE_LEFT) || control_button_held(CONTROL_ROTATE_LEFT),
+        control_key_held(CONTROL_ROTATE_RIGHT) || control_button_held(CONTROL_ROTATE_RIGHT),
+        control_key_held(CONTROL_DROP) || control_button_held(CONTROL_DROP)};
+    uint32_t controls = 0;
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        if (held[c]) controls |= 1u << c;
+    return controls;
+}
+
+void apply_controls(uint32_t controls)
+{
+    const int left = (controls >> CONTROL_MOVE_LEFT) & 1;
+    const int right = (controls >> CONTROL_MOVE_RIGHT) & 1;
+    const int up = (controls >> CONTROL_MOVE_UP) & 1;
+    const int down = (controls >> CONTROL_MOVE_DOWN) & 1;
+    const int turn_left = (controls >> CONTROL_ROTATE_LEFT) & 1;
+    const int turn_right = (controls >> CONTROL_ROTATE_RIGHT) & 1;
+    const int drop = (controls >> CONTROL_DROP) & 1;
     for (int32_t k = 0; k < g_piece.count; k++) {
         const int32_t b = g_piece.blocks[k];
         const Block &bl = g_blocks[b];
@@ -163,6 +178,11 @@ void steer_piece()
         if (turn_right) turn_block(b, VEC_Z, PIECE_THRUST);
         g_skip_requested = drop;
     }
+}
+
+void steer_piece()
+{
+    apply_controls(held_controls());
 }
 
 int release_next_piece()

@@ -5,10 +5,15 @@
 #include "app/sound.h"
 #include "game/draw.h"
 #include "game/game.h"
+#include "game/random.h"
+#include "game/replay.h"
 #include "persist/files.h"
+#include "persist/replays.h"
+#include "persist/settings.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
+#include "render/textures.h"
 #include "screens/high_scores.h"
 #include "ui/ui.h"
 
@@ -125,7 +130,11 @@ void run_game_step()
     }
     if (!g_game_over && !g_paused && (g_level_timer == 0 || !g_level_delay)) {
         game_step();
-        steer_piece();
+        const uint32_t controls = replay_step_controls();
+        apply_controls(controls);
+        replay_after_step(controls);
+    } else if (g_paused && !g_game_over) {
+        replay_paused_tick();
     }
 }
 
@@ -222,8 +231,12 @@ static void start_game(int32_t *hint_clock)
 {
     // A player whose score file exists has played before: skip to the watch.
     if (mark_first_game()) *hint_clock = HINT_WATCH_START;
-    srand((unsigned)time(nullptr));
+    const uint32_t seed = (uint32_t)time(nullptr);
+    seed_random(seed);
     reset_game();
+    // Games without gravity are not recorded.
+    g_replay_mode = g_no_grav ? REPLAY_IDLE : REPLAY_RECORDING;
+    if (!g_no_grav) start_recording(&g_recording, seed);
     g_shown_score = 0;
     g_paused = 0;
 }
@@ -310,6 +323,16 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     present_frame();
 }
 
+void keep_game(int32_t t, int32_t rank)
+{
+    finish_recording(&g_recording, g_score, g_level, g_high_bonus, g_player_name);
+    const int placed = t >= 0 && t < SCORE_TABLES && rank < SCORE_ENTRIES;
+    g_recording.table = placed ? t : REPLAY_NO_TABLE;
+    g_recording.entry = placed ? rank : REPLAY_NO_TABLE;
+    if (placed) push_replays_down(t, rank);
+    keep_recording();
+}
+
 void play_game()
 {
     int32_t hint_clock = 0, rotated = 0; // kept across restarts
@@ -323,13 +346,147 @@ void play_game()
             game_frame(&step_clock, &hint_clock, &rotated);
 
         ui_reset();
+        g_replay_mode = REPLAY_IDLE;
         if (g_no_grav) return; // nothing is recorded without gravity
         int32_t t = score_table_index(g_game_type, g_colour_count);
         int32_t rank = SCORE_ENTRIES;
         if (t >= 0 && t < SCORE_TABLES)
             rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
-        if (high_scores_screen(t, rank, 1) && !g_quit_requested) continue;
+        keep_game(t, rank);
+        const int restart = high_scores_screen(t, rank, 1);
+        // The replay takes the name the player gave the entry.
+        if (rank < SCORE_ENTRIES &&
+            strncmp(g_recording.name, g_high_scores[t].names[rank], NAME_SIZE) != 0) {
+            memcpy(g_recording.name, g_high_scores[t].names[rank], NAME_SIZE);
+            g_recording.name[NAME_SIZE - 1] = 0;
+            keep_recording();
+        }
+        if (restart && !g_quit_requested) continue;
         ui_reset();
         return;
     }
+}
+
+// ---------------------------------------------------------------- [watching a replay]
+
+static const int32_t WATCH_SPEEDS[WATCH_SPEED_COUNT] = {1, 2, 4}; // ticks per 20 ms
+
+WatchState g_watch;
+
+// One 20 ms tick of the watch: as many of the recorded game's ticks as the
+// speed asks for. A paused stretch of the recording passes at once.
+void run_watch_tick()
+{
+    if (g_watch.paused || g_watch.ended) return;
+    for (int32_t i = 0; i < WATCH_SPEEDS[g_watch.speed % WATCH_SPEED_COUNT]; i++) {
+        int tick = next_replay_tick();
+        for (; tick == TICK_PAUSE; tick = next_replay_tick()) {
+            g_paused = 1;
+            run_game_step();
+        }
+        g_paused = 0;
+        // A game left before its end stops where it was left.
+        if (tick == TICK_END && !g_game_over) {
+            g_watch.ended = 1;
+            g_shown_score = g_score;
+            return;
+        }
+        run_game_step();
+    }
+}
+
+void declare_watch_widgets()
+{
+    WatchWidgets &w = g_watch.widgets;
+    w.exit = ui_back_button("Exit");
+    w.pause = ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_watch.paused);
+    static const char *const labels[WATCH_SPEED_COUNT] = {"1x", "2x", "4x"};
+    static const int32_t keys[WATCH_SPEED_COUNT] = {SDLK_1, SDLK_2, SDLK_4};
+    for (int32_t i = 0; i < WATCH_SPEED_COUNT; i++)
+        w.speed[i] = ui_radio(labels[i], 2, 408 + 48 * i, 0, 16, keys[i], &g_watch.speed, i);
+}
+
+static void watch_frame(uint32_t *step_clock)
+{
+    set_view(0, 0, 640, 480);
+    ui_begin_frame();
+    declare_watch_widgets();
+    pump_events();
+    sample_keyboard();
+    sample_mouse();
+    sample_joystick();
+    ui_update();
+    if (ui_activated(g_watch.widgets.exit)) g_watch.leaving = 1;
+    // Once the watched game is over, any new key leaves, as in a game.
+    if ((g_game_over && g_level_timer <= GAME_OVER_KEY_TIMER) || g_watch.ended)
+        for (int k = 0; k < KEY_COUNT; k++)
+            if (g_keys[k] && !g_prev_keys[k]) g_watch.leaving = 1;
+    // Focus loss pauses the watch as it pauses a game.
+    if (g_paused) {
+        g_watch.paused = 1;
+        g_paused = 0;
+    }
+    run_due_steps(step_clock, SDL_GetTicks(), run_watch_tick);
+
+    if (g_video.use_opengl) {
+        clear_frame();
+        draw_game_backdrop();
+        draw_scenery();
+    } else {
+        restore_background_cache();
+    }
+    draw_well_contents();
+    draw_messages();
+    draw_text("Replay: /s", TEXT_SCREEN_CENTRE, 24, 12, 0.75f, 0.75f, 0.75f, 1.0f, g_played.name);
+    if (g_watch.paused) draw_text("PAUSED", TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
+    if (g_watch.ended) draw_text("End of the replay", TEXT_SCREEN_CENTRE, 240, 16, 1, 1, 1, 1);
+    draw_score_panel();
+    ui_draw();
+    if (key_pressed(SDLK_F8)) save_screenshot();
+    draw_pointer(1, 1, 1, 1);
+    present_frame();
+}
+
+void watch_replay()
+{
+    // The player's settings and mode, given back untouched afterwards.
+    const int32_t type = g_game_type, colours = g_colour_count, delay = g_level_delay;
+    const int32_t no_grav = g_no_grav;
+    const float gravity = g_particle_params.gravity;
+    // The result of the player's own game, shown after it.
+    const int32_t score = g_score, level = g_level, high_bonus = g_high_bonus;
+    init_physics_tables();
+    g_no_grav = 0;
+    begin_playing();
+    g_shown_score = 0;
+    g_paused = 0;
+    g_exit_state = EXIT_PLAYING;
+    g_watch.paused = g_watch.ended = g_watch.leaving = 0;
+    g_watch.speed = 0;
+    cache_game_scenery();
+    ui_reset();
+    uint32_t step_clock = SDL_GetTicks();
+    while (!g_watch.leaving && !g_quit_requested)
+        watch_frame(&step_clock);
+    ui_reset();
+    g_replay_mode = REPLAY_IDLE;
+    g_paused = 0;
+    g_no_grav = no_grav;
+    g_particle_params.gravity = gravity;
+    g_game_type = type;
+    g_colour_count = colours;
+    g_level_delay = delay;
+    g_score = score;
+    g_level = level;
+    g_high_bonus = high_bonus;
+}
+
+void watch_replay_alone()
+{
+    load_settings();
+    load_colours();
+    build_textures();
+    if (!g_video.use_opengl) alloc_frame_buffers(); // ends the process when memory is short
+    watch_replay();
+    free_frame_buffers();
 }

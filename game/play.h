@@ -94,3 +94,38 @@ int free_pad_button_pressed(int32_t a, int32_t b);
 // player name until the high-score screen asks for one. Returns the rank
 // 0..9, or SCORE_ENTRIES when the score does not enter the table.
 int32_t insert_high_score(HighScoreTable *table, int32_t level, int32_t score, int32_t high_bonus);
+// After insert_high_score: the finished game's recording kept as the last
+// game and, with a place (rank below SCORE_ENTRIES in table t), as that
+// entry's replay, the replays of the entries below moved down with them.
+void keep_game(int32_t t, int32_t rank);
+
+// ---------------------------------------------------------------- [watching a replay]
+
+#define WATCH_SPEED_COUNT 3 // 1x, 2x, 4x
+
+struct WatchWidgets {
+    WidgetId exit, pause;
+    WidgetId speed[WATCH_SPEED_COUNT];
+};
+
+// The watch of a replay on the game screen.
+struct WatchState {
+    int32_t speed;   // 0..WATCH_SPEED_COUNT - 1: 1x, 2x, 4x
+    int32_t paused;  // the watcher's pause
+    int32_t ended;   // 1 when a game left before its end has been played to where it was left
+    int32_t leaving; // 1 once "Exit" or, after the end, any key was pressed
+    WatchWidgets widgets;
+};
+
+extern WatchState g_watch;
+
+// Plays g_played on the game screen, with its drawing, sounds and messages,
+// at the watcher's speed, until "Exit" (Escape). Writes no score, setting or
+// replay; the player's settings are as before afterwards.
+void watch_replay();
+// The same for --replay: loads the settings, colours and textures first.
+void watch_replay_alone();
+// One 20 ms tick of the watch at its speed.
+void run_watch_tick();
+// "Exit", "Pause" and the speeds "1x", "2x", "4x" into g_watch.widgets.
+void declare_watch_widgets();

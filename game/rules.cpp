@@ -3,6 +3,7 @@
 // the fixed order of one game step.
 #include "app/sound.h"
 #include "game/game.h"
+#include "game/random.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -197,9 +198,9 @@ static void renew_lightning()
         if (b.energy == 0) continue;
         const float k = b.shape == SHAPE_BIG ? 70.0f : 140.0f;
         b.bolt_head = (b.bolt_head + 1) % 4;
-        b.bolt_texture = 8 + (rand() & 3);
-        float x = (float)((rand() & 255) - 128) / k;
-        float y = (float)((rand() & 255) - 128) / k;
+        b.bolt_texture = 8 + (next_random() & 3);
+        float x = (float)((next_random() & 255) - 128) / k;
+        float y = (float)((next_random() & 255) - 128) / k;
         b.bolt[b.bolt_head] = vec3(x, y, 0.0f);
     }
 }

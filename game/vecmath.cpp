@@ -55,10 +55,16 @@ void mat3_rotate(Mat3 *m, const Vec3 &axis, float angle)
 
 void mat3_quarter_turns(Mat3 *m, int32_t turns)
 {
-    static const float angles[4] = {0.0f, QUARTER_TURN_1, QUARTER_TURN_2, QUARTER_TURN_3};
+    // cosf and sinf of QUARTER_TURN_1..3 as glibc gives them, fixed here so
+    // that no build's maths library can turn a piece differently.
+    static const float cosines[4] = {1.0f, -0x1.777a5cp-25f, -1.0f, 0x1.99bc5cp-27f};
+    static const float sines[4] = {0.0f, 0x1p+0f, -0x1.777a5cp-24f, -1.0f};
     mat3_identity(m);
     int k = turns & 3;
-    if (k != 0) mat3_rotate(m, VEC_Z, angles[k]);
+    if (k == 0) return;
+    rotate_row(&m->x_axis, VEC_Z, cosines[k], sines[k]);
+    rotate_row(&m->y_axis, VEC_Z, cosines[k], sines[k]);
+    rotate_row(&m->z_axis, VEC_Z, cosines[k], sines[k]);
 }
 
 // Dot product in the x-y plane only.

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/app.h"
 #include "app/platform.h"
+#include "game/random.h"
 #include "persist/settings.h"
 #include "render/render.h"
 
@@ -311,12 +312,12 @@ void make_bolt_texture(int slot)
     int c = BOLT_H / 2; // row of the streak's core, wandering from column to column
     for (int x = 0; x < BOLT_W; x++) {
         for (int y = 0; y < BOLT_H; y++) {
-            int a = ((rand() % 4) + 3 - abs(y - c)) * 63;
+            int a = ((next_random() % 4) + 3 - abs(y - c)) * 63;
             if (a < 0) a = 0;
             if (a > 255) a = 255;
             t[y * BOLT_W + x] = rgba(255, 255, 255, (uint32_t)a);
         }
-        c += (rand() % 5) - 2;
+        c += (next_random() % 5) - 2;
         if (c < 8) c = 8;
         if (c > 24) c = 24;
     }

@@ -2,7 +2,11 @@
 // after a game its result, the combo rating and the name entry of a new place.
 #include "screens/high_scores.h"
 #include "app/app.h"
+#include "app/paths.h"
 #include "game/game.h"
+#include "game/play.h"
+#include "game/replay.h"
+#include "persist/replays.h"
 #include "persist/settings.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -10,6 +14,7 @@
 #include "ui/ui.h"
 
 #include <assert.h>
+#include <stdio.h>
 #include <string.h>
 
 #define TABLE_TOP 160 // first entry's row; each entry one 12-pixel row lower
@@ -62,6 +67,8 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
     v->t = t;
     v->rank = rank;
     v->from_game = from_game;
+    v->replays_of = -1;
+    v->watch = -1;
 
     ui_reset();
     ui_begin_frame();
@@ -100,6 +107,15 @@ void high_scores_input(HighScoreView *v)
     v->t %= 4;
     ui_update();
     if (v->u == 1) v->t += 4;
+    if (v->replays_of != v->t) {
+        v->replays_of = v->t;
+        for (int32_t i = 0; i < SCORE_ENTRIES; i++)
+            v->has_replay[i] = entry_has_replay(v->t, i);
+    }
+    const int32_t row = (g_mouse.y - TABLE_TOP) / ROW_HEIGHT;
+    if (v->rank == NO_RANK && g_mouse.left_click && g_mouse.x >= 40 && g_mouse.y >= TABLE_TOP &&
+        row < SCORE_ENTRIES && v->has_replay[row])
+        v->watch = row;
 }
 
 void high_scores_draw(const HighScoreView *v)
@@ -118,11 +134,20 @@ void high_scores_draw(const HighScoreView *v)
         int y = TABLE_TOP + ROW_HEIGHT * i;
         draw_text("/i.", 40, y, 12, grey, grey, grey, 1, i + 1);
         // Names go in as arguments: a typed "/" must not read as an escape.
-        if (i != v->rank) draw_text("/s", 88, y, 12, grey, grey, grey, 1, table.names[i]);
+        // A name in green has a replay to watch.
+        const float r = v->has_replay[i] ? 0.4f : grey, b = v->has_replay[i] ? 0.4f : grey;
+        if (i != v->rank) draw_text("/s", 88, y, 12, r, grey, b, 1, table.names[i]);
         draw_text("/i", LEVEL_RIGHT, y, 12, grey, grey, grey, 1, table.levels[i]);
         draw_text("/j", POINTS_RIGHT, y, 12, grey, grey, grey, 1, table.scores[i]);
         draw_text("/j", BONUS_RIGHT, y, 12, grey, grey, grey, 1, table.bonuses[i]);
     }
+    if (v->rank == NO_RANK && v->replays_of == v->t)
+        for (int i = 0; i < SCORE_ENTRIES; i++)
+            if (v->has_replay[i]) {
+                draw_text("Click a name in green to watch its game", 40, 292, 12, grey, grey, grey,
+                          1);
+                break;
+            }
     if (!v->from_game) return;
 
     draw_text("Your Score", 40, 336, 12, grey, grey, grey, 1);
@@ -147,6 +172,24 @@ void high_scores_leave(const HighScoreView *v)
     if (!v->from_game) ui_reset();
 }
 
+// Watches the replay of entry v->watch, then declares the screen again as it was.
+static void watch_entry(HighScoreView *v)
+{
+    char path[PATH_CAPACITY], name[REPLAY_NAME_SIZE], reason[REPLAY_REASON_SIZE];
+    replay_entry_file(v->t, v->watch, name, sizeof name);
+    v->watch = -1;
+    if (!user_file_path(name, path, sizeof path)) return;
+    if (!load_replay(path, reason, sizeof reason)) {
+        fprintf(stderr, "quambrel: %s: %s\n", path, reason);
+        return;
+    }
+    const int32_t t = v->t, browsing = v->difficulty[0] != NO_WIDGET;
+    watch_replay();
+    high_scores_setup(v, browsing ? BROWSE_TABLES : t, v->rank, v->from_game);
+    v->t = t;
+    v->u = t >= 4 ? 1 : 0;
+}
+
 int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
 {
     HighScoreView v;
@@ -158,6 +201,7 @@ int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
         sample_mouse();
         sample_joystick();
         high_scores_input(&v);
+        if (v.watch >= 0) watch_entry(&v);
 
         clear_frame();
         draw_title_backdrop();

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/physics.h"
 #include "persist/files.h"
+#include "persist/replays.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -110,6 +111,7 @@ void main_menu_frame(MenuScreenRunner run_screen)
 void main_menu()
 {
     load_scores();
+    drop_stale_replays();
     load_settings();
     load_colours();
     build_textures();

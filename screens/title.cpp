@@ -6,6 +6,7 @@
 #include "app/sound.h"
 #include "game/draw.h"
 #include "game/game.h"
+#include "game/random.h"
 #include "game/physics.h"
 #include "render/backdrop.h"
 #include "render/render.h"
@@ -143,8 +144,8 @@ void title_anim_tick(uint32_t now)
         TitleBlock &b = g_title_blocks[i];
         if (!b.hot) continue;
         b.bolt_head = (b.bolt_head + 1) % 4;
-        b.bolt_texture = BOLT_SLOT + rand() % BOLT_SLOTS;
-        const int r1 = rand(), r2 = rand();
+        b.bolt_texture = BOLT_SLOT + next_random() % BOLT_SLOTS;
+        const int r1 = next_random(), r2 = next_random();
         b.bolt[b.bolt_head] = vec3((float)(r1 % 256 - 128) / BOLT_RANDOM_SCALE,
                                    (float)(r2 % 256 - 128) / BOLT_RANDOM_SCALE, 0.0f);
     }

@@ -22,7 +22,7 @@ esac
 BUILD="$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame bench_present \
-    bench_window_sizes >/dev/null
+    bench_window_sizes bench_verify_replay >/dev/null
 
 WORK="$(mktemp -d /tmp/quambrel-bench.XXXXXX)"
 XVFB_PID=""
@@ -44,6 +44,9 @@ echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at 
 echo
 echo "== game step on a full well"
 run step bench_game_step
+echo
+echo "== --verify-replay of a whole game against the real time it took"
+run verify bench_verify_replay
 echo
 echo "== full-screen QUAD_COPY against memcpy"
 run copy bench_quad_copy
@@ -100,6 +103,8 @@ echo "game step on a full well (CPU time; of_budget = step / 20 ms):"
 figure "$WORK/step.json" BM_GameStepFullWell step_us of_budget
 echo "heaviest steps of a full well against an ordinary one from the same state (CPU time):"
 figure "$WORK/step.json" BM_WorstStepsFullWell ordinary_us release_us expiry_us worst_per_ordinary
+echo "--verify-replay of a whole game (CPU time; faster_than_real = game time / run time):"
+figure "$WORK/verify.json" BM_VerifyReplay steps file_bytes faster_than_real
 echo "full-screen QUAD_COPY against memcpy of 640 x 480 x 2 bytes (CPU time):"
 figure "$WORK/copy.json" BM_FullScreenCopyAgainstMemcpy quad_us memcpy_us quad_per_memcpy
 echo "full game frame at 640 x 480, software path against OpenGL on llvmpipe (wall time):"

@@ -35,6 +35,17 @@ ctest --test-dir "$ROOT/build" --output-on-failure -j2 -LE e2e
 stage_done "native unit tests"
 ctest --test-dir "$ROOT/build" --output-on-failure -j2 -L e2e --repeat until-pass:2
 stage_done "native end-to-end tests"
+# The simulation's plain float branches, which the browser build runs, built
+# on the desktop beside its SSE ones: the recorded games, recorded with SSE,
+# must come out the same to the last bit.
+(
+    source "$ROOT/tools/lib.sh"
+    use_ccache
+    cmake -S "$ROOT" -B "$ROOT/build-plain" -DQUAMBREL_PLAIN_FLOATS=ON -DQUAMBREL_BENCH=OFF >/dev/null
+    cmake --build "$ROOT/build-plain" -j2 --target unit_tests
+)
+"$ROOT/build-plain/tests/unit_tests" --gtest_filter='RecordedGames.*:Replays.*'
+stage_done "plain float branches against the recordings"
 # The game built for the browser and played in headless Chromium (skipped
 # with QUAMBREL_TEST_WEB=0).
 if [ "${QUAMBREL_TEST_WEB:-1}" = 1 ]; then

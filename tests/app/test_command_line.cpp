@@ -21,7 +21,7 @@ Parsed parse(std::vector<const char *> args)
     args.insert(args.begin(), "quambrel");
     Parsed p;
     char message[128] = "untouched";
-    p.options = {-1, -1, -1, -1, -1};
+    p.options = {-1, -1, -1, -1, -1, "untouched", "untouched"};
     p.result =
         parse_command_line((int)args.size(), args.data(), &p.options, message, (int)sizeof message);
     p.message = message;
@@ -110,6 +110,8 @@ TEST(CommandLine, EveryOptionIsAcceptedAndListedInTheHelp)
         {"--check-opengl", &CommandLine::check_opengl},
         {"--help", &CommandLine::show_help},
         {"--version", &CommandLine::show_version},
+        {"--replay", nullptr},
+        {"--verify-replay", nullptr},
     };
     for (auto &c : cases) {
         // Listed at the start of a line, as "  --name".
@@ -118,6 +120,23 @@ TEST(CommandLine, EveryOptionIsAcceptedAndListedInTheHelp)
         Parsed p = parse({c.option});
         EXPECT_EQ(p.result, COMMAND_LINE_OK) << c.option;
         EXPECT_EQ(p.options.*c.field, 1) << c.option;
+    }
+}
+
+TEST(CommandLine, ReplayOptionsNameTheirFile)
+{
+    Parsed p = parse({"--replay", "game.qrp"});
+    ASSERT_EQ(p.result, COMMAND_LINE_OK);
+    EXPECT_STREQ(p.options.replay, "game.qrp");
+    EXPECT_EQ(p.options.verify_replay, nullptr);
+    p = parse({"--verify-replay=replays/last.qrp"});
+    ASSERT_EQ(p.result, COMMAND_LINE_OK);
+    EXPECT_STREQ(p.options.verify_replay, "replays/last.qrp");
+    EXPECT_EQ(p.options.replay, nullptr);
+    for (const char *bare : {"--replay", "--verify-replay", "--replay="}) {
+        p = parse({bare});
+        EXPECT_EQ(p.result, COMMAND_LINE_ERROR) << bare;
+        EXPECT_NE(p.message.find("needs a replay file"), std::string::npos) << p.message;
     }
 }
 

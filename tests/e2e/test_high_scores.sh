@@ -38,6 +38,7 @@ zero_scores()
 name_at() { dd if="$1" bs=1 skip="$2" count=16 2>/dev/null | tr -d '\0'; }
 
 GREY="191 191 191 40"
+GREEN="102 191 102 40"
 YELLOW="191 191 0 40"
 
 for path in opengl software; do
@@ -80,8 +81,9 @@ for path in opengl software; do
     e2e_press h $HOLD
     sleep 0.5
     e2e_shot browse
-    [ "$(e2e_count_in browse 88 160 25 12 $GREY)" -gt 20 ] || e2e_fail "$path: no name on the first row"
-    [ "$(e2e_count_in browse 116 160 40 12 $GREY)" -lt 5 ] || e2e_fail "$path: the first name is not Bo"
+    # Green: the game behind the entry has a replay to watch.
+    [ "$(e2e_count_in browse 88 160 25 12 $GREEN)" -gt 20 ] || e2e_fail "$path: no green name on the first row"
+    [ "$(e2e_count_in browse 116 160 40 12 $GREEN)" -lt 5 ] || e2e_fail "$path: the first name is not Bo"
     [ "$(e2e_count_in browse 202 90 14 16 $YELLOW)" -gt 10 ] || e2e_fail "$path: not \"Normal Mode\""
     [ "$(e2e_count_in browse 40 336 600 80 255 255 255 30)" -lt 20 ] ||
         e2e_fail "$path: browsing shows a result"

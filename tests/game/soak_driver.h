@@ -3,6 +3,7 @@
 // random player, with the whole world checked after every step.
 #pragma once
 
+#include "game/random.h"
 #include "sim_helpers.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace soak
 #define SOAK_WELL_TOLERANCE 0.05f // world units a particle may stand past a wall
 #define SOAK_BOLT_REACH (128.0f / 70.0f) // farthest lightning point from a block centre
 
-// The player's own random source, apart from the game's rand(), so that the
+// The player's own random source, apart from the game's next_random(), so that the
 // game's rolls are the same whatever the player does with its dice.
 struct Player {
     uint32_t state;
@@ -199,7 +200,7 @@ struct Tally {
     const char *fault;     // what failed, null if nothing
 };
 
-// Game number g of a soak from seed: its kind, its own rand() seed and player.
+// Game number g of a soak from seed: its kind, its own next_random() seed and player.
 inline void start_game(uint32_t seed, int32_t g, Player *player)
 {
     const int32_t kind = g % SOAK_KINDS;
@@ -209,7 +210,7 @@ inline void start_game(uint32_t seed, int32_t g, Player *player)
     g_game_type = kind / 4;
     g_colour_count = 5 + kind % 4;
     const uint32_t game_seed = seed * 1000003u + (uint32_t)g;
-    srand(game_seed);
+    seed_random(game_seed);
     reset_game();
     player_start(player, game_seed);
 }

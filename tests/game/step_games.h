@@ -5,6 +5,7 @@
 // Stored as eight hex digits per step, a game's steps in one string.
 #pragma once
 
+#include "game/random.h"
 #include "sim_helpers.h"
 #include "soak_driver.h"
 
@@ -50,7 +51,7 @@ inline GameTally play(int32_t g, void (*step)(int32_t n, uint32_t hash, void *ct
     sim_test::empty_world();
     g_game_type = rg.type;
     g_colour_count = rg.colours;
-    srand(rg.seed);
+    seed_random(rg.seed);
     reset_game();
     soak::Player player;
     soak::player_start(&player, rg.seed);

@@ -2,6 +2,7 @@
 // and texture orientation, bars and their colours, block bodies and their
 // banks, the blinking outline, joints, lightning, the preview, the scenery,
 // floating texts and the score panel; and a seeded well drawn to a picture.
+#include "game/random.h"
 #include "game/draw.h"
 #include "app/platform.h"
 #include "game/play.h"
@@ -720,7 +721,7 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     load_game_backdrop(GAME_BACKDROP_SLOT);
     build_textures();
 
-    srand(20240611);
+    seed_random(20240611);
     reset_game();
     int32_t energized = -1;
     for (int step = 0; step < 20000 && energized < 0; step++) {

@@ -1,5 +1,6 @@
 // The particle and link engine: motion, wall bounces, the link solver,
 // breaking, and the packed tables with their renumbering and refusals.
+#include "game/random.h"
 #include "sim_helpers.h"
 
 #include <gtest/gtest.h>
@@ -392,7 +393,7 @@ int32_t plain_add_link(int32_t a, int32_t b, int32_t owner)
 std::vector<uint64_t> table_workout(bool plain)
 {
     empty_world();
-    srand(1);
+    seed_random(1);
     reset_game();
     place_block(6, 3, 1);
     place_block(12, 3, 2, SHAPE_BIG);

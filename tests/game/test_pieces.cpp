@@ -1,5 +1,6 @@
 // Pieces: where they are built and how they are glued, the random rolls,
 // the player's steering and the drop rule.
+#include "game/random.h"
 #include "sim_helpers.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,17 @@ TEST(Pieces, GlueLinksInOrder)
     }
 }
 
-TEST(Pieces, RollsTakeRandInOrder)
+TEST(Pieces, RollsTakeRandomNumbersInOrder)
 {
     const int32_t saved = g_colour_count;
     for (int32_t colours = 5; colours <= 8; colours++) {
         g_colour_count = colours;
         for (unsigned seed = 1; seed < 400; seed++) {
             for (int specials = 0; specials < 2; specials++) {
-                srand(seed);
+                seed_random(seed);
                 std::vector<int> r(12);
                 for (int &v : r)
-                    v = rand();
+                    v = next_random();
                 size_t k = 0;
                 int kind = r[k++] & 1, c[3];
                 for (int i = 0; i < 3; i++)
@@ -119,20 +120,20 @@ TEST(Pieces, RollsTakeRandInOrder)
                     }
                 }
                 int turns = r[k++] % 4;
-                srand(seed);
+                seed_random(seed);
                 roll_next_piece(specials);
                 ASSERT_EQ(g_next_kind, kind) << seed;
                 for (int i = 0; i < (kind == PIECE_BIG ? 1 : 3); i++)
                     ASSERT_EQ(g_next_colours[i], c[i]) << seed;
                 ASSERT_EQ(g_next_turns, turns) << seed;
                 // The roll used exactly k numbers.
-                srand(seed);
+                seed_random(seed);
                 for (size_t j = 0; j < k; j++)
-                    rand();
-                int next = rand();
-                srand(seed);
+                    next_random();
+                int next = next_random();
+                seed_random(seed);
                 roll_next_piece(specials);
-                ASSERT_EQ(rand(), next);
+                ASSERT_EQ(next_random(), next);
             }
         }
     }
@@ -298,7 +299,7 @@ TEST(Pieces, NormalGamesHaveNoSpecials)
 {
     const int32_t saved = g_colour_count;
     g_colour_count = 5;
-    srand(7);
+    seed_random(7);
     int big = 0, wild = 0, bonus = 0;
     for (int i = 0; i < 4000; i++) {
         roll_next_piece(0);

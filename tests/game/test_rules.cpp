@@ -1,6 +1,7 @@
 // Matching and scoring: touching, energizing and spreading, wild and bonus
 // blocks, clearing with bonus and levels, combos, the drop warning, the
 // lightning and the floating texts.
+#include "game/random.h"
 #include "sim_helpers.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST(Rules, BigBlockThroughARelease)
     empty_world();
     g_game_type = 1;
     g_colour_count = 5;
-    srand(3);
+    seed_random(3);
     reset_game();
     const int32_t far_left = place_block(5, 1, 2), far_right = place_block(15, 1, 2);
     const int32_t other = place_block(10, 1, 4);

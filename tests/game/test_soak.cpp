@@ -1,5 +1,6 @@
 // Whole games from the first release to game over under a random player,
 // with the tables' invariants checked after every step, and determinism.
+#include "game/random.h"
 #include "sim_helpers.h"
 #include "soak_driver.h"
 
@@ -29,7 +30,7 @@ GameResult play_game(unsigned seed, int32_t game_type, int32_t colours, int max_
     empty_world();
     g_game_type = game_type;
     g_colour_count = colours;
-    srand(seed);
+    seed_random(seed);
     reset_game();
     soak::Player player;
     soak::player_start(&player, seed);
@@ -169,7 +170,7 @@ TEST(Soak, ChecksCatchDamagedWorlds)
         empty_world();
         g_game_type = 0;
         g_colour_count = 5;
-        srand(9);
+        seed_random(9);
         reset_game();
         g_keys[g_control_keys[CONTROL_DROP]] = 1;
         for (int s = 0; s < 400; s++) {

@@ -40,10 +40,6 @@ void compare_step(int32_t n, uint32_t hash, void *ctx)
 
 TEST(RecordedGames, EveryStepMatchesTheRecording)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "recorded with glibc's rand(); Windows' C library draws other numbers from the "
-                    "same seed";
-#endif
     const int32_t saved_type = g_game_type, saved_colours = g_colour_count;
     for (int32_t g = 0; g < RECORDED_GAME_COUNT; g++) {
         ASSERT_EQ(strlen(RECORDED_HASHES[g]), 8u * (size_t)RECORDED_STEPS[g]) << "game " << g;

@@ -1,5 +1,6 @@
 // The texture store: the TGA reader and its refusals, block tinting, the
 // generated block kinds and the procedural textures.
+#include "game/random.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "persist/settings.h"
@@ -419,7 +420,7 @@ TEST_F(TextureStore, PanelGradientArrowAndFlatTextures)
 
 TEST_F(TextureStore, BoltsAreNarrowStreaksWithTheirOwnPaths)
 {
-    srand(7);
+    seed_random(7);
     for (int i = 0; i < BOLT_SLOTS; i++)
         make_bolt_texture(BOLT_SLOT + i);
     for (int i = 0; i < BOLT_SLOTS; i++) {

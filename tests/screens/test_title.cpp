@@ -1,6 +1,7 @@
 // The title animation: the lettering's layout, the blocks it gives, the
 // picture cached on the software path, the sweep and the pointer's lightning,
 // the click sequence with its sounds, and the animation tick.
+#include "game/random.h"
 #include "screens/title.h"
 #include "app/app.h"
 #include "app/sound.h"
@@ -377,7 +378,7 @@ TEST_F(Title, TickRunsAtMostOncePerFrameEvery20Ms)
 TEST_F(Title, TickGivesHotBlocksNewLightningPoints)
 {
     title_anim_reset();
-    srand(7);
+    seed_random(7);
     for (int round = 0; round < 40; round++) {
         const int hot = round % g_title_block_count;
         for (int b = 0; b < g_title_block_count; b++)

@@ -2,6 +2,7 @@
 // windows in which the simulation runs and what the script achieves in them,
 // the texts with their key names and places, the pulsing arrow, leaving by
 // any key at the end, and the player's difficulty given back.
+#include "game/random.h"
 #include "screens/tutorial.h"
 #include "app/app.h"
 #include "app/platform.h"
@@ -33,7 +34,7 @@ void begin_fresh()
     memset(g_keys, 0, sizeof g_keys);
     memset(g_prev_keys, 0, sizeof g_prev_keys);
     memset(&g_joy, 0, sizeof g_joy);
-    srand(1);
+    seed_random(1);
     tutorial_begin();
 }
 

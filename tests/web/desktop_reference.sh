@@ -1,6 +1,8 @@
 # What the desktop game shows and writes, for the browser tests to compare
 # with: the credits screen on the software path at depth 32 with the pointer
-# at (600, 20), and the colour and settings files of a first run left at once.
+# at (600, 20), the colour and settings files of a first run left at once,
+# and the replays of the scripted game and of the four recorded games' seeds
+# with what the desktop's --verify-replay says of each.
 #   bash tests/web/desktop_reference.sh OUT_FOLDER
 source "$(dirname "$0")/../e2e/lib.sh"
 OUT="$1"
@@ -20,4 +22,11 @@ e2e_leave_all
 for f in quambrel.cnt quambrel.clr; do
     [ -f "$E2E_WORK/$f" ] || e2e_fail "the desktop game wrote no $f"
     cp "$E2E_WORK/$f" "$OUT/$f"
+done
+for game in scripted 0 1 2 3; do
+    name="$game"
+    if [ "$game" = scripted ]; then game=""; else name="recorded-$game"; fi
+    "$E2E_BUILD/tests/record_replay" "$OUT/$name.qrp" $game || e2e_fail "record_replay $game"
+    "$E2E_BIN" --verify-replay "$OUT/$name.qrp" >"$OUT/$name.txt" ||
+        e2e_fail "the desktop does not verify the replay $name: $(cat "$OUT/$name.txt")"
 done

@@ -1,8 +1,10 @@
 // The browser build played in headless chromium on both render paths: the
 // title with every file loaded from the read-only data folder, a game started and steered by keys, focus loss pausing it, the files
 // of a first run left at once equal to the desktop's, a changed option and a
-// high score kept over a reload, a hidden page saving, and the credits drawn
-// by the software path pixel for pixel as the desktop draws them.
+// high score kept over a reload, a hidden page saving, the credits drawn
+// by the software path pixel for pixel as the desktop draws them, and the
+// desktop's replays of the scripted game and of the recorded games' seeds
+// verified in the browser to the same final hashes.
 //   node test_web.js DESKTOP_REFERENCE_FOLDER   (from tests/web/desktop_reference.sh)
 'use strict';
 const assert = require('assert');
@@ -234,6 +236,13 @@ async function main()
             for (let t = 0; t < SCORE_TABLES; t++)
                 if (scores.toString('latin1', 4 + t * SCORE_TABLE_SIZE, 4 + t * SCORE_TABLE_SIZE + 6) === 'Noname') entered++;
             assert.strictEqual(entered, 1, 'the game\'s high score was not kept');
+            // The game's replays came back from IndexedDB: the last game's,
+            // and its entry's, which the saved table holds.
+            const last = await lib.game_file(page, 'replays/last.qrp');
+            assert.ok(last && last.toString('latin1', 0, 4) === 'QRPY', 'no replay of the last game after the reload');
+            const entry = await lib.game_file(page, 'replays/normal-expert-01.qrp');
+            assert.ok(entry && entry.equals(last), 'the entry\'s replay was not kept');
+            assert.strictEqual(await lib.kept_file(page, 'replays/last.qrp.tmp'), null);
         });
 
         await check(`${renderer}: a gamepad alone starts an Ultra game and pauses it`, async browser => {
@@ -280,6 +289,25 @@ async function main()
             for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, 'quambrel.cnt');
             assert.ok(kept, 'nothing kept after the page was hidden');
             assert.strictEqual(kept.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS);
+        });
+    }
+
+    // The scripted game, and the four recorded games' seeds, types and
+    // difficulties played on the game screen's tick: the same steps and the
+    // same final hash as on the desktop.
+    for (const name of ['scripted', 'recorded-0', 'recorded-1', 'recorded-2', 'recorded-3']) {
+        await check(`the replay ${name} verifies to the desktop's final hash`, async browser => {
+            const desktop = reference(name + '.txt').toString().trim();
+            assert.match(desktop, /^ok \d+ [0-9a-f]{16}$/);
+            await keep_before_start(browser, base, name + '.qrp', reference(name + '.qrp'));
+            const page = await browser.newPage();
+            page.quambrel_log = [];
+            page.on('console', m => page.quambrel_log.push(m.text()));
+            page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
+            await page.goto(base + '/index.html?verify-replay=' + encodeURIComponent(lib.USER_FOLDER + '/' + name + '.qrp'));
+            const said = () => page.quambrel_log.find(l => /^(ok \d+ [0-9a-f]{16}|differs at step \d+)$|quambrel: /.test(l));
+            for (let i = 0; i < 1200 && !said(); i++) await lib.sleep(100);
+            assert.strictEqual(said(), desktop, 'the browser\'s verification; console:\n' + page.quambrel_log.join('\n'));
         });
     }
 

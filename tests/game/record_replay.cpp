@@ -1,0 +1,35 @@
+// Writes the scripted game's replay (scripted_replay.h), or with a game
+// number that of the recorded game of that number's seed, type and
+// difficulty (step_games.h) played on the game screen's tick, for the
+// browser tests to verify in the browser build.
+//   record_replay OUTPUT [GAME]
+#include "scripted_replay.h"
+#include "step_games.h"
+
+#include <stdlib.h>
+
+#include <stdio.h>
+
+static uint8_t s_file[REPLAY_MAX_FILE_SIZE];
+
+int main(int argc, char **argv)
+{
+    const int game = argc == 3 ? atoi(argv[2]) : -1;
+    if (argc < 2 || argc > 3 || game < -1 || game >= RECORDED_GAME_COUNT) {
+        fprintf(stderr, "usage: record_replay OUTPUT [GAME 0..%d]\n", RECORDED_GAME_COUNT - 1);
+        return 2;
+    }
+    if (game < 0) {
+        scripted_replay::record();
+    } else {
+        const step_games::RecordedGame &g = step_games::GAMES[game];
+        scripted_replay::record(g.seed, g.type, g.colours, 0);
+    }
+    const size_t size = encode_replay(&g_recording, s_file);
+    FILE *f = fopen(argv[1], "wb");
+    if (!f || fwrite(s_file, 1, size, f) != size || fclose(f) != 0) {
+        perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,175 @@
+// Replays: a seeded game recorded on the game screen's tick plays again to
+// the same final hash on every build, a flipped control shows where the game
+// parted, and the reader refuses what is not a whole replay of its version.
+#include "game/replay.h"
+#include "game/play.h"
+#include "game/random.h"
+#include "scripted_replay.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+#include <vector>
+
+namespace
+{
+
+// The final hash of the scripted game (scripted_replay.h), as recorded on Linux: every
+// build (Windows under wine, the browser) must reach the same.
+const uint64_t SCRIPTED_FINAL_HASH = 0xa37e72f1a1600878ull;
+std::vector<uint8_t> encoded(const Replay &r)
+{
+    std::vector<uint8_t> b(REPLAY_MAX_FILE_SIZE);
+    b.resize(encode_replay(&r, b.data()));
+    return b;
+}
+
+// FNV-1a over all but the last four bytes, written into them, as a writer would.
+void seal(std::vector<uint8_t> &b)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i + 4 < b.size(); i++) {
+        h ^= b[i];
+        h *= 16777619u;
+    }
+    for (int i = 0; i < 4; i++)
+        b[b.size() - 4 + i] = (uint8_t)(h >> (8 * i));
+}
+
+struct Replays : ::testing::Test {
+    static void SetUpTestSuite() { scripted_replay::record(); }
+    void TearDown() override { default_settings(); }
+};
+
+TEST_F(Replays, ScriptedGameVerifiesToItsRecordedHash)
+{
+    const Replay &r = g_recording;
+    ASSERT_EQ(r.overflow, 0);
+    EXPECT_EQ(g_game_over, 1);
+    EXPECT_GT(r.steps, 2 * REPLAY_HASH_INTERVAL);
+    EXPECT_EQ(r.hash_count, r.steps / REPLAY_HASH_INTERVAL);
+    const std::vector<uint8_t> file = encoded(r);
+    // Runs of held controls keep a game small: a few bytes per change.
+    EXPECT_LT(file.size(), (size_t)r.steps);
+
+    char reason[REPLAY_REASON_SIZE];
+    ASSERT_TRUE(decode_replay(file.data(), file.size(), &g_played, reason, sizeof reason))
+        << reason;
+    EXPECT_EQ(g_played.seed, SCRIPTED_SEED);
+    EXPECT_EQ(g_played.score, r.score);
+    EXPECT_STREQ(g_played.name, "Tester");
+    // Another game in between leaves nothing that the replay depends on.
+    g_colour_count = 8;
+    g_level_delay = 0;
+    seed_random(5);
+    reset_game();
+    int32_t steps;
+    uint64_t hash;
+    ASSERT_TRUE(verify_played_replay(&steps, &hash)) << "differs at step " << steps;
+    EXPECT_EQ(steps, r.steps);
+    EXPECT_EQ(hash, r.final_hash);
+    EXPECT_EQ(hash, SCRIPTED_FINAL_HASH) << std::hex << hash;
+    EXPECT_EQ(g_score, r.score);
+    // The player's settings are given back.
+    EXPECT_EQ(g_colour_count, 8);
+    EXPECT_EQ(g_level_delay, 0);
+    EXPECT_EQ(g_replay_mode, REPLAY_IDLE);
+}
+
+TEST_F(Replays, LongGameStaysSmall)
+{
+    // Thirty minutes of steps whose controls change four times a second,
+    // with a pause now and then.
+    static Replay long_game;
+    start_recording(&long_game, 1);
+    uint32_t dice = 7;
+    for (int32_t step = 0; step < 30 * 60 * 50; step++) {
+        if (step % 12 == 0) dice = dice * 1664525u + 1013904223u;
+        if (step % 5000 == 0)
+            for (int k = 0; k < 300; k++)
+                record_pause(&long_game);
+        record_step(&long_game, dice >> 25);
+    }
+    finish_recording(&long_game, 0, 1, 100, "Long");
+    EXPECT_EQ(long_game.overflow, 0);
+    const size_t size = encoded(long_game).size();
+    EXPECT_LE(size, 30000u);
+}
+
+TEST_F(Replays, FlippedControlReportsTheFirstDifferingStep)
+{
+    std::vector<uint8_t> file = encoded(g_recording);
+    // Walks the runs to the first that starts after step 600 and flips Move
+    // Left in it: the first kept hash at or after its first step differs.
+    size_t at = REPLAY_HEADER_SIZE;
+    const size_t end = REPLAY_HEADER_SIZE + (size_t)g_recording.control_bytes;
+    int32_t before = 0;
+    for (;;) {
+        ASSERT_LT(at, end);
+        const uint8_t kind = file[at];
+        size_t p = at + 1;
+        uint32_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            n |= (uint32_t)(file[p] & 0x7f) << shift;
+            if (!(file[p++] & 0x80)) break;
+        }
+        if (kind != REPLAY_PAUSE_RUN && before >= 600) break;
+        if (kind != REPLAY_PAUSE_RUN) before += (int32_t)n;
+        at = p;
+    }
+    file[at] ^= 1 << CONTROL_MOVE_LEFT;
+    seal(file);
+    char reason[REPLAY_REASON_SIZE];
+    ASSERT_TRUE(decode_replay(file.data(), file.size(), &g_played, reason, sizeof reason))
+        << reason;
+    int32_t steps;
+    uint64_t hash;
+    EXPECT_FALSE(verify_played_replay(&steps, &hash));
+    const int32_t first = before + 1;
+    const int32_t expected =
+        (first + REPLAY_HASH_INTERVAL - 1) / REPLAY_HASH_INTERVAL * REPLAY_HASH_INTERVAL;
+    EXPECT_EQ(steps, expected) << "flipped from step " << first;
+}
+
+TEST_F(Replays, ReaderRefusesWhatIsNotAWholeReplay)
+{
+    const std::vector<uint8_t> good = encoded(g_recording);
+    struct Case {
+        const char *what;
+        size_t offset; // byte changed, or the size cut to
+        int cut;       // 1: cut the file to offset bytes
+        uint8_t value; // else: the byte's new value
+        int resealed;  // 1: the check written again after the change
+        const char *reason;
+    } cases[] = {
+        {"foreign magic", 0, 0, 'X', 1, "not a Quambrel replay"},
+        {"newer version", 4, 0, REPLAY_VERSION + 1, 1, "made by a newer version"},
+        {"empty", 0, 1, 0, 0, "not a Quambrel replay"},
+        {"header only", REPLAY_HEADER_SIZE, 1, 0, 0, "cut short"},
+        {"one byte short", good.size() - 1, 1, 0, 0, "cut short"},
+        {"a flipped bit in the controls", REPLAY_HEADER_SIZE, 0, 0x7f, 0, "damaged"},
+        {"a run of another kind", REPLAY_HEADER_SIZE, 0, 0x81, 1, "damaged control stream"},
+        {"colour count 9", 25, 0, 9, 1, "damaged header"},
+        {"game type 2", 24, 0, 2, 1, "damaged header"},
+        {"entry 10 of a table", 28, 0, 10, 1, "damaged header"},
+        {"steps one more", 36, 0, (uint8_t)(g_recording.steps + 1), 1, "damaged"},
+        {"hash interval 0", 44, 0, 0, 1, "damaged header"},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> b = good;
+        if (c.cut)
+            b.resize(c.offset);
+        else
+            b[c.offset] = c.value;
+        if (c.resealed) seal(b);
+        char reason[REPLAY_REASON_SIZE] = "";
+        EXPECT_FALSE(decode_replay(b.data(), b.size(), &g_played, reason, sizeof reason)) << c.what;
+        EXPECT_EQ(strncmp(reason, c.reason, strlen(c.reason)), 0) << c.what << ": " << reason;
+    }
+    // Extra bytes after the end are damage too, not a longer replay.
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    char reason[REPLAY_REASON_SIZE];
+    EXPECT_FALSE(decode_replay(longer.data(), longer.size(), &g_played, reason, sizeof reason));
+}
+
+} // namespace
