@@ -141,10 +141,16 @@ e2e_begin()
         ! -name stdout.txt ! -name stderr.txt -exec cp -r {} "$E2E_WORK/" \;)
     # Without the file the game would open at a size from the desktop's and
     # choose its renderer: the clicks below are for a 640 x 480 window.
-    local opengl=1
+    # (A script whose starting folder holds no run-time files takes the
+    # writer from the game's own folder.)
+    local opengl=1 writer
     [ "$E2E_PATH_KIND" = software ] && opengl=0
-    (cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_MKHWCONFIG")" --opengl $opengl \
-        --width 640 --height 480 --out hwconfig.cfg >/dev/null 2>&1) || e2e_fail "mkhwconfig"
+    writer="$(e2e_program "$E2E_MKHWCONFIG")"
+    [ -f "$writer" ] || writer="${QUAMBREL_RUN_DIR:-$E2E_BUILD/run}/$E2E_MKHWCONFIG"
+    (cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$writer" --opengl $opengl \
+        --width 640 --height 480 --out hwconfig.cfg >"$E2E_WORK/mkhwconfig.txt" 2>&1) ||
+        e2e_fail "mkhwconfig: $(cat "$E2E_WORK/mkhwconfig.txt")"
+    rm -f "$E2E_WORK/mkhwconfig.txt"
     [ -s "$E2E_WORK/hwconfig.cfg" ] || e2e_fail "mkhwconfig wrote no hwconfig.cfg"
     # Nothing of the launcher's may outlive it on the display before.
     if [ -n "${E2E_LAUNCHER_STOP:-}" ]; then $E2E_LAUNCHER_STOP >/dev/null 2>&1 || true; fi
@@ -281,4 +287,29 @@ e2e_stop_xvfb()
     [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
     E2E_XVFB_PID=""
+}
+
+# A little-endian 32-bit value as four bytes, for writing the game's files.
+e2e_le32()
+{
+    local v=$1
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
+        $((v >> 16 & 255)) $((v >> 24 & 255)))"
+}
+
+# A score file of eight tables of "Old", level 1, no points, bonus 100: any
+# game earns first place.
+e2e_zero_scores()
+{
+    local t i
+    e2e_le32 4
+    for t in $(seq 8); do
+        for i in $(seq 10); do
+            printf 'Old'
+            head -c 13 /dev/zero
+        done
+        for i in $(seq 10); do e2e_le32 1; done
+        for i in $(seq 10); do e2e_le32 0; done
+        for i in $(seq 10); do e2e_le32 100; done
+    done
 }

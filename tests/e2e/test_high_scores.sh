@@ -10,30 +10,6 @@ source "$(dirname "$0")/lib.sh"
 # even when the machine is busy and frames are slow.
 HOLD=0.5
 
-# A little-endian 32-bit value as four bytes.
-le32()
-{
-    local v=$1
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
-        $((v >> 16 & 255)) $((v >> 24 & 255)))"
-}
-
-# A score file of eight tables of "Old", level 1, no points, bonus 100.
-zero_scores()
-{
-    local t i
-    le32 4
-    for t in $(seq 8); do
-        for i in $(seq 10); do
-            printf 'Old'
-            head -c 13 /dev/zero
-        done
-        for i in $(seq 10); do le32 1; done
-        for i in $(seq 10); do le32 0; done
-        for i in $(seq 10); do le32 100; done
-    done
-}
-
 # A zero-terminated name of 16 bytes at an offset of a file.
 name_at() { dd if="$1" bs=1 skip="$2" count=16 2>/dev/null | tr -d '\0'; }
 
@@ -43,7 +19,7 @@ YELLOW="191 191 0 40"
 
 for path in opengl software; do
     e2e_begin "$path"
-    zero_scores >"$E2E_WORK/quambrel.scr"
+    e2e_zero_scores >"$E2E_WORK/quambrel.scr"
     [ "$(stat -c %s "$E2E_WORK/quambrel.scr")" = 2244 ] || e2e_fail "score file fixture"
     e2e_start
     sleep 1

@@ -22,30 +22,6 @@ keys()
     for i in $(seq "$2"); do key "$1"; done
 }
 
-# A little-endian 32-bit value as four bytes.
-le32()
-{
-    local v=$1
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
-        $((v >> 16 & 255)) $((v >> 24 & 255)))"
-}
-
-# Eight tables of "Old", no points: any game earns first place.
-zero_scores()
-{
-    local t i
-    le32 4
-    for t in $(seq 8); do
-        for i in $(seq 10); do
-            printf 'Old'
-            head -c 13 /dev/zero
-        done
-        for i in $(seq 10); do le32 1; done
-        for i in $(seq 10); do le32 0; done
-        for i in $(seq 10); do le32 100; done
-    done
-}
-
 name_at() { dd if="$1" bs=1 skip="$2" count=16 2>/dev/null | tr -d '\0'; }
 int_at() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
 
@@ -53,7 +29,7 @@ YELLOW_FRAME="255 255 0 60"
 
 for path in software opengl; do
     e2e_begin "$path"
-    zero_scores >"$E2E_WORK/quambrel.scr"
+    e2e_zero_scores >"$E2E_WORK/quambrel.scr"
     e2e_start
     sleep 1
 

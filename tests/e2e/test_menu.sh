@@ -107,13 +107,6 @@ block_centre()
     e2e_fail "no title block $1"
 }
 
-le32()
-{
-    local v=$1
-    printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $(((v >> 8) & 255)))"
-    printf "\\x$(printf %02x $(((v >> 16) & 255)))\\x$(printf %02x $(((v >> 24) & 255)))"
-}
-
 # A 16-byte name or slot: the text or value, then zeros.
 name16()
 {
@@ -122,7 +115,7 @@ name16()
 }
 slot16()
 {
-    le32 "$1"
+    e2e_le32 "$1"
     head -c 12 /dev/zero
 }
 
@@ -131,32 +124,32 @@ write_default_files()
 {
     local dir=$1 t e
     {
-        le32 1
+        e2e_le32 1
         # 0xRRGGBBAA entries: red, green, blue, yellow, cyan, magenta, orange, light grey
         for c in 0xFF0000FF 0x00FF00FF 0x0000FFFF 0xFFFF00FF 0x00FFFFFF 0xFF00FFFF 0xFF8000FF \
             0xE0E0E0FF; do
-            le32 $((c))
+            e2e_le32 $((c))
         done
-        for e in $(seq 8); do le32 $((0x000000FF)); done
+        for e in $(seq 8); do e2e_le32 $((0x000000FF)); done
     } >"$dir/default.clr"
     {
-        le32 4
+        e2e_le32 4
         for t in $(seq 8); do
             for e in $(seq 10); do name16 Noname; done
-            for e in $(seq 10); do le32 1; done
-            for e in $(seq 0 9); do le32 $((50000 - 5000 * e)); done
-            for e in $(seq 10); do le32 100; done
+            for e in $(seq 10); do e2e_le32 1; done
+            for e in $(seq 0 9); do e2e_le32 $((50000 - 5000 * e)); done
+            for e in $(seq 10); do e2e_le32 100; done
         done
     } >"$dir/default.scr"
     {
-        le32 4
+        e2e_le32 4
         slot16 0 # Normal
         slot16 6 # Medium
         slot16 1 # Auto Pause
         slot16 1 # Level Delay
         name16 Noname
-        for k in 276 275 273 274 97 100 32; do le32 $k; done
-        for b in 0 0 0 0 0 1 2; do le32 $b; done
+        for k in 276 275 273 274 97 100 32; do e2e_le32 $k; done
+        for b in 0 0 0 0 0 1 2; do e2e_le32 $b; done
     } >"$dir/default.cnt"
 }
 

@@ -7,29 +7,6 @@ source "$(dirname "$0")/lib.sh"
 
 HOLD=0.5
 
-le32()
-{
-    local v=$1
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) \
-        $((v >> 16 & 255)) $((v >> 24 & 255)))"
-}
-
-# Eight tables of "Old", level 1, no points, bonus 100: any game enters first.
-zero_scores()
-{
-    local t i
-    le32 4
-    for t in $(seq 8); do
-        for i in $(seq 10); do
-            printf 'Old'
-            head -c 13 /dev/zero
-        done
-        for i in $(seq 10); do le32 1; done
-        for i in $(seq 10); do le32 0; done
-        for i in $(seq 10); do le32 100; done
-    done
-}
-
 # The score panel's counters: points, bonus, high bonus and level (below the
 # end message).
 panel() { "$E2E_CONVERT" "$E2E_WORK/$1.png" -crop "200x222+0+258" +repage -depth 8 rgb:- | md5sum; }
@@ -39,7 +16,7 @@ ended_shown() { [ "$(e2e_count_in "$1" 230 240 180 16 255 255 255 30)" -gt 100 ]
 
 for path in opengl software; do
     e2e_begin "$path"
-    zero_scores >"$E2E_WORK/quambrel.scr"
+    e2e_zero_scores >"$E2E_WORK/quambrel.scr"
     e2e_start
     sleep 1
     e2e_press s $HOLD # game setup, Medium Normal

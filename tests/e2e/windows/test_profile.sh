@@ -32,7 +32,10 @@ restore()
     wineserver -w
     rm -rf "$TREES" "$USER_HOME_UNIX/$PROFILE_NAME"
 }
-trap 'restore; e2e_cleanup' EXIT
+# The harness's folder first, then the shell folders moved: whatever fails
+# from here on puts them back.
+e2e_begin opengl
+trap 'restore; e2e_cleanup' EXIT # e2e_begin set its own
 
 # A .reg file in UTF-16, as regedit writes them, keeps the letters whatever
 # the locale.
@@ -63,14 +66,14 @@ title_and_leave()
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$round: exit status $E2E_STATUS"
 }
 
-e2e_begin opengl
-trap 'restore; e2e_cleanup' EXIT # e2e_begin set its own
 title_and_leave first
 for name in quambrel.clr:68 quambrel.scr:2244 quambrel.cnt:140; do
     size=$(stat -c %s "$SAVES/${name%%:*}" 2>/dev/null || echo missing)
     [ "$size" = "${name##*:}" ] || e2e_fail "first: $SAVES/${name%%:*} is $size, not ${name##*:} bytes"
 done
-[ -z "$(ls -A "$E2E_WORK" | grep -v -x -e .display -e xvfb.log -e launcher.txt -e first.png)" ] ||
+# (hwconfig.cfg is the harness's own, which an installed copy does not read.)
+[ -z "$(ls -A "$E2E_WORK" | grep -v -x -e .display -e xvfb.log -e launcher.txt -e first.png \
+    -e hwconfig.cfg)" ] ||
     e2e_fail "first: written to the starting folder: $(ls -A "$E2E_WORK")"
 grep -q 'nothing will be saved' "$GAME/stderr.txt" 2>/dev/null &&
     e2e_fail "first: $(cat "$GAME/stderr.txt")"
@@ -98,7 +101,9 @@ echo "ok: saved and read back in $SAVES"
 rm -rf "$SAVES"
 echo "not a folder" >"$SAVES"
 title_and_leave blocked
-err="$(tr -d '\r' <"$GAME/stderr.txt" 2>/dev/null)" # Windows' line ends
+# Windows' line ends; the line on the renderer the game chose by itself (it
+# finds no hwconfig.cfg of its own) is not about the folder.
+err="$(tr -d '\r' <"$GAME/stderr.txt" 2>/dev/null | grep -v '^quambrel: OpenGL here draws on the processor')"
 [ "$(grep -c . <<<"$err")" = 1 ] &&
     grep -q -F "quambrel: cannot create $USER_HOME\\$PROFILE_NAME\\AppData\\Roaming\\Quambrel (" <<<"$err" &&
     grep -q 'nothing will be saved$' <<<"$err" || e2e_fail "blocked: stderr.txt holds: $err"
