@@ -10,8 +10,10 @@
 #include <string.h>
 
 #define FUZZ_SLOT 9
+// A small store, so that most quads reach past its edges; 4:3 like every
+// frame store the game makes.
 #define STORE_W 48
-#define STORE_H 40
+#define STORE_H 36
 #define HEADER 11 // texture size, mode, clip rectangle, how each value is given
 
 // Input: width - 1 and height - 1 of the texture (low 5 bits), the mode (low
