@@ -289,6 +289,19 @@ static void draw_messages()
     }
 }
 
+// The well's backdrop and scenery: drawn afresh on OpenGL, copied from the
+// cache on the software path.
+static void draw_game_background()
+{
+    if (g_video.use_opengl) {
+        clear_frame();
+        draw_game_backdrop();
+        draw_scenery();
+    } else {
+        restore_background_cache();
+    }
+}
+
 static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotated)
 {
     set_view(0, 0, 640, 480);
@@ -303,13 +316,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     handle_game_widgets();
     run_due_steps(step_clock, SDL_GetTicks(), run_game_step);
 
-    if (g_video.use_opengl) {
-        clear_frame();
-        draw_game_backdrop();
-        draw_scenery();
-    } else {
-        restore_background_cache();
-    }
+    draw_game_background();
     // While paused the well shows only its empty scenery.
     if (!g_paused) {
         draw_well_contents();
@@ -428,13 +435,7 @@ static void watch_frame(uint32_t *step_clock)
     }
     run_due_steps(step_clock, SDL_GetTicks(), run_watch_tick);
 
-    if (g_video.use_opengl) {
-        clear_frame();
-        draw_game_backdrop();
-        draw_scenery();
-    } else {
-        restore_background_cache();
-    }
+    draw_game_background();
     draw_well_contents();
     draw_messages();
     draw_text("Replay: /s", TEXT_SCREEN_CENTRE, 24, 12, 0.75f, 0.75f, 0.75f, 1.0f, g_played.name);
