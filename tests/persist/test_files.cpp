@@ -561,12 +561,24 @@ void expect_everything_in_range()
             ASSERT_NE(memchr(g_high_scores[t].names[j], 0, NAME_SIZE), nullptr);
 }
 
-TEST_F(SaveFiles, EveryTruncationAndBitFlipLoadsInRange)
+// One file of each kind and version, cut short at every length and with
+// every bit flipped in turn. Each test takes one share of the file's bytes,
+// so that the long ones run side by side (under wine, a minute each).
+struct DamagedFile {
+    const char *label;
+    const char *name;
+    Bytes (*make)();
+    int share, shares;
+};
+
+class DamagedSaveFiles : public SaveFiles, public ::testing::WithParamInterface<DamagedFile> {};
+
+static Bytes settings_v4() { return settings_file_bytes(4); }
+static Bytes settings_v3() { return settings_file_bytes(3); }
+
+TEST_P(DamagedSaveFiles, EveryTruncationAndBitFlipLoadsInRange)
 {
-    struct File {
-        const char *name;
-        Bytes bytes;
-    };
+    const DamagedFile &f = GetParam();
     set_unusual_settings();
     g_colour_count = 5;
     memset(g_player_name, 'Q', NAME_SIZE); // no terminator: the loader must add one
@@ -574,31 +586,32 @@ TEST_F(SaveFiles, EveryTruncationAndBitFlipLoadsInRange)
     for (int j = 0; j < SCORE_ENTRIES; j++)
         memset(g_high_scores[3].names[j], 'R', NAME_SIZE);
     set_unusual_colours();
-    Bytes v3 = settings_file_bytes(3);
-    File files[] = {
-        {"quambrel.cnt", settings_file_bytes(4)},
-        {"quambrel.cnt", v3},
-        {"quambrel.scr", score_file_bytes()},
-        {"quambrel.clr", colour_file_bytes()},
-    };
-    for (const File &f : files) {
-        SCOPED_TRACE(f.name);
-        for (size_t len = 0; len < f.bytes.size(); len++) {
-            write_bytes(f.name, Bytes(f.bytes.begin(), f.bytes.begin() + (long)len));
-            SCOPED_TRACE(len);
-            expect_everything_in_range();
-            if (HasFatalFailure()) return;
-        }
-        for (size_t bit = 0; bit < f.bytes.size() * 8; bit++) {
-            Bytes b = f.bytes;
-            b[bit / 8] ^= (uint8_t)(1u << (bit % 8));
-            write_bytes(f.name, b);
-            SCOPED_TRACE(bit);
-            expect_everything_in_range();
-            if (HasFatalFailure()) return;
-        }
+    Bytes bytes = f.make();
+    size_t from = bytes.size() * f.share / f.shares, to = bytes.size() * (f.share + 1) / f.shares;
+    for (size_t len = from; len < to; len++) {
+        write_bytes(f.name, Bytes(bytes.begin(), bytes.begin() + (long)len));
+        SCOPED_TRACE(len);
+        expect_everything_in_range();
+        if (HasFatalFailure()) return;
+    }
+    for (size_t bit = from * 8; bit < to * 8; bit++) {
+        Bytes b = bytes;
+        b[bit / 8] ^= (uint8_t)(1u << (bit % 8));
+        write_bytes(f.name, b);
+        SCOPED_TRACE(bit);
+        expect_everything_in_range();
+        if (HasFatalFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSaveFiles,
+                         ::testing::Values(DamagedFile{"settings4", "quambrel.cnt", settings_v4, 0, 1},
+                                           DamagedFile{"settings3", "quambrel.cnt", settings_v3, 0, 1},
+                                           DamagedFile{"scores1", "quambrel.scr", score_file_bytes, 0, 3},
+                                           DamagedFile{"scores2", "quambrel.scr", score_file_bytes, 1, 3},
+                                           DamagedFile{"scores3", "quambrel.scr", score_file_bytes, 2, 3},
+                                           DamagedFile{"colours", "quambrel.clr", colour_file_bytes, 0, 1}),
+                         [](const ::testing::TestParamInfo<DamagedFile> &info) { return std::string(info.param.label); });
 
 // Every save file starts saved, then holds values a failed save must not leave.
 static void save_then_change()
