@@ -204,11 +204,16 @@ build_target()
             wineserver --wait
             step_done "$target: wine prefix made"
         fi
-        # The end-to-end scripts' own copy, whose server they end between games.
-        if [ ! -f "$dir/wine-e2e/system.reg" ]; then
-            rm -rf "$dir/wine-e2e"
-            cp -a "$WINEPREFIX" "$dir/wine-e2e"
-        fi
+        # The end-to-end scripts' own two copies, one for each script that
+        # runs, whose servers they end between games.
+        local copy
+        for copy in "$dir/wine-e2e-1" "$dir/wine-e2e-2"; do
+            if [ ! -f "$copy/system.reg" ]; then
+                rm -rf "$copy"
+                cp -a "$WINEPREFIX" "$copy"
+            fi
+        done
+        rm -rf "$dir/wine-e2e"
     fi
 
     # pkg-config finds the sound libraries of the prefix, and only those,
@@ -354,7 +359,7 @@ if [ "$TEST" = 1 ]; then
         wineserver -w || true
         [ $status -eq 0 ] || exit 1
         ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -L e2e \
-            --repeat until-pass:2
+            --resource-spec-file "$ROOT/build-$target/game/wine-prefixes.json" --repeat until-pass:2
         step_done "$target: tests run"
     done
 fi

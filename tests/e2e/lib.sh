@@ -30,6 +30,10 @@
 #   E2E_MKHWCONFIG  the configuration writer, a bare name the same way
 #   E2E_LAUNCHER_STOP  a command ending what the launcher leaves running
 #                   ("wineserver -k"), run before each X server stops
+#   E2E_WINEPREFIXES   the start of the names of wine prefixes that ctest
+#                   hands out one per running script (its resource
+#                   "wineprefixes", whose ids end the names): two scripts
+#                   then play side by side, each in a wine of its own
 # With a launcher the game's own output goes where the game puts it (SDL on
 # Windows writes stdout.txt and stderr.txt beside the program), and the
 # launcher's into launcher.txt.
@@ -44,6 +48,10 @@ E2E_RUN="${QUAMBREL_RUN_DIR:-$E2E_BUILD/run}"
 E2E_BIN="${E2E_BIN:-$E2E_RUN/quambrel}"
 E2E_MKHWCONFIG="${E2E_MKHWCONFIG:-$E2E_BUILD/tools/mkhwconfig}"
 read -r -a E2E_LAUNCH <<<"${E2E_LAUNCHER:-}"
+if [ -n "${E2E_WINEPREFIXES:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_WINEPREFIXES:-}" ]; then
+    e2e_prefix_id="${CTEST_RESOURCE_GROUP_0_WINEPREFIXES#id:}"
+    export WINEPREFIX="$E2E_WINEPREFIXES${e2e_prefix_id%%,*}"
+fi
 E2E_CONVERT=/usr/bin/convert # the real ImageMagick, whatever else is on PATH
 E2E_XVFB_PID=""
 E2E_GAME_PID=""
