@@ -44,6 +44,18 @@ check_picture()
     [ "$yellow" -gt 1000 ] || e2e_fail "$what: no title letters ($yellow yellow pixels)"
 }
 
+# Screenshot NAME once the bar X Y W H is black: the first frame at a new
+# size can come late on a busy machine (up to eight seconds).
+settled_shot()
+{
+    local i
+    for i in $(seq 16); do
+        sleep 0.5
+        e2e_shot "$1"
+        [ "$(lit_in "$@")" = 0 ] && return 0
+    done
+}
+
 hold_keys() { xdotool keydown "$@"; sleep $HOLD; xdotool keyup "$@"; sleep 0.3; }
 
 for path in opengl software; do
@@ -59,15 +71,13 @@ for path in opengl software; do
     xdotool windowmove "$E2E_WID" 0 0
     xdotool windowsize "$E2E_WID" 960 540
     wait_size 960x540 "$path at 16:9"
-    sleep 1
-    e2e_shot wide
+    settled_shot wide 0 0 120 540
     check_picture wide "$path at 16:9" 0 0 120 540 840 0 120 540 120 0 720 540
 
     # Tall: a 360 x 270 picture 185 rows down.
     xdotool windowsize "$E2E_WID" 360 640
     wait_size 360x640 "$path when tall"
-    sleep 1
-    e2e_shot tall
+    settled_shot tall 0 0 360 185
     check_picture tall "$path when tall" 0 0 360 185 0 455 360 185 0 185 360 270
 
     # "Options" (logical 320, 360) and there "Full Screen" (60, 344), both scaled.
@@ -75,8 +85,7 @@ for path in opengl software; do
     sleep 1
     e2e_click $((60 * 360 / 640)) $((185 + 344 * 270 / 480)) $HOLD
     wait_size 1280x720 "$path after the Full Screen toggle"
-    sleep 1
-    e2e_shot full
+    settled_shot full 0 0 160 720
     lit=$(lit_in full 0 0 160 720)
     [ "$lit" = 0 ] || e2e_fail "$path full screen: $lit lit pixels in the left bar"
     lit=$(lit_in full 160 0 960 720)
