@@ -33,7 +33,9 @@ sanitized_run()
     export E2E_SANITIZER_LOG="$dir/e2e-sanitizer-reports.txt"
     : >"$E2E_SANITIZER_LOG"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e "$@" || status=1
-    ctest --test-dir "$dir" --output-on-failure -j2 -L e2e --repeat until-pass:3 "$@" || status=1
+    # Three scripts at a time: the sanitized game needs more of the CPU
+    # than the plain one, which plays four.
+    ctest --test-dir "$dir" --output-on-failure -j3 -L e2e --repeat until-pass:3 "$@" || status=1
     if [ -s "$E2E_SANITIZER_LOG" ]; then
         echo "sanitize: reports from the game in the end-to-end tests:" >&2
         head -80 "$E2E_SANITIZER_LOG" >&2

@@ -33,7 +33,9 @@ stage_done "set-up and native build"
 # more try.
 ctest --test-dir "$ROOT/build" --output-on-failure -j2 -LE e2e
 stage_done "native unit tests"
-ctest --test-dir "$ROOT/build" --output-on-failure -j2 -L e2e --repeat until-pass:2
+# The scripts mostly wait for the game's frames (16 of them take about 200
+# s of CPU in 750 s): four at a time, each with its own X server and folder.
+ctest --test-dir "$ROOT/build" --output-on-failure -j4 -L e2e --repeat until-pass:2
 stage_done "native end-to-end tests"
 # The simulation's plain float branches, which the browser build runs, built
 # on the desktop beside its SSE ones: the recorded games, recorded with SSE,
