@@ -226,8 +226,8 @@ int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
 
         clear_frame();
         draw_title_backdrop();
+        ui_draw(); // under the table: a focused entry's frame passes behind its neighbours
         high_scores_draw(&v);
-        ui_draw();
         draw_pointer(1, 1, 1, 1);
         if (key_pressed(SDLK_F8)) save_screenshot();
         present_frame();

@@ -396,7 +396,7 @@ WidgetId ui_focused()
 void ui_focus(WidgetId id)
 {
     int32_t i = widget_index(id);
-    if (focusable(i)) s_focus = i;
+    if (s_focus_shown && focusable(i)) s_focus = i;
 }
 
 // One step along the focus order, wrapping; from nothing forward to the

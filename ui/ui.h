@@ -183,7 +183,7 @@ void ui_no_focus();
 // The focused widget; NO_WIDGET when none is.
 WidgetId ui_focused();
 // Puts the focus on an enabled widget, as if the player had walked to it;
-// shown only once the player has moved the focus.
+// nothing while the focus is hidden.
 void ui_focus(WidgetId id);
 // Fills order with the widgets of the latest declaration in focus order;
 // returns their count.
