@@ -346,7 +346,7 @@ static const PlatformWinmmJoysticks winmm_joysticks = {winmm_count, winmm_positi
                                                        winmm_capabilities};
 const PlatformWinmmJoysticks *g_winmm_joysticks = &winmm_joysticks;
 
-#define SDL_PADS 16 // SDL 1.2 numbers at most this many
+#define SDL_PADS 16                       // SDL 1.2 numbers at most this many
 static unsigned s_pad_joystick[SDL_PADS]; // winmm's joystick behind each of SDL's numbers
 static int s_pads_counted;                // SDL's numbers 0 .. s_pads_counted - 1 are known
 

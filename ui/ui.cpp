@@ -259,8 +259,8 @@ WidgetId ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *t
 
 WidgetId ui_area(int32_t cols, int32_t x, int32_t y, int32_t size)
 {
-    return ui_button("", WIDGET_BUTTON, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0,
-                     declared_state, 0, nullptr, 0, 0, 0, 0, 0, nullptr, NO_WIDGET);
+    return ui_button("", WIDGET_BUTTON, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0, declared_state,
+                     0, nullptr, 0, 0, 0, 0, 0, nullptr, NO_WIDGET);
 }
 
 void ui_begin_disabled(int32_t disabled)

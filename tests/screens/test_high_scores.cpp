@@ -481,10 +481,9 @@ TEST_F(EntriesToWatch, EntriesWithAReplayAreWalkedToAndWatchedByKeysAndPad)
     frame();
     const HighScoreView &v = view;
     // After the radio buttons, the entries 2 and 5 alone.
-    EXPECT_EQ(focus_order(),
-              (std::vector<WidgetId>{v.done, v.difficulty[0], v.difficulty[1], v.difficulty[2],
-                                     v.difficulty[3], v.mode[0], v.mode[1], v.entries[1],
-                                     v.entries[4]}));
+    EXPECT_EQ(focus_order(), (std::vector<WidgetId>{v.done, v.difficulty[0], v.difficulty[1],
+                                                    v.difficulty[2], v.difficulty[3], v.mode[0],
+                                                    v.mode[1], v.entries[1], v.entries[4]}));
 
     frame({SDLK_UP}); // from nothing back to the last widget
     EXPECT_EQ(ui_focused(), v.entries[4]);
