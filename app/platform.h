@@ -104,8 +104,8 @@ struct PlatformPads {
     int (*look)();
     SDL_Joystick *(*open)(int index); // null when it cannot be opened
     void (*close)(SDL_Joystick *pad);
-    // 0 once an open pad has been pulled out; 1 where the system cannot tell
-    // (classic SDL 1.2 on Windows).
+    // 0 once an open pad has been pulled out; 1 while it is plugged in, or
+    // where the system cannot tell.
     int (*attached)(SDL_Joystick *pad);
     void (*update)();                             // reads the pads' current state
     int (*axis)(SDL_Joystick *pad, int axis);     // -32768..32767
@@ -117,10 +117,25 @@ struct PlatformPads {
 
 extern const PlatformPads g_platform_pads;
 
-// The desktops' own part of their pads: how many pads the system under SDL
+// The desktops' own part of their pads. How many pads the system under SDL
 // sees now, or -1 where it cannot be told (Linux asks SDL 2 under the
 // compatibility layer; Windows cannot).
 int platform_live_pad_count();
+// SDL's joystick subsystem has just started and counted its pads.
+void platform_pads_counted();
+// 0 once the pad SDL numbers `index` has been pulled out; 1 while it is
+// plugged in, or where the system cannot tell. Linux compares the number with
+// the live count; Windows asks winmm about the joystick that SDL numbered so.
+int platform_pad_plugged(int index);
+
+// Windows only: winmm's joystick calls, through which classic SDL 1.2 reads
+// its pads, as a record that a test can replace (g_winmm_joysticks).
+struct PlatformWinmmJoysticks {
+    unsigned (*count)();                    // joyGetNumDevs: numbers 0 .. count - 1 to ask
+    int (*position)(unsigned joystick);     // 1 when joyGetPosEx answers: plugged in
+    int (*capabilities)(unsigned joystick); // 1 when joyGetDevCaps answers
+};
+extern const PlatformWinmmJoysticks *g_winmm_joysticks;
 
 // ---------------------------------------------------------------- [files and folders]
 

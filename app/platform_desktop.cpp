@@ -122,6 +122,7 @@ static int pad_look()
     if (live >= 0 && counted >= 0 && live <= counted) return counted;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
+    platform_pads_counted();
     counted = SDL_NumJoysticks();
     return counted > 0 ? counted : 0;
 }
@@ -133,12 +134,11 @@ static SDL_Joystick *pad_open(int index)
     return pad;
 }
 
-// The compatibility layer keeps its own list from when the subsystem
-// started; SDL 2 under it drops a pad pulled out from its live count.
+// SDL 1.2 keeps its list from when the subsystem started, and a pad pulled
+// out in it; the system under it tells.
 static int pad_attached(SDL_Joystick *pad)
 {
-    int live = platform_live_pad_count();
-    return live < 0 || SDL_JoystickIndex(pad) < live;
+    return platform_pad_plugged(SDL_JoystickIndex(pad));
 }
 
 static int pad_axis(SDL_Joystick *pad, int axis)

@@ -175,3 +175,12 @@ int platform_live_pad_count()
     }
     return count ? count() : -1;
 }
+
+void platform_pads_counted() {}
+
+// SDL 2 under the compatibility layer drops a pad pulled out from its live count.
+int platform_pad_plugged(int index)
+{
+    int live = platform_live_pad_count();
+    return live < 0 || index < live;
+}

@@ -1,7 +1,7 @@
 // Every call of the Windows build: the shell's link handler, the performance
 // counter, files and folders through the Win32 API, the Roaming AppData known
-// folder as the base of the player's folder, and the game run again for the
-// OpenGL check.
+// folder as the base of the player's folder, the game run again for the
+// OpenGL check, and winmm asked whether the open pad is still plugged in.
 //
 // Paths are UTF-8 everywhere in the game, as SDL takes them. The program's
 // manifest sets its ANSI code page to UTF-8 (Windows 10 1903 and later), so
@@ -20,6 +20,7 @@
 #include <io.h>
 #include <windows.h>
 #include <knownfolders.h>
+#include <mmsystem.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <ctype.h>
@@ -310,8 +311,57 @@ int platform_absolute_path(const char *path, char *out, size_t size)
     return n > 0 && n < size ? 0 : -1;
 }
 
-// Classic SDL 1.2 neither counts pads live nor tells a pulled-out one.
+// ---------------------------------------------------------------- [game pads]
+
+// Classic SDL 1.2 counts pads only when its joystick subsystem starts, and
+// goes on reading a pad pulled out as it last was. It reads them through
+// winmm, numbering from 0 the joysticks that answered with their position
+// and capabilities when it counted; winmm stops answering for one pulled out.
 int platform_live_pad_count()
 {
     return -1;
+}
+
+static unsigned winmm_count()
+{
+    return joyGetNumDevs();
+}
+
+static int winmm_position(unsigned joystick)
+{
+    JOYINFOEX info;
+    memset(&info, 0, sizeof info);
+    info.dwSize = sizeof info;
+    info.dwFlags = JOY_RETURNALL;
+    return joyGetPosEx(joystick, &info) == JOYERR_NOERROR;
+}
+
+static int winmm_capabilities(unsigned joystick)
+{
+    JOYCAPSA caps;
+    return joyGetDevCapsA(joystick, &caps, sizeof caps) == JOYERR_NOERROR;
+}
+
+static const PlatformWinmmJoysticks winmm_joysticks = {winmm_count, winmm_position,
+                                                       winmm_capabilities};
+const PlatformWinmmJoysticks *g_winmm_joysticks = &winmm_joysticks;
+
+#define SDL_PADS 16                       // SDL 1.2 numbers at most this many
+static unsigned s_pad_joystick[SDL_PADS]; // winmm's joystick behind each of SDL's numbers
+static int s_pads_counted;                // SDL's numbers 0 .. s_pads_counted - 1 are known
+
+void platform_pads_counted()
+{
+    const PlatformWinmmJoysticks &j = *g_winmm_joysticks;
+    s_pads_counted = 0;
+    unsigned n = j.count();
+    for (unsigned joystick = 0; joystick < n && s_pads_counted < SDL_PADS; joystick++)
+        if (j.position(joystick) && j.capabilities(joystick))
+            s_pad_joystick[s_pads_counted++] = joystick;
+}
+
+int platform_pad_plugged(int index)
+{
+    if (index < 0 || index >= s_pads_counted) return 1; // not one SDL counted: cannot tell
+    return g_winmm_joysticks->position(s_pad_joystick[index]);
 }

@@ -23,6 +23,8 @@
 #define POINTS_RIGHT (472 | TEXT_RIGHT)
 #define BONUS_RIGHT (580 | TEXT_RIGHT)
 #define COMBO_DIVISOR_BASE 9 // less the colours in play: harder games need fewer clears
+#define ENTRY_LEFT 40        // an entry's row, from its number to its bonus
+#define ENTRY_CELLS 45
 
 static const char *const combo_names[COMBO_RATINGS] = {
     "Good Combo", "Great Combo", "Super Combo",  "Excellent Combo",
@@ -58,6 +60,16 @@ const char *combo_rating(int32_t level)
     return combo_names[band];
 }
 
+// Which entries of table t have a replay; those are the entries to walk to.
+static void look_for_replays(HighScoreView *v)
+{
+    v->replays_of = v->t;
+    for (int32_t i = 0; i < SCORE_ENTRIES; i++) {
+        v->has_replay[i] = entry_has_replay(v->t, i);
+        ui_set_enabled(v->entries[i], v->has_replay[i]);
+    }
+}
+
 void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game)
 {
     assert(t >= 0 && rank >= 0 && rank <= NO_RANK);
@@ -85,6 +97,11 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
         assert(v->t >= 0 && v->t < SCORE_TABLES);
     }
     v->u = v->t >= 4 ? 1 : 0;
+    if (v->rank == NO_RANK) {
+        for (int32_t i = 0; i < SCORE_ENTRIES; i++)
+            v->entries[i] = ui_area(ENTRY_CELLS, ENTRY_LEFT, TABLE_TOP + ROW_HEIGHT * i, 12);
+        look_for_replays(v);
+    }
 
     if (v->rank < NO_RANK) {
         v->name = ui_text_field(16, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12,
@@ -107,14 +124,15 @@ void high_scores_input(HighScoreView *v)
     v->t %= 4;
     ui_update();
     if (v->u == 1) v->t += 4;
-    if (v->replays_of != v->t) {
-        v->replays_of = v->t;
-        for (int32_t i = 0; i < SCORE_ENTRIES; i++)
-            v->has_replay[i] = entry_has_replay(v->t, i);
-    }
+    for (int32_t i = 0; i < SCORE_ENTRIES; i++)
+        if (ui_activated(v->entries[i])) {
+            ui_clear_activated(v->entries[i]);
+            if (v->has_replay[i]) v->watch = i;
+        }
+    if (v->replays_of != v->t) look_for_replays(v);
     const int32_t row = (g_mouse.y - TABLE_TOP) / ROW_HEIGHT;
-    if (v->rank == NO_RANK && g_mouse.left_click && g_mouse.x >= 40 && g_mouse.y >= TABLE_TOP &&
-        row < SCORE_ENTRIES && v->has_replay[row])
+    if (v->rank == NO_RANK && g_mouse.left_click && g_mouse.x >= ENTRY_LEFT &&
+        g_mouse.y >= TABLE_TOP && row < SCORE_ENTRIES && v->has_replay[row])
         v->watch = row;
 }
 
@@ -176,7 +194,8 @@ void high_scores_leave(const HighScoreView *v)
 static void watch_entry(HighScoreView *v)
 {
     char path[PATH_CAPACITY], name[REPLAY_NAME_SIZE], reason[REPLAY_REASON_SIZE];
-    replay_entry_file(v->t, v->watch, name, sizeof name);
+    const int32_t entry = v->watch;
+    replay_entry_file(v->t, entry, name, sizeof name);
     v->watch = -1;
     if (!user_file_path(name, path, sizeof path)) return;
     if (!load_replay(path, reason, sizeof reason)) {
@@ -188,6 +207,8 @@ static void watch_entry(HighScoreView *v)
     high_scores_setup(v, browsing ? BROWSE_TABLES : t, v->rank, v->from_game);
     v->t = t;
     v->u = t >= 4 ? 1 : 0;
+    look_for_replays(v);
+    ui_focus(v->entries[entry]); // back where the player was
 }
 
 int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
@@ -205,8 +226,8 @@ int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
 
         clear_frame();
         draw_title_backdrop();
+        ui_draw(); // under the table: a focused entry's frame passes behind its neighbours
         high_scores_draw(&v);
-        ui_draw();
         draw_pointer(1, 1, 1, 1);
         if (key_pressed(SDLK_F8)) save_screenshot();
         present_frame();

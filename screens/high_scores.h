@@ -27,10 +27,13 @@ struct HighScoreView {
     WidgetId difficulty[4]; // browsing only: "Easy" .. "Expert"
     WidgetId mode[2];       // browsing only: "Normal", "Ultra"
     WidgetId name;          // the name field of a new place
+    // The entries, enabled while they have a replay to watch; declared only
+    // when no name is entered.
+    WidgetId entries[SCORE_ENTRIES];
     // Entries with a replay, for table replays_of (-1 before the first look).
     int32_t replays_of;
     int32_t has_replay[SCORE_ENTRIES];
-    int32_t watch; // entry of table t whose replay a click asked for, -1 for none
+    int32_t watch; // entry of table t whose replay the player asked for, -1 for none
 };
 
 // Shown under a "Zarnok Combo"; the last line names the title block that
@@ -46,8 +49,9 @@ const char *combo_rating(int32_t level);
 // the name field straight into editing with the remembered name selected.
 void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game);
 // One frame's ui_update, with t cut to its difficulty part for the radio
-// buttons and the Ultra part added back afterwards; then a click on an entry
-// that has a replay asks for it to be watched (not while a name is entered).
+// buttons and the Ultra part added back afterwards; then an entry that has a
+// replay, clicked or activated with the focus on it, asks for it to be
+// watched (not while a name is entered).
 void high_scores_input(HighScoreView *v);
 // The texts: headings, the table, and after a game the result and rating.
 void high_scores_draw(const HighScoreView *v);

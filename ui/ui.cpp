@@ -257,6 +257,12 @@ WidgetId ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *t
                      0, text, FIELD_TEXT, text_size, 0, 0, 0, ui_text_entry_cb, NO_WIDGET);
 }
 
+WidgetId ui_area(int32_t cols, int32_t x, int32_t y, int32_t size)
+{
+    return ui_button("", WIDGET_BUTTON, cols, 1, x, y, size, 1.0f, 1.0f, 1.0f, 0, 0, declared_state,
+                     0, nullptr, 0, 0, 0, 0, 0, nullptr, NO_WIDGET);
+}
+
 void ui_begin_disabled(int32_t disabled)
 {
     declared_state = disabled ? WIDGET_DISABLED : WIDGET_NORMAL;
@@ -265,6 +271,18 @@ void ui_begin_disabled(int32_t disabled)
 void ui_end_disabled()
 {
     declared_state = WIDGET_NORMAL;
+}
+
+void ui_set_enabled(WidgetId id, int32_t enabled)
+{
+    Widget *w = ui_widget(id);
+    if (!w) return;
+    if (!enabled) {
+        w->state = WIDGET_DISABLED;
+        w->activated = 0;
+    } else if (w->state == WIDGET_DISABLED) {
+        w->state = WIDGET_NORMAL;
+    }
 }
 
 // ---------------------------------------------------------------- [update]
@@ -373,6 +391,12 @@ int ui_focus_order(WidgetId order[MAX_WIDGETS])
 WidgetId ui_focused()
 {
     return s_no_focus || !focusable(s_focus) ? NO_WIDGET : make_id(s_focus);
+}
+
+void ui_focus(WidgetId id)
+{
+    int32_t i = widget_index(id);
+    if (s_focus_shown && focusable(i)) s_focus = i;
 }
 
 // One step along the focus order, wrapping; from nothing forward to the
@@ -850,13 +874,13 @@ static void draw_frame(float left, float top, float right, float bottom)
 }
 
 // A yellow frame around what the widget shows: its label, a field's text
-// bar, a slider's box.
+// bar, a slider's box, the whole box of a widget without label.
 static void draw_focus_frame(const Widget &w)
 {
     int32_t label = (int32_t)strlen(w.label);
     int32_t cells = w.kind == WIDGET_FIELD    ? (w.rows == 1 ? label : 0) + w.max_len
                     : w.kind == WIDGET_SLIDER ? w.cols
-                    : label < w.cols          ? label
+                    : label && label < w.cols ? label
                                               : w.cols;
     int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
     const float f = FOCUS_FRAME;

@@ -153,9 +153,16 @@ WidgetId ui_capture_slot(const char *label, int32_t cols, int32_t x, int32_t y, 
 // activates it, until its reaction clears it.
 WidgetId ui_slider(int32_t cols, int32_t rows, int32_t x, int32_t y, int32_t size, int32_t *value,
                    int32_t min, int32_t max, int32_t step);
+// A button without label over something the screen draws itself, one row
+// of cols cells: the pointer and the focus take its whole box, which the
+// focus frames.
+WidgetId ui_area(int32_t cols, int32_t x, int32_t y, int32_t size);
 // The widgets declared until ui_end_disabled are disabled when `disabled` is 1.
 void ui_begin_disabled(int32_t disabled);
 void ui_end_disabled();
+// Enables or disables a widget declared once for a whole visit of its screen;
+// a widget disabled loses its activation.
+void ui_set_enabled(WidgetId id, int32_t enabled);
 
 void ui_update();
 void ui_draw();
@@ -175,6 +182,9 @@ void ui_reset();
 void ui_no_focus();
 // The focused widget; NO_WIDGET when none is.
 WidgetId ui_focused();
+// Puts the focus on an enabled widget, as if the player had walked to it;
+// nothing while the focus is hidden.
+void ui_focus(WidgetId id);
 // Fills order with the widgets of the latest declaration in focus order;
 // returns their count.
 int ui_focus_order(WidgetId order[MAX_WIDGETS]);

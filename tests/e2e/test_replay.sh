@@ -1,8 +1,9 @@
 # Replays on both render paths. A short game left through "Exit Game?"
 # takes first place in a table of zero scores; its replay is kept as the last
 # game and as that entry's, and verifies. The next run watches it from the
-# high-score screen at 4x: it ends on the same score panel, and watching
-# changes neither the score, settings nor replay files.
+# high-score screen at 4x, clicked and then walked to with the keyboard: it
+# ends on the same score panel, and watching changes neither the score,
+# settings nor replay files.
 source "$(dirname "$0")/lib.sh"
 
 HOLD=0.5
@@ -11,6 +12,7 @@ HOLD=0.5
 # end message).
 panel() { "$E2E_CONVERT" "$E2E_WORK/$1.png" -crop "200x222+0+258" +repage -depth 8 rgb:- | md5sum; }
 kept_files() { (cd "$E2E_WORK" && md5sum quambrel.scr quambrel.cnt replays/*); }
+FOCUS_YELLOW="255 255 0 60"
 # The white "End of the replay" in the middle of the well.
 ended_shown() { [ "$(e2e_count_in "$1" 230 240 180 16 255 255 255 30)" -gt 100 ]; }
 
@@ -72,6 +74,29 @@ for path in opengl software; do
     e2e_shot back
     [ "$(e2e_count_in back 88 160 60 12 102 191 102 40)" -gt 10 ] ||
         e2e_fail "$path: Escape did not go back to the high scores"
+
+    # Again with the keyboard: Up walks from nothing round to the last
+    # widget, the entry, framed across its row; Return watches it, and back
+    # from it the focus is on the entry again.
+    e2e_press Up $HOLD
+    sleep 0.3
+    e2e_shot focused
+    [ "$(e2e_count_in focused 36 156 548 3 $FOCUS_YELLOW)" -gt 1000 ] ||
+        e2e_fail "$path: Up framed no entry"
+    e2e_press Return $HOLD
+    sleep 0.3
+    e2e_press 4 0.3
+    for i in $(seq 40); do
+        sleep 0.5
+        e2e_shot watched_again
+        if ended_shown watched_again; then break; fi
+    done
+    ended_shown watched_again || e2e_fail "$path: Return did not watch the entry"
+    e2e_press Escape $HOLD
+    sleep 0.5
+    e2e_shot back_again
+    [ "$(e2e_count_in back_again 36 156 548 3 $FOCUS_YELLOW)" -gt 1000 ] ||
+        e2e_fail "$path: back from the watch, the focus is not on the entry"
     e2e_leave_all
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$path: exit status $E2E_STATUS"
     [ "$(kept_files)" = "$before" ] || e2e_fail "$path: watching changed the kept files"

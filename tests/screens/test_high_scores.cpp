@@ -1,13 +1,19 @@
 // The high-score screen: the combo rating, browsing the eight tables with the
-// radio buttons, the name entry of a new place, and the table as drawn.
+// radio buttons, the name entry of a new place, the table as drawn, and the
+// entries whose replays can be watched.
 #include "game/game.h"
+#include "persist/replays.h"
 #include "persist/settings.h"
 #include "screens/high_scores.h"
 #include "screens/screen_helpers.h"
 #include "screens/title.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string>
+#include <unistd.h>
 
 using namespace screen_test;
 
@@ -413,6 +419,152 @@ TEST_F(HighScoresDrawn, BrowsingShowsNoResult)
     high_scores_draw(&view);
     for (int y = 336; y < 480; y++)
         ASSERT_TRUE(lit_runs(y).empty()) << y;
+}
+
+// Kept replays in a folder of the test's own: an entry has one when its
+// file is there, which is all the table looks at.
+struct EntriesToWatch : HighScoresDrawn {
+    std::string dir;
+    char old_cwd[4096];
+
+    void SetUp() override
+    {
+        HighScoresDrawn::SetUp();
+        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+        dir = test_support::make_temp_dir("quambrel_watch");
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_EQ(test_support::make_dir(REPLAY_FOLDER), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_cwd), 0);
+        test_support::remove_tree(dir.c_str());
+        HighScoresDrawn::TearDown();
+    }
+    void keep(int32_t table, int32_t entry)
+    {
+        char name[REPLAY_NAME_SIZE];
+        FILE *f = fopen(replay_entry_file(table, entry, name, sizeof name), "wb");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
+    // The pad's buttons and d-pad held for one frame, then released for one.
+    void pad(std::initializer_list<int> buttons, int hat = 0)
+    {
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        for (int b : buttons)
+            g_joy.buttons[b] = 1;
+        g_joy.hat = hat;
+        frame();
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        frame();
+    }
+    std::vector<WidgetId> focus_order()
+    {
+        WidgetId order[MAX_WIDGETS];
+        int n = ui_focus_order(order);
+        return std::vector<WidgetId>(order, order + n);
+    }
+};
+
+TEST_F(EntriesToWatch, EntriesWithAReplayAreWalkedToAndWatchedByKeysAndPad)
+{
+    g_colour_count = 5; // Normal Easy
+    g_game_type = 0;
+    keep(0, 1);
+    keep(0, 4);
+    keep(1, 0);
+    high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
+    frame();
+    const HighScoreView &v = view;
+    // After the radio buttons, the entries 2 and 5 alone.
+    EXPECT_EQ(focus_order(), (std::vector<WidgetId>{v.done, v.difficulty[0], v.difficulty[1],
+                                                    v.difficulty[2], v.difficulty[3], v.mode[0],
+                                                    v.mode[1], v.entries[1], v.entries[4]}));
+
+    frame({SDLK_UP}); // from nothing back to the last widget
+    EXPECT_EQ(ui_focused(), v.entries[4]);
+    frame({SDLK_RETURN});
+    EXPECT_EQ(view.watch, 4);
+    view.watch = -1; // as watching it does
+    frame();
+    EXPECT_EQ(view.watch, -1); // asked once, not while Enter is held
+    frame({SDLK_LSHIFT, SDLK_TAB});
+    EXPECT_EQ(ui_focused(), v.entries[1]);
+    frame({SDLK_SPACE});
+    EXPECT_EQ(view.watch, 1);
+    view.watch = -1;
+    frame();
+
+    pad({}, SDL_HAT_DOWN);
+    EXPECT_EQ(ui_focused(), v.entries[4]);
+    pad({PAD_ACTIVATE});
+    EXPECT_EQ(view.watch, 4);
+    view.watch = -1;
+    pad({}, SDL_HAT_DOWN); // wraps to "Done"
+    EXPECT_EQ(ui_focused(), v.done);
+
+    // Medium: only its first entry can be watched; the focus walks there.
+    frame({SDLK_m});
+    frame();
+    EXPECT_EQ(view.t, 1);
+    EXPECT_EQ(focus_order().back(), v.entries[0]);
+    EXPECT_EQ(ui_widget(v.entries[4])->state, WIDGET_DISABLED);
+    frame({SDLK_UP});
+    EXPECT_EQ(ui_focused(), v.entries[0]);
+    frame({SDLK_RETURN});
+    EXPECT_EQ(view.watch, 0);
+}
+
+TEST_F(EntriesToWatch, TheMouseWatchesAsBeforeAndOnlyEntriesWithAReplay)
+{
+    keep(2, 3);
+    high_scores_setup(&view, 2, NO_RANK, 1); // after a game without a place
+    frame();
+    click(620, 160 + 12 * 3 + 6); // right of the bonus column
+    EXPECT_EQ(view.watch, 3);
+    view.watch = -1;
+    click(100, 160 + 12 * 2 + 6); // no replay
+    click(100, 160 + 12 * 3 - 1); // the row above, by a pixel
+    EXPECT_EQ(view.watch, -1);
+    click(40, 160 + 12 * 3);
+    EXPECT_EQ(view.watch, 3);
+}
+
+TEST_F(EntriesToWatch, NoEntryToWatchWhileANameIsEntered)
+{
+    keep(2, 3);
+    high_scores_setup(&view, 2, 5, 1);
+    frame();
+    for (WidgetId id : view.entries)
+        EXPECT_EQ(id, NO_WIDGET);
+    click(100, 160 + 12 * 3 + 6);
+    EXPECT_EQ(view.watch, -1);
+}
+
+// The focused entry is framed like any widget: its whole row, from its
+// number to its bonus.
+TEST_F(EntriesToWatch, TheFocusedEntryIsFramedAcrossItsRow)
+{
+    keep(0, 0);
+    high_scores_setup(&view, 0, NO_RANK, 1);
+    frame();
+    frame({SDLK_UP});
+    ASSERT_EQ(ui_focused(), view.entries[0]);
+    high_scores_draw(&view);
+    ui_draw();
+    const int top = 160 - 4, bottom = 160 + 12 + 4;
+    EXPECT_EQ(lit_runs(top + 1), (Runs{{36, 584}}));
+    EXPECT_EQ(lit_runs(bottom - 1), (Runs{{36, 584}}));
+    const uint16_t p = pixel(300, top + 1);
+    EXPECT_EQ(red5(p), 31);
+    EXPECT_EQ(green6(p), 63);
+    EXPECT_EQ(blue5(p), 0);
+    EXPECT_EQ(pixel(36, 160 + 6), p);
+    EXPECT_EQ(pixel(583, 160 + 6), p);
 }
 
 } // namespace
