@@ -14,6 +14,8 @@ const lib = require('./lib.js');
 
 const REFERENCE = process.argv[2];
 const PATHS = (process.env.QUAMBREL_WEB_PATHS || 'software opengl').split(' ');
+// QUAMBREL_WEB_TESTS=PATTERN runs only the tests whose names it matches.
+const ONLY = new RegExp(process.env.QUAMBREL_WEB_TESTS || '');
 const DATA_FOLDER = '/usr/share/games/quambrel';
 const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'levelup.wav', 'lightnin.wav',
                     'points.wav', 'quambrel.bmp', 'texture', 'warning.wav'];
@@ -27,6 +29,7 @@ let failures = 0;
 // desktop's end-to-end tests do.
 async function check(name, body)
 {
+    if (!ONLY.test(name)) return;
     for (let attempt = 1; attempt <= 2; attempt++) {
         const start = Date.now();
         const browser = await lib.launch(lib.new_profile());
@@ -220,7 +223,7 @@ function assert_buttons(fit, width, height)
 }
 
 // The game's own pointer: white pixels of its arrow around a logical point.
-function pointer_pixels(png, x, y) { return lib.count_in(png, Math.max(0, x - 2), Math.max(0, y - 2), 24, 24, [255, 255, 255], 12); }
+function pointer_pixels(png, x, y) { return lib.count_in(png, x - 16, y - 16, 32, 32, [255, 255, 255], 40); }
 
 // A replay's control stream as the sets of controls held (byte 0..127) in
 // its runs, REPLAY_PAUSE_RUN's aside.
@@ -401,20 +404,22 @@ async function main()
                                'Sound starts with your first tap.');
             // A key hides the buttons, the next touch brings them back; a
             // finger leaves no pointer where a mouse shows one.
-            await page.mouse.move(...Object.values(await lib.page_point(page, 60, 440)));
+            await page.mouse.move(...Object.values(await lib.page_point(page, 60, 330)));
             await lib.wait_for_frames(page, 6);
-            const with_mouse = pointer_pixels(await lib.shot_logical(page), 60, 440);
+            const with_mouse = pointer_pixels(await lib.shot_logical(page), 60, 330);
             await lib.press(page, 'Shift');
             assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), true, 'a key left the buttons');
-            await fingers.tap_logical(60, 440);
+            await fingers.tap_logical(60, 330);
             assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), false, 'a touch brought no buttons');
-            const with_finger = pointer_pixels(await lib.shot_logical(page), 60, 440);
+            const with_finger = pointer_pixels(await lib.shot_logical(page), 60, 330);
             assert.ok(with_mouse > with_finger + 20, `the pointer under a finger: ${with_finger}, under the mouse: ${with_mouse}`);
             assert.ok(await page.evaluate(() => document.getElementById('notice').hidden), 'the sound line stayed after a tap');
 
             await fingers.tap_logical(320, 311); // "Start Game"
             await fingers.tap_logical(600, 8);   // "Start"
             const before = blocks_centre(await wait_until(page, 'the first piece', png => blocks_centre(png) !== null, 40000));
+            await page.waitForFunction(() => Module.quambrelWakeLock && !Module.quambrelWakeLock.released, {timeout: 5000})
+                .catch(() => { throw new Error('the screen may sleep during a game'); });
             // Left under one thumb while the other turns the piece.
             const left = await fingers.button_point('Move left'), turn = await fingers.button_point('Rotate right');
             const moving = await fingers.down(left.x, left.y);
@@ -447,11 +452,19 @@ async function main()
             assert.ok(await page.evaluate(() => document.getElementById('touch').hidden === false), 'no buttons after the name');
             await fingers.tap_logical(30, 8); // "Done"
             await lib.wait_for_frames(page, 10);
+            await page.evaluate(() => { // a phone's player goes to another app: the page saves
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
             const scores = await lib.game_file(page, 'quambrel.scr');
-            let named = 0;
+            const names = [];
             for (let t = 0; t < SCORE_TABLES; t++)
-                if (scores.toString('latin1', 4 + t * SCORE_TABLE_SIZE, 4 + t * SCORE_TABLE_SIZE + 8) === 'Ann Lee\0') named++;
-            assert.strictEqual(named, 1, 'the name typed on the phone\'s keyboard was not kept');
+                for (let j = 0; j < SCORE_ENTRIES; j++) {
+                    const at = 4 + t * SCORE_TABLE_SIZE + NAME_SIZE * j;
+                    const name = scores.toString('latin1', at, at + NAME_SIZE).replace(/\0.*$/s, '');
+                    if (name !== 'Fixture') names.push(name);
+                }
+            assert.deepStrictEqual(names, ['Ann Lee'], 'the name typed on the phone\'s keyboard was not kept');
             // The game's own record of the controls: moved and turned in the same steps.
             const replay = await lib.game_file(page, 'replays/last.qrp');
             const runs = replay_control_runs(replay);
