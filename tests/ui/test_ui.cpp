@@ -424,7 +424,7 @@ TEST_F(NameField, TextFromAPhoneKeyboardReplacesTheFieldsText)
         {"", ""},
         {"Jo Smith-2", "Jo Smith-2"},
         {"abcdefghijklmnopqrst", "abcdefghijklmn"}, // 14 of 20, as with keys
-        {"Zo\xc3\xab \t{x}", "Zo x"},                  // no byte of a letter it cannot draw
+        {"Zo\xc3\xab \t{x}", "Zo x"},               // no byte of a letter it cannot draw
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
