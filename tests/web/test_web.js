@@ -414,6 +414,7 @@ async function main()
             const with_finger = pointer_pixels(await lib.shot_logical(page), 60, 330);
             assert.ok(with_mouse > with_finger + 20, `the pointer under a finger: ${with_finger}, under the mouse: ${with_mouse}`);
             assert.ok(await page.evaluate(() => document.getElementById('notice').hidden), 'the sound line stayed after a tap');
+            assert.ok(await page.evaluate(() => document.fullscreenElement === document.documentElement), 'the first tap asked for no full screen');
 
             await fingers.tap_logical(320, 311); // "Start Game"
             await fingers.tap_logical(600, 8);   // "Start"
