@@ -4,7 +4,9 @@
 // high score kept over a reload, a hidden page saving, the credits drawn
 // by the software path pixel for pixel as the desktop draws them, and the
 // desktop's replays of the scripted game and of the recorded games' seeds
-// verified in the browser to the same final hashes.
+// verified in the browser to the same final hashes; the page fitted to
+// phones both ways up and to desktops, and a game played by touch alone
+// with the high-score name typed on the phone's keyboard.
 //   node test_web.js DESKTOP_REFERENCE_FOLDER   (from tests/web/desktop_reference.sh)
 'use strict';
 const assert = require('assert');
