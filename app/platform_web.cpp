@@ -228,8 +228,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
 }
 
 // ---------------------------------------------------------------- [the page's layout, touch]
-// The page lays out the game area (platform_web.html); its touch buttons and
-// the phone's keyboard are kept by platform_web.js.
+// The page (platform_web.html) lays out the game area and keeps the touch
+// buttons, the name box a phone's keyboard types into and the wake lock;
+// the game reads and tells it once a frame.
 
 // The canvas's size in its own pixels for the OpenGL path, as the page's
 // layout asks for it; 0 while it asks for none (the software path, or no

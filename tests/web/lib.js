@@ -170,12 +170,13 @@ async function kept_file(page, name)
 
 // The game on an emulated phone (touch, the phone's viewport meta, two
 // device pixels to the CSS pixel), or on a desktop page of that size when
-// touch is false.
-async function open_sized(browser, base, renderer, width, height, touch = true)
+// touch is false; prepare(page), when given, runs before the page loads.
+async function open_sized(browser, base, renderer, width, height, touch = true, prepare = null)
 {
     const page = await browser.newPage();
     await page.setViewport({width, height, deviceScaleFactor: touch ? 2 : 1, isMobile: touch,
                             hasTouch: touch, isLandscape: touch && width > height});
+    if (prepare) await prepare(page);
     page.quambrel_log = [];
     page.on('console', m => page.quambrel_log.push(m.text()));
     page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));

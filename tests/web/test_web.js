@@ -399,13 +399,13 @@ async function main()
 
         await check(`${renderer}: touch alone plays a game, moves and turns at once, pauses, leaves and types a name`, async browser => {
             await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
-            const page = await lib.open_sized(browser, base, renderer, 844, 390);
+            const page = await lib.open_sized(browser, base, renderer, 844, 390, true, plug_pad);
             const fingers = new lib.Fingers(page);
             await wait_until(page, 'the title', png => title_shown(png), 40000);
             assert.strictEqual(await page.evaluate(() => document.getElementById('notice').textContent),
                                'Sound starts with your first tap.');
-            // A key hides the buttons, the next touch brings them back; a
-            // finger leaves no pointer where a mouse shows one.
+            // A key or a pad hides the buttons, the next touch brings them
+            // back; a finger leaves no pointer where a mouse shows one.
             await page.mouse.move(...Object.values(await lib.page_point(page, 60, 330)));
             await lib.wait_for_frames(page, 6);
             const with_mouse = pointer_pixels(await lib.shot_logical(page), 60, 330);
@@ -413,6 +413,10 @@ async function main()
             assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), true, 'a key left the buttons');
             await fingers.tap_logical(60, 330);
             assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), false, 'a touch brought no buttons');
+            await pad_press(page, PAD_DOWN);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), true, 'a pad left the buttons');
+            await fingers.tap_logical(60, 330);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), false, 'a touch after the pad brought no buttons');
             const with_finger = pointer_pixels(await lib.shot_logical(page), 60, 330);
             assert.ok(with_mouse > with_finger + 20, `the pointer under a finger: ${with_finger}, under the mouse: ${with_mouse}`);
             assert.ok(await page.evaluate(() => document.getElementById('notice').hidden), 'the sound line stayed after a tap');
