@@ -446,6 +446,15 @@ async function main()
             assert.strictEqual(await page.evaluate(() => Module.quambrelWakeLock), null, 'the screen kept awake while paused');
             await fingers.press_button('Pause');
             await wait_until(page, 'the game going on', png => !shows_paused(png), 10000);
+            await page.waitForFunction(() => Module.quambrelWakeLock !== null, {timeout: 5000});
+            const lock_after_hiding = await page.evaluate(() => {
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+                const held = Module.quambrelWakeLock;
+                Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+                return held;
+            });
+            assert.strictEqual(lock_after_hiding, null, 'the screen kept awake for a hidden page');
             await fingers.press_button('Leave'); // "Exit Game?"
             await lib.wait_for_frames(page, 6);
             await fingers.tap_logical(290, 248); // "Yes": the high scores, this game entered
