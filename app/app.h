@@ -214,6 +214,32 @@ extern JoyState g_prev_joy; // the previous frame's g_joy
 extern uint8_t g_key_char[KEY_COUNT];  // the character a key types, or 0
 extern char g_key_name[KEY_COUNT][16]; // the name a key is shown by, or ""
 
+// ---------------------------------------------------------------- [touch and the phone's keyboard]
+
+// The touch buttons of the browser's page (the desktop has none), read with
+// the keys once a frame. Bit 1 << CONTROL_ for each of the seven controls
+// held: they act as the controls themselves, whatever keys are bound to
+// them. Pause and Leave act as the P and Escape keys, which never move.
+#define TOUCH_CONTROLS 0x7Fu
+#define TOUCH_PAUSE 0x80u
+#define TOUCH_LEAVE 0x100u
+#define TOUCH_POINTING 0x200u // the player points by touch: no pointer is drawn
+
+extern uint32_t g_touch; // this frame's TOUCH_ bits
+
+#define TYPED_TEXT_SIZE 64
+
+// What a phone's own keyboard typed into the field being edited: phone
+// keyboards send whole words and corrections, seldom usable key codes, so
+// the page hands over the field's whole text.
+struct TypedText {
+    int32_t changed;            // 1 when the text was typed anew in this frame
+    int32_t ended;              // 1 when the phone's Enter ended the edit in this frame
+    char text[TYPED_TEXT_SIZE]; // the field's whole text, when changed
+};
+
+extern TypedText g_typed;
+
 // ---------------------------------------------------------------- [game pads]
 
 #define PAD_LOOK_EVERY_US 1000000 // while no pad is open, looking again at most this often
@@ -235,6 +261,8 @@ void pump_events();
 // Reacts to one window activation event: focus loss pauses the game and slows
 // every frame; regained focus or a restored window makes the game active again.
 void handle_active_event(int gain, int state);
+// The keys, the touch buttons (Pause and Leave into their keys) and what a
+// phone's keyboard typed; the field being edited, if any, is offered to it.
 void sample_keyboard();
 void sample_mouse();
 // The open pad's axes, buttons and d-pad into g_joy, the last frame's into

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/platform.h"
 #include "render/render.h"
+#include "ui/ui.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -19,6 +20,8 @@ JoyState g_joy;
 JoyState g_prev_joy;
 uint8_t g_key_char[KEY_COUNT];
 char g_key_name[KEY_COUNT][16];
+uint32_t g_touch;
+TypedText g_typed;
 
 static int iconified;         // 1 from the window's minimising until it is restored
 static int32_t slowed_frames; // frames that slept for an inactive window, for --print-fps
@@ -125,11 +128,21 @@ void fold_keys(uint8_t keys[KEY_COUNT])
         if (keys[p[0]]) keys[p[1]] = 1;
 }
 
+static void sample_touch()
+{
+    g_touch = platform_read_touch();
+    if (g_touch & TOUCH_PAUSE) g_keys[SDLK_p] = 1;
+    if (g_touch & TOUCH_LEAVE) g_keys[SDLK_ESCAPE] = 1;
+    platform_offer_typing(g_editing ? g_edit_buf : nullptr);
+    g_typed.changed = platform_read_typing(g_typed.text, TYPED_TEXT_SIZE, &g_typed.ended);
+}
+
 void sample_keyboard()
 {
     memcpy(g_prev_keys, g_keys, KEY_COUNT);
     SDL_PumpEvents();
     platform_read_keys(g_keys, KEY_COUNT);
+    sample_touch();
     if (platform_window_resizes() && take_toggle_keys(g_keys)) toggle_full_screen();
     fold_keys(g_keys);
 }

@@ -90,6 +90,22 @@ void platform_offer_file(const char *path);
 // The game has ended: the browser says so on the page.
 void platform_game_ended();
 
+// ---------------------------------------------------------------- [touch, the phone's keyboard]
+
+// The touch buttons as they are now, TOUCH_ bits (app/app.h): a button
+// tapped and let go since the last call reads as held once. 0 on the desktop.
+uint32_t platform_read_touch();
+// The text of the field being edited, or null while none is: where the
+// player types on a phone, the page opens the phone's keyboard on it.
+void platform_offer_typing(const char *text);
+// What the phone's keyboard typed since the last call: returns 1 with the
+// field's whole new text in out (size bytes at most, terminated), else 0;
+// *ended is 1 when its Enter ended the edit. The desktop types with keys: 0.
+int platform_read_typing(char *out, int size, int32_t *ended);
+// 1 while a game runs, 0 once it is paused or left: the browser keeps the
+// screen from sleeping meanwhile. Nothing on the desktop.
+void platform_keep_awake(int awake);
+
 // ---------------------------------------------------------------- [game pads]
 
 // The system's game pads, as one record of calls so that a test can put its

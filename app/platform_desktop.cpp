@@ -114,6 +114,31 @@ void platform_load_user_dir(const char *path)
     (void)path;
 }
 
+// ---------------------------------------------------------------- [touch, the phone's keyboard]
+
+uint32_t platform_read_touch()
+{
+    return 0;
+}
+
+void platform_offer_typing(const char *text)
+{
+    (void)text;
+}
+
+int platform_read_typing(char *out, int size, int32_t *ended)
+{
+    (void)out;
+    (void)size;
+    *ended = 0;
+    return 0;
+}
+
+void platform_keep_awake(int awake)
+{
+    (void)awake;
+}
+
 // ---------------------------------------------------------------- [game pads]
 
 static int pad_look()

@@ -58,6 +58,8 @@ EM_JS(int, web_pad_attached, (int index), {
     return pads[index] && pads[index].connected ? 1 : 0;
 });
 
+static void take_canvas_size();
+
 int platform_choose_renderer(int configured_opengl, int configured)
 {
     (void)configured;
@@ -96,6 +98,7 @@ void platform_end_frame()
     look_for_pad(platform_microseconds());
     g_frame_shown = 1;
     web_wait_animation_frame();
+    take_canvas_size();
 }
 
 // A hidden page gets no animation frames, so it is paced by the browser.
@@ -222,4 +225,70 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
     save_colours();
     save_settings();
     save_scores();
+}
+
+// ---------------------------------------------------------------- [the page's layout, touch]
+// The page (platform_web.html) lays out the game area and keeps the touch
+// buttons, the name box a phone's keyboard types into and the wake lock;
+// the game reads and tells it once a frame.
+
+// The canvas's size in its own pixels for the OpenGL path, as the page's
+// layout asks for it; 0 while it asks for none (the software path, or no
+// change).
+EM_JS(int, web_take_canvas_size, (int32_t *width, int32_t *height), {
+    var size = Module.quambrelTakeCanvasSize();
+    if (!size) return 0;
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
+    return 1;
+});
+
+EM_JS(uint32_t, web_read_touch, (), { return Module.quambrelReadTouch(); });
+
+EM_JS(void, web_offer_typing, (const char *text),
+      { Module.quambrelOfferTyping(text ? UTF8ToString(text) : null); });
+
+EM_JS(int, web_read_typing, (char *out, int size, int32_t *ended), {
+    var typed = Module.quambrelReadTyping();
+    HEAP32[ended >> 2] = typed && typed.ended ? 1 : 0;
+    if (!typed || typed.text === null) return 0;
+    stringToUTF8(typed.text, out, size);
+    return 1;
+});
+
+EM_JS(void, web_keep_awake, (int awake), { Module.quambrelKeepAwake(awake); });
+
+// Between frames, so that every frame is drawn whole at one size: the OpenGL
+// path draws at the canvas's real pixels. The page, not the player, sizes the
+// canvas, so nothing of it is remembered in hwconfig.cfg.
+static void take_canvas_size()
+{
+    int32_t width = 0, height = 0;
+    if (!g_video.use_opengl || !web_take_canvas_size(&width, &height)) return;
+    if (width <= 0 || height <= 0) return;
+    g_video.width = g_opened_video.width = width;
+    g_video.height = g_opened_video.height = height;
+}
+
+uint32_t platform_read_touch()
+{
+    return web_read_touch();
+}
+
+void platform_offer_typing(const char *text)
+{
+    web_offer_typing(text);
+}
+
+int platform_read_typing(char *out, int size, int32_t *ended)
+{
+    return web_read_typing(out, size, ended);
+}
+
+void platform_keep_awake(int awake)
+{
+    static int asked = -1;
+    if (awake == asked) return;
+    asked = awake;
+    web_keep_awake(awake);
 }

@@ -120,8 +120,8 @@ int32_t colours_in_play();
 void spawn_piece(int32_t uncontrolled, const Vec3 &pos);
 // Rolls the next piece with next_random(); with_specials allows bonus, wild and big.
 void roll_next_piece(int32_t with_specials);
-// The controls held now by the player's bound keys and joystick: bit
-// 1 << CONTROL_ for each (CONTROL_MOVE_LEFT .. CONTROL_DROP).
+// The controls held now by the player's bound keys, joystick and touch
+// buttons: bit 1 << CONTROL_ for each (CONTROL_MOVE_LEFT .. CONTROL_DROP).
 uint32_t held_controls();
 // Pushes and turns g_piece by a set of controls as held_controls gives them.
 void apply_controls(uint32_t controls);

@@ -107,6 +107,8 @@ void roll_next_piece(int32_t with_specials)
     g_next_turns = next_random() % 4;
 }
 
+static_assert(TOUCH_CONTROLS == (1u << CONTROL_COUNT) - 1, "a touch bit for each control");
+
 // Bindings come from the settings file: anything out of range is never held.
 static int control_key_held(int control)
 {
@@ -149,7 +151,7 @@ uint32_t held_controls()
         control_key_held(CONTROL_ROTATE_LEFT) || control_button_held(CONTROL_ROTATE_LEFT),
         control_key_held(CONTROL_ROTATE_RIGHT) || control_button_held(CONTROL_ROTATE_RIGHT),
         control_key_held(CONTROL_DROP) || control_button_held(CONTROL_DROP)};
-    uint32_t controls = 0;
+    uint32_t controls = g_touch & TOUCH_CONTROLS;
     for (int c = 0; c < CONTROL_COUNT; c++)
         if (held[c]) controls |= 1u << c;
     return controls;

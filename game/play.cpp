@@ -2,6 +2,7 @@
 // pause, the exit question, messages and hints, and the end of a game.
 #include "game/play.h"
 #include "app/app.h"
+#include "app/platform.h"
 #include "app/sound.h"
 #include "game/draw.h"
 #include "game/game.h"
@@ -89,6 +90,7 @@ static const char *control_key_name(int32_t control)
 static int control_held(int32_t control)
 {
     int32_t key = g_control_keys[control], button = g_control_buttons[control];
+    if (g_touch & (1u << control)) return 1;
     if (key >= 0 && key < KEY_COUNT && g_keys[key]) return 1;
     return button >= 0 && button < JOY_BUTTONS && g_joy.buttons[button];
 }
@@ -328,6 +330,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     if (key_pressed(SDLK_F8)) save_screenshot();
     draw_pointer(1, 1, 1, 1);
     present_frame();
+    platform_keep_awake(!g_paused && !g_game_over);
 }
 
 void keep_game(int32_t t, int32_t rank)
@@ -351,6 +354,7 @@ void play_game()
         ui_reset();
         while (g_exit_state != EXIT_LEAVING && !g_quit_requested)
             game_frame(&step_clock, &hint_clock, &rotated);
+        platform_keep_awake(0);
 
         ui_reset();
         g_replay_mode = REPLAY_IDLE;

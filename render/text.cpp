@@ -227,6 +227,7 @@ void draw_text(const char *message, int x, int y, int size, float r, float g, fl
 
 void draw_pointer(float r, float g, float b, float a)
 {
+    if (g_touch & TOUCH_POINTING) return; // a finger needs no arrow under it
     const float half = POINTER_SIDE / 2, edge = (float)POINTER_SIDE / FONT_SIDE;
     Quad q;
     set_corners(&q, (float)g_mouse.x - half, (float)g_mouse.y - half, (float)g_mouse.x + half,

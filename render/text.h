@@ -28,7 +28,8 @@ void load_font();
 void draw_text(const char *message, int x, int y, int size, float r, float g, float b, double a,
                ...);
 
-// The pointer picture centred on the mouse position.
+// The pointer picture centred on the mouse position; none while the player
+// points by touch.
 void draw_pointer(float r, float g, float b, float a);
 
 // Expands message with its arguments into out (at most TEXT_BUFFER_SIZE - 1

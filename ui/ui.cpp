@@ -613,6 +613,8 @@ void ui_text_entry_cb()
         key = read_typed_key(w.value_type);
         int picked = read_grid_pick(w.value_type);
         if (picked != EDIT_NOTHING) key = picked;
+        if (g_typed.changed) edit_take_typed(g_typed.text, w.value_type, w.max_len);
+        if (g_typed.ended) key = EDIT_END;
     }
     int32_t len = edit_length();
     if (g_edit_cursor > len) g_edit_cursor = len;
@@ -769,6 +771,28 @@ void edit_insert_char(char c)
                 (size_t)(EDIT_LIMIT - 1 - g_edit_cursor));
     g_edit_buf[g_edit_cursor++] = c;
     g_edit_anchor = g_edit_cursor;
+}
+
+// Whether a typed character fits the field: what read_typed_key accepts.
+static int typed_char_fits(char c, int32_t value_type)
+{
+    static const char punctuation[] = "/;-=,\\'!@#$%^&*()?:_+><|\"";
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return (value_type & FIELD_LETTERS) != 0;
+    if (c >= '0' && c <= '9') return (value_type & FIELD_DIGITS) != 0;
+    if (c == ' ') return (value_type & FIELD_SPACE) != 0;
+    if (c == '.' && (value_type & FIELD_PERIOD)) return 1;
+    if (c == '-' && (value_type & FIELD_MINUS)) return 1;
+    return c != 0 && (value_type & FIELD_PUNCTUATION) && strchr(punctuation, c) != nullptr;
+}
+
+void edit_take_typed(const char *text, int32_t value_type, int32_t max_len)
+{
+    memset(g_edit_buf, 0, sizeof g_edit_buf);
+    memset(g_edit_selected, 0, sizeof g_edit_selected);
+    int32_t n = 0;
+    for (const char *p = text; *p && n < max_len - 1 && n < EDIT_LIMIT; p++)
+        if (typed_char_fits(*p, value_type)) g_edit_buf[n++] = *p;
+    g_edit_cursor = g_edit_anchor = n;
 }
 
 int edit_delete_selection()

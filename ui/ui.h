@@ -226,6 +226,10 @@ int read_grid_pick(int32_t value_type);
 // flips overwrite mode on Insert.
 int read_typed_key(int32_t value_type);
 void edit_insert_char(char c);
+// The field's text replaced by what a phone's keyboard typed (g_typed):
+// only the characters the value_type accepts, at most max_len - 1 of them,
+// nothing selected, the cursor at the end.
+void edit_take_typed(const char *text, int32_t value_type, int32_t max_len);
 // Removes the selected columns; returns 1 when anything was selected.
 int edit_delete_selection();
 // Marks the columns from the smaller to the larger of cursor and anchor

@@ -247,6 +247,35 @@ TEST(Pieces, BindingsOutOfRangeAreNeverHeld)
     memset(&g_joy, 0, sizeof g_joy);
 }
 
+// The touch buttons are the controls themselves: with every binding moved
+// away (no key, no button), each still holds its own control and no other.
+TEST(Pieces, TouchButtonsHoldTheirControlsWhateverTheBindings)
+{
+    int32_t keys[CONTROL_COUNT], buttons[CONTROL_COUNT];
+    memcpy(keys, g_control_keys, sizeof keys);
+    memcpy(buttons, g_control_buttons, sizeof buttons);
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        g_control_keys[c] = g_control_buttons[c] = -1;
+    memset(g_keys, 0, sizeof g_keys);
+    memset(&g_joy, 0, sizeof g_joy);
+    for (int c = 0; c < CONTROL_COUNT; c++) {
+        g_touch = 1u << c;
+        EXPECT_EQ(held_controls(), 1u << c) << c;
+    }
+    g_touch = TOUCH_PAUSE | TOUCH_LEAVE | TOUCH_POINTING;
+    EXPECT_EQ(held_controls(), 0u);
+    // Moving while turning: two buttons at once, together with a key.
+    g_control_keys[CONTROL_DROP] = SDLK_SPACE;
+    g_keys[SDLK_SPACE] = 1;
+    g_touch = (1u << CONTROL_MOVE_LEFT) | (1u << CONTROL_ROTATE_RIGHT);
+    EXPECT_EQ(held_controls(),
+              (1u << CONTROL_MOVE_LEFT) | (1u << CONTROL_ROTATE_RIGHT) | (1u << CONTROL_DROP));
+    g_touch = 0;
+    memset(g_keys, 0, sizeof g_keys);
+    memcpy(g_control_keys, keys, sizeof keys);
+    memcpy(g_control_buttons, buttons, sizeof buttons);
+}
+
 TEST(Pieces, DropRule)
 {
     empty_world();

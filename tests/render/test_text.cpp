@@ -286,6 +286,13 @@ TEST_F(Text, PointerIsCentredOnTheMouse)
     EXPECT_FALSE(lit(90, 106)); // code 0 has bit 0 clear
     EXPECT_TRUE(lit(84 + 18, 104 + 18));
     EXPECT_FALSE(lit(117, 110));
+
+    clear();
+    g_touch = TOUCH_POINTING; // a finger on the screen: no arrow under it
+    draw_pointer(1, 1, 1, 1);
+    EXPECT_FALSE(lit(86, 106));
+    EXPECT_FALSE(lit(84 + 18, 104 + 18));
+    g_touch = 0;
     g_mouse = MouseState();
 }
 

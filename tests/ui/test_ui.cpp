@@ -62,6 +62,7 @@ struct Widgets : ::testing::Test {
         memset(g_keys, 0, sizeof g_keys);
         memset(g_prev_keys, 0, sizeof g_prev_keys);
         g_mouse = g_prev_mouse = MouseState();
+        g_typed = TypedText();
         g_calls = 0;
         g_callback_label.clear();
     }
@@ -409,6 +410,46 @@ TEST_F(NameField, EscapeEndsTheEditKeepsTheTextAndDoesNotPressBack)
     }
     frame({SDLK_ESCAPE}); // not editing: Escape is Back's again
     EXPECT_EQ(ui_activated(back), 1);
+}
+
+// A phone's keyboard hands over the whole text: it replaces the field's,
+// selection and all, keeping only what the field takes; Enter there ends
+// the edit as the Enter key does.
+TEST_F(NameField, TextFromAPhoneKeyboardReplacesTheFieldsText)
+{
+    const struct {
+        const char *typed, *kept;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"", ""},
+        {"Jo Smith-2", "Jo Smith-2"},
+        {"abcdefghijklmnopqrst", "abcdefghijklmn"}, // 14 of 20, as with keys
+        {"Zo\xc3\xab \t{x}", "Zo x"},               // no byte of a letter it cannot draw
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        strcpy(g_name, "Noname");
+        click_column(0);
+        frame({SDLK_HOME, SDLK_LSHIFT});
+        frame({SDLK_END, SDLK_LSHIFT}); // all of it selected
+        g_typed.changed = 1;
+        snprintf(g_typed.text, sizeof g_typed.text, "%s", c.typed);
+        frame();
+        g_typed.changed = 0;
+        EXPECT_STREQ(g_name, c.kept);
+        EXPECT_EQ(g_editing, 1);
+        EXPECT_EQ(g_edit_cursor, (int32_t)strlen(c.kept));
+        for (int col = 0; col < 15; col++)
+            EXPECT_EQ(g_edit_selected[col], 0) << col;
+        type("z"); // the keys go on from the end
+        EXPECT_EQ(strlen(g_name), strlen(c.kept) + (strlen(c.kept) < 14 ? 1 : 0));
+        g_typed.ended = 1;
+        frame();
+        g_typed.ended = 0;
+        EXPECT_EQ(g_editing, 0);
+        EXPECT_EQ(ui_activated(back), 0);
+        frame();
+    }
 }
 
 TEST_F(NameField, InsertSwitchesToOverwrite)

@@ -61,7 +61,9 @@ function new_profile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'quambrel-
 async function open_game(browser, base, renderer, prepare)
 {
     const page = await browser.newPage();
-    await page.setViewport({width: 800, height: 700, deviceScaleFactor: 1});
+    // A desktop page whose game area is the logical screen's 640 x 480, the
+    // page's lines below it.
+    await page.setViewport({width: 640, height: 600, deviceScaleFactor: 1});
     if (prepare) await prepare(page);
     page.quambrel_log = [];
     page.on('console', m => page.quambrel_log.push(m.text()));
@@ -166,5 +168,93 @@ async function kept_file(page, name)
     return bytes && Buffer.from(bytes);
 }
 
-module.exports = {WEB_DIR, serve, launch, new_profile, open_game, wait_for_frames, sleep, shot,
-                  pixel, count_in, press, game_file, folder_entries, kept_file, USER_FOLDER};
+// The game on an emulated phone (touch, the phone's viewport meta, two
+// device pixels to the CSS pixel), or on a desktop page of that size when
+// touch is false; prepare(page), when given, runs before the page loads.
+async function open_sized(browser, base, renderer, width, height, touch = true, prepare = null)
+{
+    const page = await browser.newPage();
+    await page.setViewport({width, height, deviceScaleFactor: touch ? 2 : 1, isMobile: touch,
+                            hasTouch: touch, isLandscape: touch && width > height});
+    if (prepare) await prepare(page);
+    page.quambrel_log = [];
+    page.on('console', m => page.quambrel_log.push(m.text()));
+    page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
+    await page.goto(base + '/index.html' + (renderer ? '?renderer=' + renderer : ''));
+    await page.bringToFront();
+    await wait_for_frames(page, 10);
+    return page;
+}
+
+// The canvas at whatever size the page gives it, sampled down (or up) to
+// the logical 640 x 480, nearest pixel: for looking at a fitted game area
+// with the logical screen's coordinates.
+async function shot_logical(page)
+{
+    const png = await shot(page);
+    if (png.width === 640 && png.height === 480) return png;
+    const out = new PNG({width: 640, height: 480});
+    for (let y = 0; y < 480; y++)
+        for (let x = 0; x < 640; x++) {
+            const from = (Math.floor((y + 0.5) * png.height / 480) * png.width +
+                          Math.floor((x + 0.5) * png.width / 640)) * 4;
+            png.data.copy(out.data, (y * 640 + x) * 4, from, from + 4);
+        }
+    return out;
+}
+
+// The page point over a logical point of the game area.
+async function page_point(page, x, y)
+{
+    const box = await (await page.$('#canvas')).boundingBox();
+    return {x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / 480};
+}
+
+// Fingers on a touch screen through the DevTools protocol, several at once:
+// each stays down where it came down until it is lifted.
+class Fingers {
+    constructor(page) { this.page = page; this.down_now = []; this.next_id = 1; }
+    async send(type)
+    {
+        if (!this.session) this.session = await this.page.createCDPSession();
+        await this.session.send('Input.dispatchTouchEvent', {
+            type, touchPoints: this.down_now.map(p => ({x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1})),
+        });
+    }
+    async down(x, y)
+    {
+        const finger = {x, y, id: this.next_id++};
+        this.down_now.push(finger);
+        await this.send('touchStart');
+        return finger;
+    }
+    async up(finger)
+    {
+        this.down_now = this.down_now.filter(p => p !== finger);
+        await this.send('touchEnd');
+    }
+    // A finger on a page point for a few frames, as a player's tap lasts.
+    async tap(x, y, frames = 4)
+    {
+        const finger = await this.down(x, y);
+        await wait_for_frames(this.page, frames);
+        await this.up(finger);
+        await wait_for_frames(this.page, 6);
+    }
+    async tap_logical(x, y) { const p = await page_point(this.page, x, y); await this.tap(p.x, p.y); }
+    // The centre of a touch button, by its label.
+    async button_point(label)
+    {
+        const box = await (await this.page.$(`#touch [aria-label="${label}"]`)).boundingBox();
+        return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+    }
+    async press_button(label, frames = 4)
+    {
+        const p = await this.button_point(label);
+        await this.tap(p.x, p.y, frames);
+    }
+}
+
+module.exports = {WEB_DIR, serve, launch, new_profile, open_game, open_sized, wait_for_frames, sleep,
+                  shot, shot_logical, page_point, Fingers, pixel, count_in, press, game_file,
+                  folder_entries, kept_file, USER_FOLDER};

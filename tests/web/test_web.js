@@ -4,7 +4,9 @@
 // high score kept over a reload, a hidden page saving, the credits drawn
 // by the software path pixel for pixel as the desktop draws them, and the
 // desktop's replays of the scripted game and of the recorded games' seeds
-// verified in the browser to the same final hashes.
+// verified in the browser to the same final hashes; the page fitted to
+// phones both ways up and to desktops, and a game played by touch alone
+// with the high-score name typed on the phone's keyboard.
 //   node test_web.js DESKTOP_REFERENCE_FOLDER   (from tests/web/desktop_reference.sh)
 'use strict';
 const assert = require('assert');
@@ -14,6 +16,8 @@ const lib = require('./lib.js');
 
 const REFERENCE = process.argv[2];
 const PATHS = (process.env.QUAMBREL_WEB_PATHS || 'software opengl').split(' ');
+// QUAMBREL_WEB_TESTS=PATTERN runs only the tests whose names it matches.
+const ONLY = new RegExp(process.env.QUAMBREL_WEB_TESTS || '');
 const DATA_FOLDER = '/usr/share/games/quambrel';
 const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'levelup.wav', 'lightnin.wav',
                     'points.wav', 'quambrel.bmp', 'texture', 'warning.wav'];
@@ -27,6 +31,7 @@ let failures = 0;
 // desktop's end-to-end tests do.
 async function check(name, body)
 {
+    if (!ONLY.test(name)) return;
     for (let attempt = 1; attempt <= 2; attempt++) {
         const start = Date.now();
         const browser = await lib.launch(lib.new_profile());
@@ -144,12 +149,98 @@ async function wait_until(page, what, test, timeout = 30000)
 {
     const start = Date.now();
     for (;;) {
-        const png = await lib.shot(page);
+        const png = await lib.shot_logical(page);
         if (test(png)) return png;
         if (Date.now() - start > timeout) throw new Error('waited in vain for ' + what);
         await lib.wait_for_frames(page, 5);
     }
 }
+
+
+// ---------------------------------------------------------------- the page on any screen, touch
+
+// What a player sees of the page's fit: its zoom, how far it scrolls, the
+// canvas's box and its own pixels, and the touch buttons' boxes.
+async function page_fit(page)
+{
+    return page.evaluate(() => {
+        window.scrollTo(500, 500);
+        const box = e => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; };
+        const canvas = document.getElementById('canvas');
+        const pads = document.getElementById('touch');
+        const safe = getComputedStyle(document.getElementById('safe'));
+        return {
+            scale: window.visualViewport ? visualViewport.scale : 1, width: innerWidth, height: innerHeight,
+            scrolled: [scrollX, scrollY], wide: document.documentElement.scrollWidth,
+            high: document.documentElement.scrollHeight, ratio: devicePixelRatio,
+            canvas: box(canvas), pixels: [canvas.width, canvas.height],
+            insets: [safe.paddingTop, safe.paddingRight, safe.paddingBottom, safe.paddingLeft].map(parseFloat),
+            buttons: pads.hidden ? null : Array.from(pads.children).map(b => Object.assign(box(b), {label: b.getAttribute('aria-label')})),
+        };
+    });
+}
+
+function overlap(a, b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+// No zoom-out and no scrolling; the canvas the largest 4:3 box in the page
+// (to whole CSS pixels in fours), inside it; on OpenGL its own pixels the
+// device's, never fewer than the logical screen's.
+function assert_fits(fit, width, height, renderer)
+{
+    const what = `${width} x ${height}: ${JSON.stringify(fit)}`;
+    assert.strictEqual(fit.scale, 1, 'zoomed: ' + what);
+    assert.deepStrictEqual([fit.width, fit.height], [width, height], 'a layout wider than the screen: ' + what);
+    assert.deepStrictEqual(fit.scrolled, [0, 0], 'the page scrolls: ' + what);
+    assert.ok(fit.wide <= width && fit.high <= height, 'the page is larger than the screen: ' + what);
+    const c = fit.canvas;
+    assert.ok(c.x >= 0 && c.y >= 0 && c.x + c.w <= width && c.y + c.h <= height, 'the canvas leaves the page: ' + what);
+    assert.strictEqual(c.w * 3, c.h * 4, 'not 4:3: ' + what);
+    const aw = width - fit.insets[1] - fit.insets[3], ah = height - fit.insets[0] - fit.insets[2];
+    assert.ok(c.w > Math.min(aw, ah * 4 / 3) - 4, 'the canvas is smaller than the page allows: ' + what);
+    const own = renderer === 'opengl' ? Math.max(640, Math.round(c.w * fit.ratio)) : 640;
+    assert.deepStrictEqual(fit.pixels, [own, own * 3 / 4], 'the canvas\'s own pixels: ' + what);
+}
+
+// Touch buttons for the seven controls, Pause and Leave, each at least 44
+// CSS pixels, inside the page, apart from each other and, where the page
+// has room beside or below the game area, off it.
+function assert_buttons(fit, width, height)
+{
+    const what = `${width} x ${height}: ${JSON.stringify(fit.buttons)}`;
+    assert.ok(fit.buttons && fit.buttons.length === 9, 'no touch buttons: ' + what);
+    const c = fit.canvas;
+    const room = height - c.h >= 3 * 48 + 20 || (width - c.w) / 2 >= 3 * 48;
+    fit.buttons.forEach((b, i) => {
+        assert.ok(b.w >= 44 && b.h >= 44, `${b.label} is too small: ` + what);
+        assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= width && b.y + b.h <= height, `${b.label} leaves the page: ` + what);
+        if (room) assert.ok(!overlap(b, c), `${b.label} covers the game: ` + what);
+        fit.buttons.slice(i + 1).forEach(o => assert.ok(!overlap(b, o), `${b.label} covers ${o.label}: ` + what));
+    });
+    const by = label => fit.buttons.find(b => b.label === label);
+    if (height > width) { // below the game area
+        assert.ok(fit.buttons.every(b => b.y >= c.y + c.h), 'a button beside the game in portrait: ' + what);
+    } else if (room) { // moving under the left thumb, turning under the right
+        assert.ok(by('Move left').x + by('Move left').w <= c.x && by('Rotate right').x >= c.x + c.w, 'not for two thumbs: ' + what);
+    }
+}
+
+// The game's own pointer: white pixels of its arrow around a logical point.
+function pointer_pixels(png, x, y) { return lib.count_in(png, x - 16, y - 16, 32, 32, [255, 255, 255], 40); }
+
+// A replay's control stream as the sets of controls held (byte 0..127) in
+// its runs, REPLAY_PAUSE_RUN's aside.
+function replay_control_runs(bytes)
+{
+    const length = bytes.readUInt32LE(40), runs = [];
+    for (let at = 96; at < 96 + length;) {
+        const kind = bytes[at++];
+        while (bytes[at++] & 0x80) {}
+        if (kind !== 0x80) runs.push(kind);
+    }
+    return runs;
+}
+
+const MOVE_LEFT = 1 << 0, ROTATE_LEFT = 1 << 4, ROTATE_RIGHT = 1 << 5;
 
 async function main()
 {
@@ -274,6 +365,128 @@ async function main()
             for (let i = 0; i < 50 && !kept; i++, await lib.sleep(100)) kept = await lib.kept_file(page, 'quambrel.cnt');
             assert.ok(kept, 'nothing kept after the page was hidden');
             assert.strictEqual(kept.readInt32LE(4), 1, 'Ultra was not chosen');
+        });
+
+        await check(`${renderer}: the page fits phones both ways up and desktops from 320 x 480 to 3840 x 2160`, async browser => {
+            const phone = await lib.open_sized(browser, base, renderer, 390, 844);
+            await wait_until(phone, 'the title', title_shown, 40000);
+            for (const [w, h] of [[390, 844], [844, 390], [320, 480]]) {
+                await phone.setViewport({width: w, height: h, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                                         isLandscape: w > h});
+                await lib.wait_for_frames(phone, 6);
+                const fit = await page_fit(phone);
+                assert_fits(fit, w, h, renderer);
+                assert_buttons(fit, w, h);
+                // Drawn over the whole canvas, not in a corner of it.
+                const png = await lib.shot_logical(phone);
+                assert.ok(title_shown(png), `no title filling the canvas at ${w} x ${h}`);
+            }
+            await phone.close();
+            const desktop = await lib.open_sized(browser, base, renderer, 1920, 1080, false);
+            await wait_until(desktop, 'the title', title_shown, 40000);
+            for (const [w, h] of [[1920, 1080], [3840, 2160], [800, 700]]) {
+                await desktop.setViewport({width: w, height: h, deviceScaleFactor: 1});
+                await lib.wait_for_frames(desktop, 6);
+                const fit = await page_fit(desktop);
+                assert_fits(fit, w, h, renderer);
+                assert.strictEqual(fit.buttons, null, 'touch buttons without touch');
+                // The page's lines beside or below the game area, not on it.
+                const lines = await desktop.evaluate(() => { const r = document.getElementById('info').getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; });
+                assert.ok(!overlap(lines, fit.canvas), `the page's lines cover the game at ${w} x ${h}`);
+                if (w * h <= 1920 * 1080) assert.ok(title_shown(await lib.shot_logical(desktop)), `no title filling the canvas at ${w} x ${h}`);
+            }
+        });
+
+        await check(`${renderer}: touch alone plays a game, moves and turns at once, pauses, leaves and types a name`, async browser => {
+            await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
+            const page = await lib.open_sized(browser, base, renderer, 844, 390, true, plug_pad);
+            const fingers = new lib.Fingers(page);
+            await wait_until(page, 'the title', png => title_shown(png), 40000);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('notice').textContent),
+                               'Sound starts with your first tap.');
+            // A key or a pad hides the buttons, the next touch brings them
+            // back; a finger leaves no pointer where a mouse shows one.
+            await page.mouse.move(...Object.values(await lib.page_point(page, 60, 330)));
+            await lib.wait_for_frames(page, 6);
+            const with_mouse = pointer_pixels(await lib.shot_logical(page), 60, 330);
+            await lib.press(page, 'Shift');
+            assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), true, 'a key left the buttons');
+            await fingers.tap_logical(60, 330);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), false, 'a touch brought no buttons');
+            await pad_press(page, PAD_DOWN);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), true, 'a pad left the buttons');
+            await fingers.tap_logical(60, 330);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('touch').hidden), false, 'a touch after the pad brought no buttons');
+            const with_finger = pointer_pixels(await lib.shot_logical(page), 60, 330);
+            assert.ok(with_mouse > with_finger + 20, `the pointer under a finger: ${with_finger}, under the mouse: ${with_mouse}`);
+            assert.ok(await page.evaluate(() => document.getElementById('notice').hidden), 'the sound line stayed after a tap');
+            assert.ok(await page.evaluate(() => document.fullscreenElement === document.documentElement), 'the first tap asked for no full screen');
+
+            await fingers.tap_logical(320, 311); // "Start Game"
+            await fingers.tap_logical(600, 8);   // "Start"
+            const before = blocks_centre(await wait_until(page, 'the first piece', png => blocks_centre(png) !== null, 40000));
+            await page.waitForFunction(() => Module.quambrelWakeLock && !Module.quambrelWakeLock.released, {timeout: 5000})
+                .catch(() => { throw new Error('the screen may sleep during a game'); });
+            // Left under one thumb while the other turns the piece.
+            const left = await fingers.button_point('Move left'), turn = await fingers.button_point('Rotate right');
+            const moving = await fingers.down(left.x, left.y);
+            const turning = await fingers.down(turn.x, turn.y);
+            const seen = [];
+            for (let i = 0; i < 20 && !(seen.length && seen[seen.length - 1] < before - 20); i++) {
+                await lib.wait_for_frames(page, 2);
+                const centre = blocks_centre(await lib.shot_logical(page));
+                if (centre !== null) seen.push(centre);
+            }
+            await fingers.up(turning);
+            await fingers.up(moving);
+            assert.ok(seen.length && seen[seen.length - 1] < before - 20, `the piece did not move left from ${before}: ${seen}`);
+
+            await fingers.press_button('Pause');
+            await wait_until(page, 'PAUSED by the touch button', png => shows_paused(png), 10000);
+            assert.strictEqual(await page.evaluate(() => Module.quambrelWakeLock), null, 'the screen kept awake while paused');
+            await fingers.press_button('Pause');
+            await wait_until(page, 'the game going on', png => !shows_paused(png), 10000);
+            await page.waitForFunction(() => Module.quambrelWakeLock !== null, {timeout: 5000});
+            const lock_after_hiding = await page.evaluate(() => {
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+                const held = Module.quambrelWakeLock;
+                Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+                return held;
+            });
+            assert.strictEqual(lock_after_hiding, null, 'the screen kept awake for a hidden page');
+            await fingers.press_button('Leave'); // "Exit Game?"
+            await lib.wait_for_frames(page, 6);
+            await fingers.tap_logical(290, 248); // "Yes": the high scores, this game entered
+            await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'typing', {timeout: 20000});
+            assert.strictEqual(await page.evaluate(() => document.getElementById('typing').value), 'Noname');
+            assert.ok(await page.evaluate(() => document.getElementById('touch').hidden), 'the buttons stayed over the phone\'s keyboard');
+            await page.keyboard.sendCharacter('Ann Lee');
+            await lib.wait_for_frames(page, 6);
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => document.getElementById('typing-bar').hidden, {timeout: 10000});
+            assert.ok(await page.evaluate(() => document.getElementById('touch').hidden === false), 'no buttons after the name');
+            await fingers.tap_logical(30, 8); // "Done"
+            await lib.wait_for_frames(page, 10);
+            await page.evaluate(() => { // a phone's player goes to another app: the page saves
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
+            const scores = await lib.game_file(page, 'quambrel.scr');
+            const names = [];
+            for (let t = 0; t < SCORE_TABLES; t++)
+                for (let j = 0; j < SCORE_ENTRIES; j++) {
+                    const at = 4 + t * SCORE_TABLE_SIZE + NAME_SIZE * j;
+                    const name = scores.toString('latin1', at, at + NAME_SIZE).replace(/\0.*$/s, '');
+                    if (name !== 'Fixture') names.push(name);
+                }
+            assert.deepStrictEqual(names, ['Ann Lee'], 'the name typed on the phone\'s keyboard was not kept');
+            // The game's own record of the controls: moved and turned in the same steps.
+            const replay = await lib.game_file(page, 'replays/last.qrp');
+            const runs = replay_control_runs(replay);
+            assert.ok(runs.some(k => (k & MOVE_LEFT) && (k & ROTATE_RIGHT)), `never moved while turning: ${runs}`);
+            assert.strictEqual(replay.toString('latin1', 64, 72), 'Ann Lee\0');
+            assert.ok(!page.quambrel_log.some(l => /uncaught|page error/i.test(l)), 'errors on the page:\n' + page.quambrel_log.join('\n'));
         });
 
         await check(`${renderer}: a hidden page saves`, async browser => {
