@@ -315,3 +315,13 @@ int platform_live_pad_count()
 {
     return -1;
 }
+
+// Classic SDL 1.2 shows its screen surface as it is.
+int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
+{
+    (void)screen;
+    (void)out;
+    return 0;
+}
+
+void platform_show_window_pixels() {}
