@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h> // also environ, the environment passed on to a started program
@@ -221,6 +222,16 @@ static void *layer_window()
 {
     if (!sdl2_window.looked) {
         sdl2_window.looked = 1;
+        // Only while the layer presents by copying into the window surface
+        // (see platform_prepare_video): a player's setting that has it
+        // present through OpenGL would fight with writes into that surface.
+        static const char *const settings[][2] = {{"SDL12COMPAT_OPENGL_SCALING", "0"},
+                                                  {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+                                                  {"SDL_RENDER_DRIVER", "software"}};
+        for (const auto &setting : settings) {
+            const char *value = getenv(setting[0]);
+            if (!value || strcmp(value, setting[1]) != 0) return nullptr;
+        }
         void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (sdl2) {
             sdl2_window.from_id = (WindowFromIdCall)dlsym(sdl2, "SDL_GetWindowFromID");
