@@ -72,6 +72,24 @@ void platform_ask_paced_swaps();
 // command line's cap; the browser draws the canvas only while the game waits
 // here, for its next animation frame.
 void platform_end_frame();
+// The pixels of a window that the software path writes its picture into
+// itself, and their layout.
+struct WindowPixels {
+    uint8_t *pixels;
+    int32_t width, height;               // pixels
+    int32_t pitch;                       // bytes from one row to the next
+    int32_t bytes;                       // per pixel: 2, 3 or 4
+    uint32_t rmask, gmask, bmask, amask; // amask: bits set in every pixel
+};
+// Where the window's picture can be shown more cheaply than through SDL 1.2's
+// screen surface `screen` (the compatibility layer over SDL 2 converts that
+// surface twice on every flip; the browser's SDL reads the canvas back into
+// it on every lock), the pixels to write the next picture into; returns 0
+// where the surface is the way (classic SDL 1.2, or screen is not the video
+// surface).
+int platform_window_pixels(SDL_Surface *screen, WindowPixels *out);
+// Shows the picture written into the pixels platform_window_pixels gave.
+void platform_show_window_pixels();
 // Waits in an event pass while the window is inactive.
 void platform_inactive_wait();
 // The game's key states (SDL 1.2 key codes) into keys[0..count-1], 1 = down.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h> // also environ, the environment passed on to a started program
@@ -183,4 +184,100 @@ int platform_pad_plugged(int index)
 {
     int live = platform_live_pad_count();
     return live < 0 || index < live;
+}
+
+// ---------------------------------------------------------------- [the window's pixels]
+// The compatibility layer presents its screen surface by converting it into a
+// texture and that texture into SDL 2's window surface, two passes over every
+// pixel on every flip. The software path writes into SDL 2's window surface
+// itself instead, with the one conversion it makes anyway, and shows it.
+
+// The start of SDL 2's surface and pixel format records, as far as they are
+// read here (SDL 2 keeps them as they are across its versions).
+struct Sdl2Format {
+    uint32_t format;
+    void *palette;
+    uint8_t bits_per_pixel;
+    uint8_t bytes_per_pixel;
+    uint8_t padding[2];
+    uint32_t rmask, gmask, bmask, amask;
+};
+struct Sdl2Surface {
+    uint32_t flags;
+    Sdl2Format *format;
+    int w, h;
+    int pitch;
+    void *pixels;
+};
+
+typedef void *(*WindowFromIdCall)(uint32_t id);
+typedef Sdl2Surface *(*WindowSurfaceCall)(void *window);
+typedef int (*UpdateWindowSurfaceCall)(void *window);
+
+static struct {
+    int looked;
+    WindowFromIdCall from_id;
+    WindowSurfaceCall surface;
+    UpdateWindowSurfaceCall update;
+    void *window;       // the layer's window, as last found
+    uint32_t window_id; // and its number
+} sdl2_window;
+
+#define SDL2_WINDOW_IDS 256 // window numbers looked through; each window made takes the next
+
+// The layer's one window: the same as last time while it lives, else the
+// newest (a mode change may make the window anew).
+static void *layer_window()
+{
+    if (!sdl2_window.looked) {
+        sdl2_window.looked = 1;
+        // Only while the layer presents by copying into the window surface
+        // (see platform_prepare_video): a player's setting that has it
+        // present through OpenGL would fight with writes into that surface.
+        static const char *const settings[][2] = {{"SDL12COMPAT_OPENGL_SCALING", "0"},
+                                                  {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+                                                  {"SDL_RENDER_DRIVER", "software"}};
+        for (const auto &setting : settings) {
+            const char *value = getenv(setting[0]);
+            if (!value || strcmp(value, setting[1]) != 0) return nullptr;
+        }
+        void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (sdl2) {
+            sdl2_window.from_id = (WindowFromIdCall)dlsym(sdl2, "SDL_GetWindowFromID");
+            sdl2_window.surface = (WindowSurfaceCall)dlsym(sdl2, "SDL_GetWindowSurface");
+            sdl2_window.update = (UpdateWindowSurfaceCall)dlsym(sdl2, "SDL_UpdateWindowSurface");
+        }
+    }
+    if (!sdl2_window.from_id || !sdl2_window.surface || !sdl2_window.update) return nullptr;
+    if (sdl2_window.window && sdl2_window.from_id(sdl2_window.window_id) == sdl2_window.window)
+        return sdl2_window.window;
+    sdl2_window.window = nullptr;
+    for (uint32_t id = 1; id <= SDL2_WINDOW_IDS; id++) {
+        void *w = sdl2_window.from_id(id);
+        if (w) {
+            sdl2_window.window = w;
+            sdl2_window.window_id = id;
+        }
+    }
+    return sdl2_window.window;
+}
+
+int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
+{
+    if (!screen || screen != SDL_GetVideoSurface() || (screen->flags & SDL_OPENGL)) return 0;
+    void *window = layer_window();
+    if (!window) return 0;
+    // Made anew by SDL 2 after the window's size changed.
+    Sdl2Surface *s = sdl2_window.surface(window);
+    if (!s || !s->pixels || !s->format || s->w <= 0 || s->h <= 0) return 0;
+    const Sdl2Format *f = s->format;
+    if (f->bytes_per_pixel < 2 || f->bytes_per_pixel > 4) return 0;
+    *out = {(uint8_t *)s->pixels, s->w, s->h, s->pitch, f->bytes_per_pixel,
+            f->rmask, f->gmask, f->bmask, f->amask};
+    return 1;
+}
+
+void platform_show_window_pixels()
+{
+    if (sdl2_window.window) sdl2_window.update(sdl2_window.window);
 }

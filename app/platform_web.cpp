@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 // The browser has no executable file: the game is laid out in its memory
@@ -291,4 +292,47 @@ void platform_keep_awake(int awake)
     if (awake == asked) return;
     asked = awake;
     web_keep_awake(awake);
+}
+
+// ---------------------------------------------------------------- [the window's pixels]
+// SDL's browser emulation reads the whole canvas back into its screen surface
+// on every lock and makes every pixel opaque twice, in JavaScript, around
+// the copy out; the software path writes RGBA with full alpha into a buffer
+// of its own and puts that on the canvas in one call.
+
+static uint8_t *web_pixels;
+static int32_t web_pixels_width, web_pixels_height;
+
+EM_JS(void, web_show_pixels, (const uint8_t *pixels, int width, int height), {
+    var image = Module.quambrelImage;
+    // Remade when the buffer moves or the wasm memory grows under it.
+    if (!image || image.width != width || image.height != height ||
+        image.data.buffer !== HEAPU8.buffer || image.data.byteOffset != pixels) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                              width, height);
+        Module.quambrelImage = image;
+    }
+    Module['canvas'].getContext('2d').putImageData(image, 0, 0);
+});
+
+int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
+{
+    if (!screen || screen != SDL_GetVideoSurface() || (screen->flags & SDL_OPENGL)) return 0;
+    if (screen->w <= 0 || screen->h <= 0) return 0;
+    // Made once per size: the canvas keeps its size for a whole game.
+    if (web_pixels_width != screen->w || web_pixels_height != screen->h) {
+        free(web_pixels);
+        web_pixels = (uint8_t *)malloc((size_t)screen->w * (size_t)screen->h * 4);
+        web_pixels_width = web_pixels ? screen->w : 0;
+        web_pixels_height = web_pixels ? screen->h : 0;
+        if (!web_pixels) return 0;
+    }
+    *out = {web_pixels, web_pixels_width, web_pixels_height, web_pixels_width * 4, 4,
+            0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u};
+    return 1;
+}
+
+void platform_show_window_pixels()
+{
+    if (web_pixels) web_show_pixels(web_pixels, web_pixels_width, web_pixels_height);
 }

@@ -365,3 +365,13 @@ int platform_pad_plugged(int index)
     if (index < 0 || index >= s_pads_counted) return 1; // not one SDL counted: cannot tell
     return g_winmm_joysticks->position(s_pad_joystick[index]);
 }
+
+// Classic SDL 1.2 shows its screen surface as it is.
+int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
+{
+    (void)screen;
+    (void)out;
+    return 0;
+}
+
+void platform_show_window_pixels() {}

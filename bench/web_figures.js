@@ -1,7 +1,12 @@
 // Figures of the browser build in headless chromium: frames per second in a
-// game on both render paths, the time from page load to the title, and what
-// a player downloads, file by file, raw and gzipped.
+// game on both render paths, at full speed and with the processor slowed four
+// times (the DevTools protocol's CPU throttling, a stand-in for a mid-range
+// phone), the time from page load to the title, and what a player downloads,
+// file by file, raw and gzipped.
 //   bash tools/web.sh bench [RUNS]
+// With QUAMBREL_WEB_BEFORE=DIR naming the folder of an earlier build (a copy
+// of build-web), that build is measured too, in turn with this one within
+// every run, so that both meet the same machine.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -10,6 +15,7 @@ const lib = require('../tests/web/lib.js');
 
 const RUNS = Number(process.argv[2] || 3);
 const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data'];
+const SLOWDOWN = 4;
 
 function median(values)
 {
@@ -24,21 +30,52 @@ function row(name, values, unit, digits)
     console.log(`| ${name} | ${f(median(values))} ${unit} | ${f(sorted[0])} .. ${f(sorted[sorted.length - 1])} ${unit} |`);
 }
 
+// Before the page loads: the time each animation frame's callback takes,
+// which is the game's whole frame (it runs from the callback's wake-up until
+// it asks for the next animation frame), kept from the last reset on.
+function time_frames()
+{
+    const ask = window.requestAnimationFrame.bind(window);
+    window.quambrelFrameMs = [];
+    window.requestAnimationFrame = callback => ask(t => {
+        const began = performance.now();
+        callback(t);
+        window.quambrelFrameMs.push(performance.now() - began);
+    });
+}
+
+// Frames the game presents per second over five seconds, and the median time
+// of its frames' own work in milliseconds, which the machine's other load
+// stretches less than the rate.
+async function frames_per_second(page)
+{
+    await page.evaluate(() => { window.quambrelFrameMs = []; });
+    const f0 = await page.evaluate(() => Module.quambrelFrames);
+    const t0 = Date.now();
+    await lib.sleep(5000);
+    const f1 = await page.evaluate(() => Module.quambrelFrames);
+    const times = await page.evaluate(() => window.quambrelFrameMs);
+    return {fps: (f1 - f0) * 1000 / (Date.now() - t0), frame_ms: median(times)};
+}
+
 async function one_run(base, renderer)
 {
     const browser = await lib.launch(lib.new_profile());
     try {
-        const page = await lib.open_game(browser, base, renderer);
+        const page = await lib.open_game(browser, base, renderer,
+                                         p => p.evaluateOnNewDocument(time_frames));
         // Milliseconds from the start of navigation to the first frame (the title).
         const to_title = await page.evaluate(() => Module.quambrelFirstFrameAt);
         for (const key of ['s', 's']) await lib.press(page, key); // setup, start a game
         await lib.sleep(3000);
-        const f0 = await page.evaluate(() => Module.quambrelFrames);
-        const t0 = Date.now();
-        await lib.sleep(5000);
-        const f1 = await page.evaluate(() => Module.quambrelFrames);
-        const fps = (f1 - f0) * 1000 / (Date.now() - t0);
-        return {to_title, fps};
+        const full = await frames_per_second(page);
+        const devtools = await page.target().createCDPSession();
+        await devtools.send('Emulation.setCPUThrottlingRate', {rate: SLOWDOWN});
+        await lib.sleep(2000);
+        const slow = await frames_per_second(page);
+        await devtools.send('Emulation.setCPUThrottlingRate', {rate: 1});
+        return {to_title, fps: full.fps, frame_ms: full.frame_ms, slow_fps: slow.fps,
+                slow_frame_ms: slow.frame_ms};
     } finally {
         await browser.close();
     }
@@ -58,18 +95,34 @@ async function main()
     }
     console.log(`| everything | ${raw_total} | ${gz_total} |`);
 
-    const server = await lib.serve();
-    const base = 'http://127.0.0.1:' + server.address().port;
+    const builds = [{name: '', dir: lib.WEB_DIR}];
+    if (process.env.QUAMBREL_WEB_BEFORE)
+        builds.unshift({name: 'before, ', dir: process.env.QUAMBREL_WEB_BEFORE});
+    for (const b of builds) {
+        b.server = await lib.serve(b.dir);
+        b.base = 'http://127.0.0.1:' + b.server.address().port;
+    }
+    const renderers = ['software', 'opengl'];
+    const runs = {};
+    for (let i = 0; i < RUNS; i++)
+        for (const renderer of renderers)
+            for (const b of builds) {
+                const key = b.name + renderer;
+                (runs[key] = runs[key] || []).push(await one_run(b.base, renderer));
+            }
     console.log(`\n${RUNS} runs each; median, then fastest .. slowest\n`);
     console.log('| Figure | Median | Range |');
     console.log('|---|---|---|');
-    for (const renderer of ['software', 'opengl']) {
-        const runs = [];
-        for (let i = 0; i < RUNS; i++) runs.push(await one_run(base, renderer));
-        row(`${renderer}: page load to title`, runs.map(r => r.to_title), 'ms', 0);
-        row(`${renderer}: frames per second in a game`, runs.map(r => r.fps), 'fps', 1);
-    }
-    server.close();
+    for (const renderer of renderers)
+        for (const b of builds) {
+            const r = runs[b.name + renderer], label = b.name + renderer;
+            row(`${label}: page load to title`, r.map(x => x.to_title), 'ms', 0);
+            row(`${label}: frames per second in a game`, r.map(x => x.fps), 'fps', 1);
+            row(`${label}: its frame's own work (median)`, r.map(x => x.frame_ms), 'ms', 2);
+            row(`${label}: frames per second, processor slowed ${SLOWDOWN} times`, r.map(x => x.slow_fps), 'fps', 1);
+            row(`${label}: its frame's own work, slowed (median)`, r.map(x => x.slow_frame_ms), 'ms', 2);
+        }
+    for (const b of builds) b.server.close();
 }
 
 main().catch(e => { console.error(e); process.exit(1); });

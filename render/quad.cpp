@@ -218,31 +218,42 @@ void set_view(int32_t x, int32_t y, int32_t w, int32_t h)
 
 // ---------------------------------------------------------------- [present]
 
-// The screen surface's pixel value for each 5-6-5 colour, from SDL_MapRGB
-// with each channel shifted up (full red is 248), for the layout in
-// present_format; remade when the surface's layout changes.
+// The window's pixel value for each 5-6-5 colour, each channel shifted up
+// (full red is 248) and placed in its mask as SDL_MapRGB places it, for the
+// layout present_layout holds; remade when the layout changes.
 static uint32_t present_table[65536];
-static SDL_PixelFormat present_format; // BytesPerPixel 0: no table yet
+static WindowPixels present_layout; // bytes 0: no table yet
 
-static int same_layout(const SDL_PixelFormat *a, const SDL_PixelFormat *b)
+static int same_layout(const WindowPixels &a, const WindowPixels &b)
 {
-    return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
-           a->Bmask == b->Bmask && a->Amask == b->Amask;
+    return a.bytes == b.bytes && a.rmask == b.rmask && a.gmask == b.gmask && a.bmask == b.bmask &&
+           a.amask == b.amask;
 }
 
-static void make_present_table(const SDL_PixelFormat *f)
+// An 8-bit channel value in a mask: its top bits, at the mask's place.
+static uint32_t place_channel(uint32_t c8, uint32_t mask)
+{
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!((mask >> shift) & 1))
+        shift++;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1))
+        bits++;
+    return bits >= 8 ? c8 << (shift + bits - 8) : (c8 >> (8 - bits)) << shift;
+}
+
+static void make_present_table(const WindowPixels &w)
 {
     for (uint32_t p = 0; p < 65536; p++) {
-        const uint8_t r = (uint8_t)(((p >> 11) & 0x1F) << 3), g = (uint8_t)(((p >> 5) & 0x3F) << 2),
-                      b = (uint8_t)((p & 0x1F) << 3);
-        present_table[p] = SDL_MapRGB(const_cast<SDL_PixelFormat *>(f), r, g, b);
+        const uint32_t r = ((p >> 11) & 0x1F) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
+        present_table[p] = place_channel(r, w.rmask) | place_channel(g, w.gmask) |
+                           place_channel(b, w.bmask) | w.amask;
     }
-    present_format = *f;
-    present_format.palette = nullptr;
+    present_layout = w;
 }
 
-// Copies one row of 5-6-5 pixels into a surface row of another layout
-// through present_table. Surfaces of one byte per pixel are left alone.
+// Copies one row of 5-6-5 pixels into a window row of another layout
+// through present_table.
 static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, int32_t bytes)
 {
     switch (bytes) {
@@ -265,7 +276,7 @@ static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, int32_
     }
 }
 
-// count pixels of black in a surface row of that many bytes per pixel.
+// count pixels of black in a window row of that many bytes per pixel.
 static void black_row(uint8_t *dst, int32_t count, int32_t bytes, uint32_t black)
 {
     if (count <= 0) return;
@@ -277,20 +288,22 @@ static void black_row(uint8_t *dst, int32_t count, int32_t bytes, uint32_t black
         memcpy(dst + (size_t)i * (size_t)bytes, &black, (size_t)bytes);
 }
 
-#define PRESENT_WIDTH_LIMIT 16384 // widest picture presented, in surface pixels
+#define PRESENT_WIDTH_LIMIT 16384 // widest picture presented, in window pixels
 
 // For nearest-neighbour scaling: the frame store's column for each column of
-// the picture on the surface, remade when either width changes; and one
+// the picture in the window, remade when either width changes; and one
 // picture row gathered from the frame store through it.
 static int32_t present_columns[PRESENT_WIDTH_LIMIT];
 static int32_t columns_from, columns_to; // the widths the table was made for
 static uint16_t scaled_row[PRESENT_WIDTH_LIMIT];
 
-void soft_present()
+// The frame store into the window's pixels: the picture in its rectangle,
+// scaled to it (nearest texel) when the window was resized since the frame
+// store was made, and the bars around it black.
+static void present_into(const WindowPixels &w)
 {
-    SDL_Surface *s = g_screen_surface;
-    if (!s || !g_frame_store) return;
-    ScreenFit fit = fit_logical_screen(s->w, s->h);
+    if (w.bytes < 2 || w.bytes > 4 || !w.pixels) return;
+    ScreenFit fit = fit_logical_screen(w.width, w.height);
     if (fit.width > PRESENT_WIDTH_LIMIT) fit.width = PRESENT_WIDTH_LIMIT;
     const int32_t fw = g_frame_width, fh = g_frame_height;
     // A window resized since the frame store was made: its picture is
@@ -302,44 +315,56 @@ void soft_present()
         columns_from = fw;
         columns_to = fit.width;
     }
+    const int same = w.bytes == 2 && w.rmask == 0xF800 && w.gmask == 0x07E0 && w.bmask == 0x001F &&
+                     w.amask == 0;
+    if (!same && !same_layout(w, present_layout)) make_present_table(w);
+    const int32_t bytes = w.bytes;
+    const uint32_t black = same ? 0 : present_table[0];
+    const size_t picture_bytes = (size_t)fit.width * (size_t)bytes;
+    int32_t last_row = -1; // the frame store row in the previous window row
+    for (int32_t y = 0; y < w.height; y++) {
+        uint8_t *dst = w.pixels + (size_t)y * (size_t)w.pitch;
+        if (y < fit.y || y >= fit.y + fit.height) {
+            black_row(dst, w.width, bytes, black);
+            continue;
+        }
+        black_row(dst, fit.x, bytes, black);
+        uint8_t *out = dst + (size_t)fit.x * (size_t)bytes;
+        black_row(out + picture_bytes, w.width - fit.x - fit.width, bytes, black);
+        const int32_t row = scaled ? (int32_t)((int64_t)(y - fit.y) * fh / fit.height) : y - fit.y;
+        if (row == last_row) { // scaled up: the row above again
+            memcpy(out, out - w.pitch, picture_bytes);
+            continue;
+        }
+        last_row = row;
+        const uint16_t *src = g_frame_store + (size_t)row * (size_t)fw;
+        if (scaled) {
+            for (int32_t x = 0; x < fit.width; x++)
+                scaled_row[x] = src[present_columns[x]];
+            src = scaled_row;
+        }
+        if (same)
+            memcpy(out, src, (size_t)fit.width * 2);
+        else
+            convert_row(src, out, fit.width, bytes);
+    }
+}
+
+void soft_present()
+{
+    SDL_Surface *s = g_screen_surface;
+    if (!s || !g_frame_store) return;
+    WindowPixels w;
+    if (platform_window_pixels(s, &w)) {
+        present_into(w);
+        platform_show_window_pixels();
+        return;
+    }
     if (SDL_LockSurface(s) == 0) {
         const SDL_PixelFormat *f = s->format;
-        const int32_t bytes = f->BytesPerPixel;
-        int same =
-            f->BitsPerPixel == 16 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F;
-        if (!same && bytes > 1 && !same_layout(f, &present_format)) make_present_table(f);
-        if (bytes > 1) {
-            const uint32_t black = same ? 0 : present_table[0];
-            const size_t picture_bytes = (size_t)fit.width * (size_t)bytes;
-            int32_t last_row = -1; // the frame store row in the previous surface row
-            for (int32_t y = 0; y < s->h; y++) {
-                uint8_t *dst = (uint8_t *)s->pixels + (size_t)y * s->pitch;
-                if (y < fit.y || y >= fit.y + fit.height) {
-                    black_row(dst, s->w, bytes, black);
-                    continue;
-                }
-                black_row(dst, fit.x, bytes, black);
-                uint8_t *out = dst + (size_t)fit.x * (size_t)bytes;
-                black_row(out + picture_bytes, s->w - fit.x - fit.width, bytes, black);
-                const int32_t row =
-                    scaled ? (int32_t)((int64_t)(y - fit.y) * fh / fit.height) : y - fit.y;
-                if (row == last_row) { // scaled up: the row above again
-                    memcpy(out, out - s->pitch, picture_bytes);
-                    continue;
-                }
-                last_row = row;
-                const uint16_t *src = g_frame_store + (size_t)row * (size_t)fw;
-                if (scaled) {
-                    for (int32_t x = 0; x < fit.width; x++)
-                        scaled_row[x] = src[present_columns[x]];
-                    src = scaled_row;
-                }
-                if (same)
-                    memcpy(out, src, (size_t)fit.width * 2);
-                else
-                    convert_row(src, out, fit.width, bytes);
-            }
-        }
+        w = {(uint8_t *)s->pixels, s->w, s->h, s->pitch, f->BytesPerPixel,
+             f->Rmask, f->Gmask, f->Bmask, f->Amask};
+        present_into(w);
         SDL_UnlockSurface(s);
     }
     SDL_Flip(s);

@@ -157,17 +157,27 @@ static void draw_span(int32_t y, const Edge &l, const Edge &r, const TextureSlot
     const int32_t right_tap = tw > 1 ? 1 : 0, lower_tap = tex.height > 1 ? tw : 0;
     int32_t red = s[2], green = s[3], blue = s[4], opacity = s[5];
     for (int32_t i = 0; i < count; i++) {
-        uint32_t fu = (uint32_t)(u + 0x8000) & 0xFFFF;
-        uint32_t fv = (uint32_t)(v + 0x8000) & 0xFFFF;
         int32_t tx = (u - 0x8000) >> 16;
         int32_t ty = (v - 0x8000) >> 16;
+        const uint32_t *row = texels + ty * tw + tx;
+        uint32_t a00 = row[0] >> 24, a10 = row[right_tap] >> 24;
+        uint32_t a01 = row[lower_tap] >> 24, a11 = row[lower_tap + right_tap] >> 24;
+        // No coverage blends the pixel with itself: most of a glyph's quad.
+        if ((a00 | a10 | a01 | a11) == 0) {
+            u += d[0];
+            v += d[1];
+            red += d[2];
+            green += d[3];
+            blue += d[4];
+            opacity += d[5];
+            continue;
+        }
+        uint32_t fu = (uint32_t)(u + 0x8000) & 0xFFFF;
+        uint32_t fv = (uint32_t)(v + 0x8000) & 0xFFFF;
         uint32_t w00 = ((0xFFFF - fu) * (0xFFFF - fv)) >> 16;
         uint32_t w10 = (fu * (0xFFFF - fv)) >> 16;
         uint32_t w11 = (fu * fv) >> 16;
         uint32_t w01 = ((0xFFFF - fu) * fv) >> 16;
-        const uint32_t *row = texels + ty * tw + tx;
-        uint32_t a00 = row[0] >> 24, a10 = row[right_tap] >> 24;
-        uint32_t a01 = row[lower_tap] >> 24, a11 = row[lower_tap + right_tap] >> 24;
         uint32_t coverage = ((a00 * w00 + a10 * w10 + a11 * w11 + a01 * w01) >> 16) & 0xFF;
         // 64-bit products: opacity below 0 makes alpha huge.
         int64_t alpha = (int32_t)(coverage * (uint32_t)(opacity >> 16)) >> 8;

@@ -11,16 +11,18 @@
 # and its X server get their share; the load average is printed beside.
 # The binary defaults to build/run/quambrel; its folder must hold the
 # generated pictures and sounds. Options (e.g. --max-fps 0) go to the game.
+# CPU_USE_ROWS picks rows (any of 640x480 1920x1080 default; all by
+# default); CPU_USE_BEFORE names an earlier build's binary, measured on every
+# row just before this one, so that both meet the machine as it is then.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${1:-$ROOT/build/run/quambrel}"
 shift || true
 SECONDS_MEASURED=10
-RUN_DIR="$(dirname "$BIN")"
 HZ=$(getconf CLK_TCK)
-FPS_ARG=""
-# Older builds take no options at all.
-if grep -q -- --print-fps "$BIN"; then FPS_ARG="--print-fps"; fi
+ROWS="${CPU_USE_ROWS:-640x480 1920x1080 default}"
+BINARIES=("$BIN")
+[ -n "${CPU_USE_BEFORE:-}" ] && BINARIES=("$CPU_USE_BEFORE" "$BIN")
 
 WORK=""
 XVFB_PID=""
@@ -39,8 +41,13 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # "default" writes no hwconfig.cfg.
 measure()
 {
-    local path="$1" scene="$2" size="$3"
-    shift 3
+    local bin="$1" path="$2" scene="$3" size="$4"
+    shift 4
+    local RUN_DIR FPS_ARG="" label=""
+    RUN_DIR="$(dirname "$bin")"
+    # Older builds take no options at all.
+    if grep -q -- --print-fps "$bin"; then FPS_ARG="--print-fps"; fi
+    [ ${#BINARIES[@]} -gt 1 ] && label="$([ "$bin" = "$BIN" ] && echo after || echo before)"
     WORK="$(mktemp -d /tmp/quambrel-cpu.XXXXXX)"
     (cd "$RUN_DIR" && find . -mindepth 1 -maxdepth 1 ! -name quambrel ! -name hwconfig.cfg \
         ! -name 'quambrel.*' ! -name 'scsht*' -exec cp -r {} "$WORK/" \;)
@@ -54,7 +61,7 @@ measure()
     XVFB_PID=$!
     for i in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -1 "$WORK/display")"
-    (cd "$WORK" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 exec "$BIN" $FPS_ARG "$@" \
+    (cd "$WORK" && SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 exec "$bin" $FPS_ARG "$@" \
         >"$WORK/stdout.txt" 2>/dev/null) &
     GAME_PID=$!
     local wid=""
@@ -85,8 +92,8 @@ measure()
     [ "$path" = default ] &&
         shown="$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')"
     awk -v c=$((c1 - c0)) -v hz="$HZ" -v t=$((t1 - t0)) -v p="$path" -v s="$scene" -v f="$fps" \
-        -v z="$shown" \
-        'BEGIN {printf "%-9s %-9s %-6s cpu %5.1f %%  fps %s\n", p, z, s, 100 * c / hz / (t / 1e9), f}'
+        -v z="$shown" -v l="$label" \
+        'BEGIN {printf "%s%-9s %-9s %-6s cpu %5.1f %%  fps %s\n", (l == "" ? "" : sprintf("%-7s", l)), p, z, s, 100 * c / hz / (t / 1e9), f}'
     kill "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
     GAME_PID=""
@@ -98,10 +105,17 @@ measure()
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for size in 640x480 1920x1080; do
+for row in $ROWS; do
+    if [ "$row" = default ]; then
+        for scene in title game; do
+            for bin in "${BINARIES[@]}"; do measure "$bin" default "$scene" - "$@"; done
+        done
+        continue
+    fi
     for path in software opengl; do
-        for scene in title game; do measure "$path" "$scene" "$size" "$@"; done
+        for scene in title game; do
+            for bin in "${BINARIES[@]}"; do measure "$bin" "$path" "$scene" "$row" "$@"; done
+        done
     done
 done
-for scene in title game; do measure default "$scene" - "$@"; done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

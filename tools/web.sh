@@ -6,8 +6,11 @@
 #   bash tools/web.sh            build, then serve it on http://localhost:8000/
 #   bash tools/web.sh build      build only
 #   bash tools/web.sh test       build, then play it in headless chromium (both paths)
-#   bash tools/web.sh bench [N]  build, then its figures: frames per second,
-#                                page load to title, download size (N runs, default 3)
+#   bash tools/web.sh bench [N]  build, then its figures: frames per second at
+#                                full speed and with the processor slowed four
+#                                times, page load to title, download size (N runs,
+#                                default 3); QUAMBREL_WEB_BEFORE=DIR measures the
+#                                build copied there in turn with this one
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WEB="$ROOT/build-web"

@@ -147,6 +147,57 @@ TEST_F(Raster, TintOpacityZeroLeavesPixelsAndOpaqueWhiteGivesWhite)
     }
 }
 
+// A glyph's empty texels leave the pixels under them as they were, and the
+// colour and opacity go on along the span past them: where the texture turns
+// opaque the pixels are those of a quad whose texture is opaque throughout.
+TEST_F(Raster, TintSkipsEmptyTexelsAndKeepsTheSpanGoing)
+{
+    const int xs[4] = {0, 40, 40, 0}, ys[4] = {2, 2, 5, 5};
+    int32_t v[32];
+    for (int i = 0; i < 4; i++) {
+        const int right = i == 1 || i == 2;
+        v[i] = xs[i];
+        v[4 + i] = ys[i];
+        v[8 + i] = right ? 7 * 65536 + 0x7FFF : 0x8000;
+        v[12 + i] = 0x8000;
+        v[16 + i] = (right ? 255 : 0) << 16; // red climbs along the span,
+        v[20 + i] = (right ? 0 : 255) << 16; // green falls
+        v[24 + i] = 96 << 16;
+        v[28 + i] = (right ? 255 : 64) << 16;
+    }
+    const uint16_t backgrounds[] = {0x1234, 0xFFFF, 0x0000};
+    for (uint16_t bg : backgrounds) {
+        uint32_t *t = alloc_texture(SLOT, 8, 1);
+        for (int i = 0; i < 8; i++)
+            t[i] = 0xFFFFFFFF;
+        pack_texture_565(SLOT);
+        fill(bg);
+        rasterize_quad(v, SLOT, QUAD_TINT);
+        const std::vector<uint16_t> opaque(g_frame_store, g_frame_store + W * H);
+
+        t = alloc_texture(SLOT, 8, 1);
+        for (int i = 0; i < 8; i++)
+            t[i] = i < 4 ? 0x00FFFFFF : 0xFFFFFFFF; // the left half empty
+        pack_texture_565(SLOT);
+        fill(bg);
+        rasterize_quad(v, SLOT, QUAD_TINT);
+        int kept = 0, same_as_opaque = 0;
+        for (int x = 0; x < 40; x++) {
+            const uint16_t p = px(x, 3);
+            if (x < 17) { // under texels 0..3, short of the bilinear seam
+                EXPECT_EQ(p, bg) << "x " << x;
+                kept++;
+            } else if (x >= 24 && x < 38) { // under texels 4..7 alone
+                EXPECT_EQ(p, opaque[3 * W + x]) << "x " << x << " over " << bg;
+                same_as_opaque++;
+            }
+        }
+        EXPECT_EQ(kept, 17);
+        EXPECT_EQ(same_as_opaque, 14);
+        EXPECT_NE(px(30, 3), bg); // the opaque half was drawn at all
+    }
+}
+
 TEST_F(Raster, LeftClipKeepsTextureAlignment)
 {
     // A 16-texel ramp of stripes: even columns opaque, odd transparent.

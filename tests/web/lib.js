@@ -17,8 +17,10 @@ const USER_FOLDER = '/home/web_user/.local/share/quambrel';
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream'};
 
-function serve()
+// Serves the build in dir (by default the checkout's build-web).
+function serve(dir = WEB_DIR)
 {
+    dir = path.resolve(dir);
     const server = http.createServer((req, res) => {
         // A page of the game's origin without the game, to prepare its storage.
         if (req.url === '/empty.html') {
@@ -26,9 +28,9 @@ function serve()
             res.end('<!doctype html><title>empty</title>');
             return;
         }
-        const name = path.join(WEB_DIR, path.normalize(decodeURIComponent(req.url.split('?')[0])));
+        const name = path.join(dir, path.normalize(decodeURIComponent(req.url.split('?')[0])));
         const file = name.endsWith('/') ? name + 'index.html' : name;
-        if (!file.startsWith(WEB_DIR) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
             res.writeHead(404);
             res.end();
             return;
