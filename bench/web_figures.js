@@ -9,7 +9,10 @@ const zlib = require('zlib');
 const lib = require('../tests/web/lib.js');
 
 const RUNS = Number(process.argv[2] || 3);
-const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data'];
+// Everything a first visit downloads: the page and the game, and what the
+// service worker keeps beside them for play without a network.
+const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data', 'service-worker.js',
+               'quambrel.webmanifest', 'quambrel-192.png', 'quambrel-512.png'];
 
 function median(values)
 {

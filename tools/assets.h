@@ -39,7 +39,8 @@ int make_asset(int id, std::vector<uint8_t> *out);
 // Makes every file and writes it under dir, creating dir and dir/texture.
 // Returns 1, or 0 on the first failure (reported on stderr).
 int write_assets(const char *dir);
-// The desktop icons as PNG files under DIR/hicolor (same reporting).
+// The desktop icons as PNG files under DIR/hicolor, and the browser page's
+// as DIR/web/quambrel-N.png (same reporting).
 int write_icons(const char *dir);
 
 // ---------------------------------------------------------------- [sizes]
@@ -53,6 +54,7 @@ int write_icons(const char *dir);
 #define BACKDROP_HEIGHT 480
 #define ICON_SIZE 32
 #define ICON_PNG_SIZES {48, 64, 128, 256} // the desktop icons
+#define WEB_ICON_SIZES {192, 512}         // the browser page's, for its manifest
 #define SAMPLE_RATE 22050 // every sound: mono, signed 16-bit
 
 // ---------------------------------------------------------------- [deterministic maths]
