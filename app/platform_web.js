@@ -35,7 +35,7 @@ Module.quambrelUserFolder = null;
 // from IndexedDB or, failing that, from the local-storage copies; one tab
 // at a time reads and writes them (quambrelTakePlayerLock).
 Module.quambrelStoredFilesRead = false;
-// 0 when IndexedDB could not be mounted: the local-storage copies alone.
+// 0 when IndexedDB could not be mounted or read: the local-storage copies alone.
 Module.quambrelIndexedDB = 1;
 
 Module.quambrelLoadUserFolder = function(folder, done) {
@@ -44,8 +44,11 @@ Module.quambrelLoadUserFolder = function(folder, done) {
 
 function quambrelReadUserFolder(folder, done) {
   Module.quambrelUserFolder = folder;
+  // IndexedDB that cannot be read is not written either: what it holds and
+  // could not be read stays for a later visit.
   function fromCopies(why) {
     console.error(why);
+    Module.quambrelIndexedDB = 0;
     Module.quambrelStoredFilesRead = quambrelTakeNewerMirrors();
     if (!Module.quambrelStoredFilesRead) {
       quambrelStorageLine('The saved settings and scores could not be read in this browser: nothing is saved this time.');
@@ -55,7 +58,6 @@ function quambrelReadUserFolder(folder, done) {
   try {
     FS.mount(IDBFS, {}, folder);
   } catch (e) {
-    Module.quambrelIndexedDB = 0;
     fromCopies('quambrel: the saved files cannot be kept in this browser: ' + e);
     return;
   }

@@ -124,7 +124,7 @@ int write_icons(const char *dir)
     snprintf(path, sizeof path, "%s/web", dir);
     if (!make_folder(path)) return 0;
     for (int32_t size : WEB_ICON_SIZES) {
-        make_icon_png(size, &bytes);
+        make_web_icon_png(size, &bytes);
         snprintf(path, sizeof path, "%s/web/quambrel-%d.png", dir, (int)size);
         if (bytes.empty() || !write_bytes(path, bytes)) return 0;
     }

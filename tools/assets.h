@@ -127,6 +127,8 @@ void encode_wav(const std::vector<int16_t> &samples, std::vector<uint8_t> *out);
 void encode_ico(const Picture *pictures, int count, std::vector<uint8_t> *out);
 // 8-bit RGBA PNG (through libpng), opacity straight, not premultiplied.
 void encode_png(const Picture &p, std::vector<uint8_t> *out);
+// The same with a palette of at most 256 colours (opacity among them).
+void encode_png_palette(const Picture &p, std::vector<uint8_t> *out);
 
 // ---------------------------------------------------------------- [the makers]
 
@@ -139,4 +141,6 @@ void make_icon(std::vector<uint8_t> *out);
 // The same four blocks at 16, 32 and 48 pixels as the Windows program's icon.
 void make_icon_ico(std::vector<uint8_t> *out);
 void make_icon_png(int32_t size, std::vector<uint8_t> *out);
+// The browser page's: the same picture with a palette, for a small download.
+void make_web_icon_png(int32_t size, std::vector<uint8_t> *out);
 void make_sound(int id, std::vector<uint8_t> *out); // id ASSET_LIGHTNING .. ASSET_COLLIDE
