@@ -55,7 +55,12 @@ function quambrelReadUserFolder(folder, done) {
     }
     done();
   }
+  // Emscripten's IndexedDB file system stops the whole game where there is
+  // no IndexedDB.
+  var hasIndexedDB = false;
+  try { hasIndexedDB = !!window.indexedDB; } catch (e) { /* refused to this page */ }
   try {
+    if (!hasIndexedDB) throw new Error('this browser offers no IndexedDB');
     FS.mount(IDBFS, {}, folder);
   } catch (e) {
     fromCopies('quambrel: the saved files cannot be kept in this browser: ' + e);

@@ -402,19 +402,33 @@ async function test_local_copies(browser, base)
     page = await lib.open_game(browser, base, 'software');
     settings = await lib.game_file(page, 'quambrel.cnt');
     assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), 7, 'an older copy won');
+    await hide_page(page); // Hard saved, in IndexedDB and in its copy
+    await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === 7, 'Hard not kept');
     await page.close();
 
-    // IndexedDB that cannot be opened: the copy alone, read and written.
-    page = await lib.open_game(browser, base, 'software', p => p.evaluateOnNewDocument(() => {
-        Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});
-    }));
-    await wait_until(page, 'the title without IndexedDB', title_shown);
-    settings = await lib.game_file(page, 'quambrel.cnt');
-    assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), 7, 'the copy was not read');
-    for (const key of ['s', 'e']) await lib.press(page, key); // setup, Easy
-    await hide_page(page);
-    const copy = await mirrored_file(page, 'quambrel.cnt');
-    assert.strictEqual(copy.readInt32LE(CNT_COLOUR_COUNT), 5, 'the copy was not written');
+    // IndexedDB missing, then one that cannot be read: the copy alone, read
+    // and written, and IndexedDB's file left as it was.
+    const failures = [
+        ['missing', () => Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true})],
+        ['unreadable', () => { IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); }; }],
+    ];
+    let colours = 7;
+    for (const [what, fail] of failures) {
+        page = await lib.open_game(browser, base, 'software', p => p.evaluateOnNewDocument(fail));
+        await wait_until(page, `the title with IndexedDB ${what}`, title_shown);
+        settings = await lib.game_file(page, 'quambrel.cnt');
+        assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), colours, `${what}: the copy was not read`);
+        colours = colours === 5 ? 6 : 5;
+        for (const key of ['s', colours === 5 ? 'e' : 'm']) await lib.press(page, key); // setup, Easy or Medium
+        await hide_page(page);
+        const copy = await mirrored_file(page, 'quambrel.cnt');
+        assert.strictEqual(copy.readInt32LE(CNT_COLOUR_COUNT), colours, `${what}: the copy was not written`);
+        await page.close();
+    }
+    page = await browser.newPage();
+    await page.goto(base + '/empty.html');
+    assert.strictEqual((await lib.kept_file(page, 'quambrel.cnt')).readInt32LE(CNT_COLOUR_COUNT), 7,
+                       'IndexedDB was written without having been read');
 }
 
 // IndexedDB over its quota refuses the save: the page says so in one line,
@@ -439,8 +453,10 @@ async function test_refused_saves(browser, base)
     await wait_kept(page, 'quambrel.clr', () => true, 'a refused file was not written again');
     await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === 7, 'Hard was not kept');
 
-    // Local storage filled to the last byte.
-    await page.evaluate(() => {
+    // Local storage filled to the last byte, the game's copies gone (a copy
+    // replaced by one of the same size takes no more room).
+    await page.evaluate(prefix => {
+        for (const key of Object.keys(localStorage)) if (key.startsWith(prefix)) localStorage.removeItem(key);
         const block = 'x'.repeat(256 * 1024);
         for (let i = 0; ; i++) {
             try { localStorage.setItem('filler' + i, block); } catch (e) { break; }
@@ -448,10 +464,11 @@ async function test_refused_saves(browser, base)
         for (let size = 128 * 1024, i = 0; size >= 1; ) {
             try { localStorage.setItem('small' + i++, 'x'.repeat(size)); } catch (e) { size >>= 1; }
         }
-    });
+    }, MIRROR_PREFIX);
     await lib.press(page, 'x'); // Expert
     page.quambrel_log.length = 0;
     await page.evaluate(() => Module._quambrel_save_now());
+    for (let i = 0; i < 20 && !page.quambrel_log.some(l => /cannot save/.test(l)); i++) await lib.sleep(100);
     const failed = page.quambrel_log.filter(l => /^quambrel: cannot save /.test(l));
     assert.ok(failed.includes(`quambrel: cannot save ${lib.USER_FOLDER}/quambrel.cnt: No space left on device`),
               'no failed save on stderr:\n' + page.quambrel_log.join('\n'));
