@@ -203,7 +203,11 @@ function quambrelKeep(kept) {
       quambrelStorageLine('This browser did not keep ' + name + ' (' + (error.name || error) +
                           '); it is written again at the next save.');
     }
-    if (--quambrelKeeping === 0) quambrelAllKept();
+    if (--quambrelKeeping === 0) {
+      // Every refused file kept since: the line goes.
+      if (!Object.keys(quambrelRefused).length) quambrelStorageLine(null);
+      quambrelAllKept();
+    }
   }
   IDBFS.getDB(Module.quambrelUserFolder, function(err, db) {
     if (err) return end(err);
@@ -259,6 +263,7 @@ function quambrelAllKept() {
   waiters.forEach(function(then) { then(); });
 }
 
+// null takes a refusal's line away again.
 function quambrelStorageLine(text) {
   if (Module.quambrelStorageLine) Module.quambrelStorageLine(text);
 }

@@ -452,6 +452,7 @@ async function test_refused_saves(browser, base)
     await page.evaluate(() => Module._quambrel_save_now());
     await wait_kept(page, 'quambrel.clr', () => true, 'a refused file was not written again');
     await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === 7, 'Hard was not kept');
+    await page.waitForSelector('#storage[hidden]', {timeout: 10000});
 
     // Local storage filled to the last byte, the game's copies gone (a copy
     // replaced by one of the same size takes no more room).
