@@ -156,10 +156,9 @@ Module.quambrelFileSaved = function(path) {
   if (!folder || kept.indexOf(folder + '/') !== 0) return;
   quambrelKeepRefusedAgain(kept);
   var name = kept.substring(folder.length + 1);
-  if (name.indexOf('/') < 0) {
-    // Copied into local storage by quambrelMayKeep before it took the place
-    // of the old file.
-  } else {
+  // A file of the folder itself was copied into local storage by
+  // quambrelMayKeep, before it took the place of the old one.
+  if (name.indexOf('/') >= 0) {
     // The folders between, so that the next start finds the file's folder.
     var parts = name.split('/');
     for (var i = 1; i < parts.length; i++) quambrelKeep(folder + '/' + parts.slice(0, i).join('/'));
