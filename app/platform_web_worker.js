@@ -22,15 +22,17 @@ function hex(buffer)
     return Array.from(new Uint8Array(buffer), b => b.toString(16).padStart(2, '0')).join('');
 }
 
-// The browser's own cache usually holds the files already, fetched by the
-// page that registered this worker: a build's files are named by its mark,
+// The browser's own cache usually holds the game's files already, fetched by
+// the page that registered this worker: they are named by the build's mark,
 // so any copy of them there is theirs, and the first visit downloads each
-// once. The page is asked for again unless unchanged.
+// once. The others (the page, its manifest and icons) keep their names from
+// build to build and are asked for again unless unchanged.
 async function keep_build()
 {
     const cache = await caches.open(CACHE);
     for (const [name, sha] of FILES) {
-        const response = await fetch(new Request(name, {cache: name === PAGE ? 'no-cache' : 'force-cache'}));
+        const marked = name.includes('?build=');
+        const response = await fetch(new Request(name, {cache: marked ? 'force-cache' : 'no-cache'}));
         if (!response.ok) throw new Error(name + ': ' + response.status);
         const digest = await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer());
         if (hex(digest) !== sha) throw new Error(name + ' is not the one of build ' + BUILD);
