@@ -60,7 +60,7 @@ target_compile_definitions(quambrel PRIVATE QUAMBREL_VERSION="${PROJECT_VERSION}
 target_link_libraries(quambrel PRIVATE quambrel_core)
 target_link_options(quambrel PRIVATE
   -sASYNCIFY
-  "SHELL:-sASYNCIFY_IMPORTS=['web_wait_animation_frame','web_load_user_folder']"
+  "SHELL:-sASYNCIFY_IMPORTS=['web_wait_animation_frame','web_load_user_folder','web_hold_if_stopped']"
   -sLEGACY_GL_EMULATION -sGL_FFP_ONLY
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM -lidbfs.js
@@ -72,4 +72,20 @@ foreach(name ${ASSET_NAMES})
   set_property(TARGET quambrel APPEND PROPERTY LINK_DEPENDS ${QUAMBREL_ASSET_DIR}/${name})
 endforeach()
 set_target_properties(quambrel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-configure_file(app/platform_web.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+# The page, its manifest and icons, and the service worker that keeps them
+# for play without a network, all named with a mark of this build. The icons
+# are the asset generator's, beside the desktop ones.
+set(QUAMBREL_WEB_ICON_DIR "${QUAMBREL_ASSET_DIR}/../icons/web" CACHE PATH
+    "Folder holding the page's generated icons, quambrel-192.png and quambrel-512.png")
+set(WEB_PAGE_FILES index.html service-worker.js quambrel.webmanifest quambrel-192.png quambrel-512.png)
+list(TRANSFORM WEB_PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE web_page_outputs)
+add_custom_command(OUTPUT ${web_page_outputs}
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+          -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
+  DEPENDS quambrel ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake ${CMAKE_SOURCE_DIR}/app/platform_web.html
+          ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest
+          ${QUAMBREL_WEB_ICON_DIR}/quambrel-192.png ${QUAMBREL_WEB_ICON_DIR}/quambrel-512.png
+  COMMENT "Laying out the page and its service worker"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${web_page_outputs})

@@ -21,8 +21,9 @@
 // /usr/share/games/quambrel (see platform_web.cmake), found from here.
 #define WEB_GAME_DIR "/usr/games"
 
-// 1 once the game has shown a frame: by then its files are loaded, so saving
-// them when the page is hidden keeps the player's, never the defaults.
+// 1 once the game has shown a frame: by then it has loaded its files, so
+// saving them when the page is hidden keeps the player's, never the defaults.
+// Whether the browser's store was read at all platform_replace_file asks.
 static int g_frame_shown;
 
 // Counts presented frames for the page (its tests and figures), then sleeps
@@ -44,6 +45,14 @@ EM_JS(int, web_choose_renderer, (int configured),
 
 EM_JS(void, web_open_link, (const char *address),
       { window.open(UTF8ToString(address), "_blank", "noopener"); });
+
+EM_JS(int, web_may_keep, (const char *from, const char *to),
+      { return Module.quambrelMayKeep(UTF8ToString(from), UTF8ToString(to)); });
+
+// A tab another one took over sleeps from its next frame on.
+EM_JS(void, web_hold_if_stopped, (), {
+    if (Module.quambrelStopped) Asyncify.handleSleep(function(wake) {});
+});
 
 EM_JS(void, web_file_saved, (const char *path), { Module.quambrelFileSaved(UTF8ToString(path)); });
 
@@ -98,6 +107,7 @@ void platform_end_frame()
 {
     look_for_pad(platform_microseconds());
     g_frame_shown = 1;
+    web_hold_if_stopped();
     web_wait_animation_frame();
     take_canvas_size();
 }
@@ -192,8 +202,20 @@ int platform_sync_file(FILE *f)
     return 0;
 }
 
+// Refused before anything was read from the browser's store, in a tab that
+// gave way to another, and when local storage is full.
 int platform_replace_file(const char *from, const char *to)
 {
+    switch (web_may_keep(from, to)) {
+    case 0:
+        break;
+    case 2:
+        errno = ENOSPC;
+        return -1;
+    default:
+        errno = EROFS;
+        return -1;
+    }
     if (rename(from, to) != 0) return -1;
     web_file_saved(to);
     return 0;

@@ -31,21 +31,51 @@ function quambrelMakeReadOnly(path) {
 // IndexedDB, mounted there and loaded before the game reads its files.
 Module.quambrelUserFolder = null;
 
+// Nothing is written into the browser before the stored files were read,
+// from IndexedDB or, failing that, from the local-storage copies; one tab
+// at a time reads and writes them (quambrelTakePlayerLock).
+Module.quambrelStoredFilesRead = false;
+// 0 when IndexedDB could not be mounted or read: the local-storage copies alone.
+Module.quambrelIndexedDB = 1;
+
 Module.quambrelLoadUserFolder = function(folder, done) {
+  quambrelTakePlayerLock(function() { quambrelReadUserFolder(folder, done); });
+};
+
+function quambrelReadUserFolder(folder, done) {
+  Module.quambrelUserFolder = folder;
+  // IndexedDB that cannot be read is not written either: what it holds and
+  // could not be read stays for a later visit.
+  function fromCopies(why) {
+    console.error(why);
+    Module.quambrelIndexedDB = 0;
+    Module.quambrelStoredFilesRead = quambrelTakeNewerMirrors();
+    if (!Module.quambrelStoredFilesRead) {
+      quambrelStorageLine('The saved settings and scores could not be read in this browser: nothing is saved this time.');
+    }
+    done();
+  }
+  // Emscripten's IndexedDB file system stops the whole game where there is
+  // no IndexedDB.
+  var hasIndexedDB = false;
+  try { hasIndexedDB = !!window.indexedDB; } catch (e) { /* refused to this page */ }
   try {
+    if (!hasIndexedDB) throw new Error('this browser offers no IndexedDB');
     FS.mount(IDBFS, {}, folder);
   } catch (e) {
-    console.error('quambrel: the saved files cannot be kept in this browser: ' + e);
-    done();
+    fromCopies('quambrel: the saved files cannot be kept in this browser: ' + e);
     return;
   }
-  Module.quambrelUserFolder = folder;
   FS.syncfs(true, function(err) {
-    if (err) console.error('quambrel: the saved files could not be read from this browser: ' + err);
-    else quambrelTakeNewerMirrors();
+    if (err) {
+      fromCopies('quambrel: the saved files could not be read from this browser: ' + err);
+      return;
+    }
+    quambrelTakeNewerMirrors();
+    Module.quambrelStoredFilesRead = true;
     done();
   });
-};
+}
 
 // IndexedDB commits a write some time after it is asked for, and a page
 // being reloaded or closed may be gone before that. So every saved file is
@@ -53,14 +83,20 @@ Module.quambrelLoadUserFolder = function(folder, done) {
 // copy newer than the one in IndexedDB replaces it there.
 var QUAMBREL_MIRROR_PREFIX = 'quambrel:';
 
+// Returns 0, or 1 when local storage is full: the save then fails.
 function quambrelMirror(name, bytes, time) {
   var text = '';
   for (var i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
   try {
     localStorage.setItem(QUAMBREL_MIRROR_PREFIX + name, JSON.stringify({time: time, data: btoa(text)}));
-  } catch (e) { /* no local storage: IndexedDB alone */ }
+  } catch (e) {
+    if (e && (e.name === 'QuotaExceededError' || e.code === 22)) return 1;
+    /* no local storage: IndexedDB alone */
+  }
+  return 0;
 }
 
+// Returns false when local storage cannot be read.
 function quambrelTakeNewerMirrors() {
   var names = [];
   try {
@@ -68,7 +104,7 @@ function quambrelTakeNewerMirrors() {
       var key = localStorage.key(i);
       if (key.indexOf(QUAMBREL_MIRROR_PREFIX) === 0) names.push(key.substring(QUAMBREL_MIRROR_PREFIX.length));
     }
-  } catch (e) { return; }
+  } catch (e) { return false; }
   names.forEach(function(name) {
     var mirror;
     try { mirror = JSON.parse(localStorage.getItem(QUAMBREL_MIRROR_PREFIX + name)); } catch (e) { return; }
@@ -83,6 +119,7 @@ function quambrelTakeNewerMirrors() {
     FS.utime(kept, mirror.time, mirror.time);
     quambrelKeep(kept);
   });
+  return true;
 }
 
 Module.quambrelChooseRenderer = function(configured) {
@@ -117,10 +154,11 @@ Module.quambrelFileSaved = function(path) {
   var kept = FS.lookupPath(path).path;
   var folder = Module.quambrelUserFolder;
   if (!folder || kept.indexOf(folder + '/') !== 0) return;
+  quambrelKeepRefusedAgain(kept);
   var name = kept.substring(folder.length + 1);
-  if (name.indexOf('/') < 0) {
-    quambrelMirror(name, FS.readFile(kept), FS.stat(kept).mtime.getTime());
-  } else {
+  // A file of the folder itself was copied into local storage by
+  // quambrelMayKeep, before it took the place of the old one.
+  if (name.indexOf('/') >= 0) {
     // The folders between, so that the next start finds the file's folder.
     var parts = name.split('/');
     for (var i = 1; i < parts.length; i++) quambrelKeep(folder + '/' + parts.slice(0, i).join('/'));
@@ -133,11 +171,12 @@ Module.quambrelFileRemoved = function(path) {
   var folder = Module.quambrelUserFolder;
   var slash = path.lastIndexOf('/'), kept;
   try { kept = FS.lookupPath(path.substring(0, slash)).path + path.substring(slash); } catch (e) { return; }
-  if (!folder || kept.indexOf(folder + '/') !== 0) return;
+  if (!folder || kept.indexOf(folder + '/') !== 0 || !Module.quambrelStoredFilesRead) return;
   var name = kept.substring(folder.length + 1);
   if (name.indexOf('/') < 0) {
     try { localStorage.removeItem(QUAMBREL_MIRROR_PREFIX + name); } catch (e) { /* none */ }
   }
+  if (!Module.quambrelIndexedDB) return;
   IDBFS.getDB(folder, function(err, db) {
     if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
     var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -147,24 +186,101 @@ Module.quambrelFileRemoved = function(path) {
   });
 };
 
+// A file IndexedDB refused (a transaction that aborted or failed: a full
+// store) is named on the page at once and written again at the next save.
 function quambrelKeep(kept) {
+  if (!Module.quambrelIndexedDB) return;
   var name = kept.substring(Module.quambrelUserFolder.length + 1);
+  var ended = false;
+  quambrelKeeping++;
+  function end(error) {
+    if (ended) return;
+    ended = true;
+    if (error) {
+      console.error('quambrel: ' + name + ' could not be kept in this browser: ' + error);
+      quambrelRefused[kept] = true;
+      quambrelStorageLine('This browser did not keep ' + name + ' (' + (error.name || error) +
+                          '); it is written again at the next save.');
+    }
+    if (--quambrelKeeping === 0) {
+      // Every refused file kept since: the line goes.
+      if (!Object.keys(quambrelRefused).length) quambrelStorageLine(null);
+      quambrelAllKept();
+    }
+  }
   IDBFS.getDB(Module.quambrelUserFolder, function(err, db) {
-    if (err) return console.error('quambrel: cannot open the saved files in this browser: ' + err);
-    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    if (err) return end(err);
+    var transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (e) {
+      return end(e);
+    }
+    var failed = null;
     transaction.onerror = function(e) {
-      console.error('quambrel: ' + name + ' could not be kept in this browser: ' + transaction.error);
+      failed = failed || transaction.error || e.target.error;
       e.preventDefault();
     };
+    transaction.onabort = function() { end(failed || transaction.error || 'aborted'); };
+    transaction.oncomplete = function() { end(failed); };
     IDBFS.loadLocalEntry(kept, function(err, entry) {
-      if (err) return console.error('quambrel: ' + name + ': ' + err);
-      IDBFS.storeRemoteEntry(transaction.objectStore(IDBFS.DB_STORE_NAME), kept, entry, function() {});
+      if (err) {
+        failed = err;
+        return transaction.abort();
+      }
+      IDBFS.storeRemoteEntry(transaction.objectStore(IDBFS.DB_STORE_NAME), kept, entry, function(err) {
+        if (err) failed = failed || err;
+      });
     });
     // Committed now rather than when this task ends: a page being left may
     // not see the end of it.
     if (transaction.commit) transaction.commit();
   });
 }
+
+var quambrelRefused = {}; // paths of the files IndexedDB refused
+var quambrelKeeping = 0;  // transactions begun and not yet ended
+var quambrelKeptWaiters = [];
+
+function quambrelKeepRefusedAgain(except) {
+  var again = Object.keys(quambrelRefused);
+  quambrelRefused = {};
+  again.forEach(function(path) {
+    if (path !== except && FS.analyzePath(path).exists) quambrelKeep(path);
+  });
+}
+
+// Calls then once every transaction begun has ended.
+function quambrelWhenKept(then) {
+  if (quambrelKeeping === 0) then();
+  else quambrelKeptWaiters.push(then);
+}
+
+function quambrelAllKept() {
+  var waiters = quambrelKeptWaiters;
+  quambrelKeptWaiters = [];
+  waiters.forEach(function(then) { then(); });
+}
+
+// null takes a refusal's line away again.
+function quambrelStorageLine(text) {
+  if (Module.quambrelStorageLine) Module.quambrelStorageLine(text);
+}
+
+// Asked before a saved file takes the place of the old one: 0 when it may,
+// 1 when nothing may be written yet (or any more, in a tab that gave way to
+// another), 2 when local storage is full. A file of the player's folder
+// itself is copied into local storage here, so that a full one fails the save.
+Module.quambrelMayKeep = function(from, to) {
+  var folder = Module.quambrelUserFolder;
+  var kept;
+  try { kept = FS.lookupPath(to.substring(0, to.lastIndexOf('/'))).path + to.substring(to.lastIndexOf('/')); } catch (e) { return 0; }
+  if (!folder || kept.indexOf(folder + '/') !== 0) return 0;
+  if (!Module.quambrelStoredFilesRead || Module.quambrelStopped) return 1;
+  var name = kept.substring(folder.length + 1);
+  if (name.indexOf('/') >= 0) return 0;
+  return quambrelMirror(name, FS.readFile(from), FS.stat(from).mtime.getTime()) ? 2 : 0;
+};
 
 Module.quambrelOfferFile = function(path) {
   var blob = new Blob([FS.readFile(path)], {type: 'application/octet-stream'});
@@ -192,3 +308,83 @@ Module.quambrelGameEnded = function() {
   });
   window.addEventListener('pagehide', saveNow);
 })();
+
+// One tab plays at a time: it holds the player's lock (the Web Locks API)
+// while it runs. A tab opened beside it waits, before it has read any saved
+// file, and offers to play here; taking over asks the first tab to save and
+// stop, and reads the files once it has let go of the lock.
+var QUAMBREL_LOCK = 'quambrel-player';
+var QUAMBREL_TAKE_OVER_WAIT = 5000; // milliseconds before a tab that does not answer is overruled
+
+function quambrelTakePlayerLock(then) {
+  if (!navigator.locks || !window.BroadcastChannel) return then();
+  navigator.locks.request(QUAMBREL_LOCK, {ifAvailable: true}, function(lock) {
+    if (!lock) {
+      quambrelWaitForOtherTab(then);
+      return null;
+    }
+    return quambrelHoldLock(then);
+  }).catch(quambrelLockTaken);
+}
+
+// A tab that did not answer in time had the lock taken from it.
+function quambrelLockTaken() {
+  quambrelGiveWay(false);
+}
+
+function quambrelHoldLock(then) {
+  var channel = new BroadcastChannel(QUAMBREL_LOCK);
+  var held = new Promise(function(release) {
+    channel.onmessage = function(e) {
+      if (e.data !== 'take over') return;
+      channel.close();
+      quambrelGiveWay(true);
+      quambrelWhenKept(release);
+    };
+  });
+  then();
+  return held;
+}
+
+function quambrelWaitForOtherTab(then) {
+  if (Module.quambrelOtherTab) Module.quambrelOtherTab(function takeOver() {
+    var waiting = new AbortController();
+    var overrule = setTimeout(function() {
+      waiting.abort();
+      navigator.locks.request(QUAMBREL_LOCK, {steal: true}, granted).catch(quambrelLockTaken);
+    }, QUAMBREL_TAKE_OVER_WAIT);
+    function granted() {
+      clearTimeout(overrule);
+      if (Module.quambrelOtherTab) Module.quambrelOtherTab(null);
+      return quambrelHoldLock(then);
+    }
+    navigator.locks.request(QUAMBREL_LOCK, {signal: waiting.signal}, granted).catch(function() {
+      if (!waiting.signal.aborted) quambrelLockTaken();
+    });
+    new BroadcastChannel(QUAMBREL_LOCK).postMessage('take over');
+  });
+}
+
+// The tab another one took over: its files saved (unless the lock was taken
+// from it), no more frames and no more writes.
+function quambrelGiveWay(save) {
+  if (Module.quambrelStopped) return;
+  if (save && !Module.quambrelEnded && Module['_quambrel_save_now'] && runtimeInitialized) Module['_quambrel_save_now']();
+  Module.quambrelStopped = true;
+  Module.quambrelEnded = true;
+  try {
+    if (typeof SDL2 !== 'undefined' && SDL2.audioContext) SDL2.audioContext.suspend();
+  } catch (e) { /* no sound */ }
+  if (Module.quambrelOnGivenWay) Module.quambrelOnGivenWay();
+}
+
+// After one visit, the game starts without a network: once its files are
+// all loaded, the service worker (service-worker.js) keeps them.
+Module.preRun.push(function() { addOnPreMain(quambrelKeepForOffline); });
+
+function quambrelKeepForOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('service-worker.js').catch(function(e) {
+    console.error('quambrel: this browser cannot keep the game for play without a network: ' + e);
+  });
+}

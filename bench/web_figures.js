@@ -14,7 +14,10 @@ const zlib = require('zlib');
 const lib = require('../tests/web/lib.js');
 
 const RUNS = Number(process.argv[2] || 3);
-const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data'];
+// Everything a first visit downloads: the page and the game, and what the
+// service worker keeps beside them for play without a network.
+const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data', 'service-worker.js',
+               'quambrel.webmanifest', 'quambrel-192.png', 'quambrel-512.png'];
 const SLOWDOWN = 4;
 
 function median(values)
@@ -99,7 +102,7 @@ async function main()
     if (process.env.QUAMBREL_WEB_BEFORE)
         builds.unshift({name: 'before, ', dir: process.env.QUAMBREL_WEB_BEFORE});
     for (const b of builds) {
-        b.server = await lib.serve(b.dir);
+        b.server = await lib.serve({folder: b.dir});
         b.base = 'http://127.0.0.1:' + b.server.address().port;
     }
     const renderers = ['software', 'opengl'];

@@ -5,6 +5,7 @@
 
 int32_t g_game_type;
 int32_t g_colour_count;
+int32_t g_lent_colour_count;
 int32_t g_auto_pause;
 int32_t g_level_delay;
 int32_t g_block_symbols;
@@ -31,6 +32,7 @@ void default_settings()
 {
     g_game_type = 0;
     g_colour_count = 6;
+    g_lent_colour_count = 0;
     g_auto_pause = 1;
     g_level_delay = 1;
     g_block_symbols = 0;

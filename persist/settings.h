@@ -20,6 +20,9 @@
 
 extern int32_t g_game_type;     // 0 = Normal, 1 = Ultra
 extern int32_t g_colour_count;  // difficulty as colours in play: 5 Easy .. 8 Expert
+// While a screen plays with a difficulty of its own in g_colour_count (the
+// tutorial), the player's, which the settings file keeps; 0 otherwise.
+extern int32_t g_lent_colour_count;
 extern int32_t g_auto_pause;    // option "Auto Pause", 0/1
 extern int32_t g_level_delay;   // option "Level Delay", 0/1
 extern int32_t g_block_symbols; // option "Block Symbols", 0/1: a shape on every block of a colour

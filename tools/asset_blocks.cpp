@@ -282,15 +282,27 @@ void make_icon_ico(std::vector<uint8_t> *out)
     encode_ico(pictures, 3, out);
 }
 
-// The desktop's icon at any even size, with real transparency.
+// The icon at any even size, with real transparency.
+static void draw_straight_icon(Picture *p, int32_t size)
+{
+    draw_icon(p, size);
+    for (size_t i = 0; i < p->px.size(); i += 4) {
+        double cover = p->px[i + 3];
+        for (int k = 0; k < 3; k++)
+            p->px[i + k] = cover > 0.0 ? clamp01(p->px[i + k] / cover) : 0.0;
+    }
+}
+
 void make_icon_png(int32_t size, std::vector<uint8_t> *out)
 {
     Picture p;
-    draw_icon(&p, size);
-    for (size_t i = 0; i < p.px.size(); i += 4) {
-        double cover = p.px[i + 3];
-        for (int k = 0; k < 3; k++)
-            p.px[i + k] = cover > 0.0 ? clamp01(p.px[i + k] / cover) : 0.0;
-    }
+    draw_straight_icon(&p, size);
     encode_png(p, out);
+}
+
+void make_web_icon_png(int32_t size, std::vector<uint8_t> *out)
+{
+    Picture p;
+    draw_straight_icon(&p, size);
+    encode_png_palette(p, out);
 }

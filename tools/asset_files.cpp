@@ -102,7 +102,8 @@ int write_assets(const char *dir)
     return 1;
 }
 
-// ICON_PNG_SIZES in the desktop's theme layout: DIR/hicolor/NxN/apps/quambrel.png.
+// ICON_PNG_SIZES in the desktop's theme layout, DIR/hicolor/NxN/apps/quambrel.png,
+// and WEB_ICON_SIZES as DIR/web/quambrel-N.png.
 int write_icons(const char *dir)
 {
     char path[4096];
@@ -118,6 +119,13 @@ int write_icons(const char *dir)
         make_icon_png(size, &bytes);
         snprintf(path, sizeof path, "%s/hicolor/%dx%d/apps/quambrel.png", dir, (int)size,
                  (int)size);
+        if (bytes.empty() || !write_bytes(path, bytes)) return 0;
+    }
+    snprintf(path, sizeof path, "%s/web", dir);
+    if (!make_folder(path)) return 0;
+    for (int32_t size : WEB_ICON_SIZES) {
+        make_web_icon_png(size, &bytes);
+        snprintf(path, sizeof path, "%s/web/quambrel-%d.png", dir, (int)size);
         if (bytes.empty() || !write_bytes(path, bytes)) return 0;
     }
     return 1;

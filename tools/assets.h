@@ -39,7 +39,8 @@ int make_asset(int id, std::vector<uint8_t> *out);
 // Makes every file and writes it under dir, creating dir and dir/texture.
 // Returns 1, or 0 on the first failure (reported on stderr).
 int write_assets(const char *dir);
-// The desktop icons as PNG files under DIR/hicolor (same reporting).
+// The desktop icons as PNG files under DIR/hicolor, and the browser page's
+// as DIR/web/quambrel-N.png (same reporting).
 int write_icons(const char *dir);
 
 // ---------------------------------------------------------------- [sizes]
@@ -53,6 +54,7 @@ int write_icons(const char *dir);
 #define BACKDROP_HEIGHT 480
 #define ICON_SIZE 32
 #define ICON_PNG_SIZES {48, 64, 128, 256} // the desktop icons
+#define WEB_ICON_SIZES {192, 512}         // the browser page's, for its manifest
 #define SAMPLE_RATE 22050 // every sound: mono, signed 16-bit
 
 // ---------------------------------------------------------------- [deterministic maths]
@@ -125,6 +127,8 @@ void encode_wav(const std::vector<int16_t> &samples, std::vector<uint8_t> *out);
 void encode_ico(const Picture *pictures, int count, std::vector<uint8_t> *out);
 // 8-bit RGBA PNG (through libpng), opacity straight, not premultiplied.
 void encode_png(const Picture &p, std::vector<uint8_t> *out);
+// The same with a palette of at most 256 colours (opacity among them).
+void encode_png_palette(const Picture &p, std::vector<uint8_t> *out);
 
 // ---------------------------------------------------------------- [the makers]
 
@@ -137,4 +141,6 @@ void make_icon(std::vector<uint8_t> *out);
 // The same four blocks at 16, 32 and 48 pixels as the Windows program's icon.
 void make_icon_ico(std::vector<uint8_t> *out);
 void make_icon_png(int32_t size, std::vector<uint8_t> *out);
+// The browser page's: the same picture with a palette, for a small download.
+void make_web_icon_png(int32_t size, std::vector<uint8_t> *out);
 void make_sound(int id, std::vector<uint8_t> *out); // id ASSET_LIGHTNING .. ASSET_COLLIDE

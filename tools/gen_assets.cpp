@@ -4,7 +4,8 @@
 //
 //   gen_assets [--font FILE.ttf] RUN_FOLDER
 //   gen_assets --ico FILE.ico        the Windows program's icon
-//   gen_assets --icons FOLDER        the desktop icons, FOLDER/hicolor/NxN/apps/quambrel.png
+//   gen_assets --icons FOLDER        the desktop icons, FOLDER/hicolor/NxN/apps/quambrel.png,
+//                                    and the browser page's, FOLDER/web/quambrel-N.png
 #include "tools/assets.h"
 
 #include <stdio.h>

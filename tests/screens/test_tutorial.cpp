@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/physics.h"
 #include "game/play.h"
+#include "persist/files.h"
 #include "persist/settings.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -337,6 +338,7 @@ struct TutorialDrawing : ::testing::Test {
         g_texture_slots[ARROW_SLOT] = saved_arrow;
         free_frame_buffers();
         g_video = old_video;
+        g_lent_colour_count = 0; // the tutorial set up in SetUp was never left
         platform_chdir(old_dir);
         test_support::remove_tree(dir.c_str());
     }
@@ -444,6 +446,28 @@ TEST_F(TutorialDrawing, LeavingGivesThePlayersDifficultyBack)
     EXPECT_EQ(g_colour_count, 7);
     EXPECT_EQ(g_tutorial_saved_colours, 7);
     EXPECT_EQ(g_block_count, 9) << "the tutorial had set up its well";
+}
+
+// A page hidden or closed during the tutorial saves the settings then.
+TEST_F(TutorialDrawing, ASaveWhileItRunsKeepsThePlayersDifficulty)
+{
+    g_colour_count = 8;
+    tutorial_begin();
+    ASSERT_EQ(g_colour_count, 5);
+    ASSERT_EQ(save_settings(), 1);
+    EXPECT_EQ(g_colour_count, 5) << "the tutorial plays on with its own";
+    load_settings();
+    EXPECT_EQ(g_colour_count, 8);
+
+    // Once it has been left, a difficulty chosen afterwards is the one saved.
+    g_quit_requested = 1;
+    tutorial_screen();
+    g_quit_requested = 0;
+    g_colour_count = 6;
+    ASSERT_EQ(save_settings(), 1);
+    g_colour_count = 0;
+    load_settings();
+    EXPECT_EQ(g_colour_count, 6);
 }
 
 } // namespace

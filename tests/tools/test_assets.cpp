@@ -5,9 +5,12 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 
 namespace
@@ -336,5 +339,60 @@ TEST(GeneratedAssets, SoundsArePcm22050Mono16WithHeadroom)
         EXPECT_GE(peak, 8000) << name;
         EXPECT_EQ((int16_t)le16(b, data), 0) << name;
         EXPECT_LT(abs((int16_t)le16(b, data + (count - 1) * 2)), 64) << name;
+    }
+}
+
+namespace
+{
+
+// A PNG read back as 8-bit RGBA, empty when it cannot be read.
+Bytes read_png_rgba(const Bytes &file, uint32_t *width, uint32_t *height)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return Bytes();
+    image.format = PNG_FORMAT_RGBA;
+    Bytes pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return Bytes();
+    *width = image.width;
+    *height = image.height;
+    return pixels;
+}
+
+} // namespace
+
+// The browser page's icons: palette pictures, a fraction of the download of
+// the full-colour ones, and the same picture within the palette's steps.
+TEST(GeneratedAssets, PageIconsArePalettePicturesOfTheDesktopIcon)
+{
+    for (int32_t size : WEB_ICON_SIZES) {
+        SCOPED_TRACE(size);
+        Bytes page, full;
+        make_web_icon_png(size, &page);
+        make_icon_png(size, &full);
+        ASSERT_GT(page.size(), 33u);
+        EXPECT_EQ(page[25], 3) << "not a palette picture"; // IHDR's colour type
+        EXPECT_LT(page.size() * 5 / 2, full.size());
+        uint32_t w = 0, h = 0, fw = 0, fh = 0;
+        const Bytes a = read_png_rgba(page, &w, &h), b = read_png_rgba(full, &fw, &fh);
+        ASSERT_EQ(w, (uint32_t)size);
+        ASSERT_EQ(h, (uint32_t)size);
+        ASSERT_EQ(a.size(), b.size());
+        double total = 0;
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            // Colour counts as much as it shows.
+            const int alpha = b[i + 3];
+            for (int k = 0; k < 4; k++) {
+                const int d = abs((int)a[i + k] - (int)b[i + k]) * (k == 3 ? 255 : alpha) / 255;
+                total += d;
+                worst = std::max(worst, d);
+            }
+        }
+        EXPECT_LT(total / (double)a.size(), 2.0);
+        EXPECT_LT(worst, 48);
+        EXPECT_LT(a[3], 128) << "the corner is not see-through";
+        EXPECT_EQ(a[((size_t)size / 4 * (size_t)size + (size_t)size / 4) * 4 + 3], 255);
     }
 }

@@ -15,22 +15,32 @@ const CHROMIUM = process.env.QUAMBREL_CHROMIUM || '/usr/bin/chromium';
 const USER_FOLDER = '/home/web_user/.local/share/quambrel';
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream'};
+               '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+               '.png': 'image/png'};
 
-// Serves the build in dir (by default the checkout's build-web).
-function serve(dir = WEB_DIR)
+// control, when given, steers the server while it runs: control.folder the
+// folder served instead of the build's, control.offline answers nothing (the
+// connection is cut, as with no network), and control.requests, when an
+// array, gets the path of every request answered.
+function serve(control = {})
 {
     dir = path.resolve(dir);
     const server = http.createServer((req, res) => {
+        if (control.offline) {
+            req.socket.destroy();
+            return;
+        }
+        if (control.requests) control.requests.push(req.url);
         // A page of the game's origin without the game, to prepare its storage.
         if (req.url === '/empty.html') {
             res.writeHead(200, {'Content-Type': 'text/html'});
             res.end('<!doctype html><title>empty</title>');
             return;
         }
-        const name = path.join(dir, path.normalize(decodeURIComponent(req.url.split('?')[0])));
+        const folder = control.folder || WEB_DIR;
+        const name = path.join(folder, path.normalize(decodeURIComponent(req.url.split('?')[0])));
         const file = name.endsWith('/') ? name + 'index.html' : name;
-        if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
             res.writeHead(404);
             res.end();
             return;

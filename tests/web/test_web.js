@@ -242,9 +242,336 @@ function replay_control_runs(bytes)
 
 const MOVE_LEFT = 1 << 0, ROTATE_LEFT = 1 << 4, ROTATE_RIGHT = 1 << 5;
 
+// ---------------------------------------------------------------- offline and saves
+
+const MIRROR_PREFIX = 'quambrel:'; // the local-storage copies' keys
+
+// The build mark of the page shown, and the cache names its worker keeps.
+async function build_of(page)
+{
+    return page.evaluate(() => document.querySelector('meta[name="quambrel-build"]').content);
+}
+
+// Waits until a service worker controls the page and its build's cache holds
+// every file it lists; returns the names of the caches of the origin.
+async function wait_kept_offline(page, build)
+{
+    return page.evaluate(async mark => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+            await new Promise(r => navigator.serviceWorker.addEventListener('controllerchange', r));
+        for (;;) {
+            const worker = await (await fetch('service-worker.js', {cache: 'no-store'})).text();
+            const listed = (worker.match(/^\s*\['[^']+', '[0-9a-f]{64}'\],$/mg) || []).length;
+            const names = await caches.keys();
+            if (listed > 0 && names.includes('quambrel-' + mark) &&
+                (await (await caches.open('quambrel-' + mark)).keys()).length === listed &&
+                names.filter(n => n.startsWith('quambrel-')).length === 1)
+                return names;
+            await new Promise(r => setTimeout(r, 100));
+        }
+    }, build);
+}
+
+function hide_page(page)
+{
+    return page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+}
+
+// A file's copy in the page's local storage, or null.
+async function mirrored_file(page, name)
+{
+    const copy = await page.evaluate(key => localStorage.getItem(key), MIRROR_PREFIX + name);
+    return copy && Buffer.from(JSON.parse(copy).data, 'base64');
+}
+
+async function wait_kept(page, name, test, what)
+{
+    let kept = null;
+    for (let i = 0; i < 100; i++, await lib.sleep(100)) {
+        kept = await lib.kept_file(page, name);
+        if (kept && test(kept)) return kept;
+    }
+    throw new Error(what + (kept ? '' : ': nothing kept'));
+}
+
+// Entries named "Noname" in a score file's tables.
+function noname_entries(scores)
+{
+    let n = 0;
+    for (let t = 0; t < SCORE_TABLES; t++)
+        for (let j = 0; j < SCORE_ENTRIES; j++) {
+            const at = 4 + t * SCORE_TABLE_SIZE + NAME_SIZE * j;
+            if (scores.toString('latin1', at, at + 6) === 'Noname') n++;
+        }
+    return n;
+}
+
+// A settings file as the game writes it at the given difficulty, made by the
+// reference run's and changed in its colour count.
+function settings_with(colours)
+{
+    const bytes = Buffer.from(fs.readFileSync(path.join(REFERENCE, 'quambrel.cnt')));
+    bytes.writeInt32LE(colours, CNT_COLOUR_COUNT);
+    return bytes;
+}
+
+// A copy of the build in a folder of its own with quambrel.js changed, its
+// page and worker laid out again by the build's own step: a new build.
+function make_new_build()
+{
+    const folder = fs.mkdtempSync(path.join(require('os').tmpdir(), 'quambrel-web-build-'));
+    for (const name of fs.readdirSync(lib.WEB_DIR))
+        if (/^(quambrel[.-]|index\.html$|service-worker\.js$)/.test(name))
+            fs.copyFileSync(path.join(lib.WEB_DIR, name), path.join(folder, name));
+    fs.appendFileSync(path.join(folder, 'quambrel.js'), "\nModule.quambrelTestBuild = 'second';\n");
+    require('child_process').execFileSync('cmake', [
+        '-DWEB_DIR=' + folder, '-DSOURCE_DIR=' + path.resolve(__dirname, '../..'), '-DICON_DIR=' + folder,
+        '-P', path.resolve(__dirname, '../../app/platform_web_page.cmake')]);
+    return folder;
+}
+
+async function test_offline(browser, base, control)
+{
+    control.requests = [];
+    const page = await lib.open_game(browser, base, null);
+    await wait_until(page, 'the title', title_shown);
+    const first = await build_of(page);
+    assert.match(first, /^[0-9a-f]{16}$/);
+    await wait_kept_offline(page, first);
+    // The worker kept what the page had downloaded already: each file once.
+    for (const name of ['quambrel.js', 'quambrel.wasm', 'quambrel.data'])
+        assert.strictEqual(control.requests.filter(r => r.startsWith('/' + name + '?build=' + first)).length, 1,
+                           name + ' downloaded other than once: ' + control.requests.join(' '));
+    const manifest = await page.evaluate(() => fetch('quambrel.webmanifest').then(r => r.json()));
+    assert.deepStrictEqual(manifest.icons.map(i => i.sizes), ['192x192', '512x512']);
+    assert.strictEqual(manifest.display, 'fullscreen');
+
+    // No network at all: the page and every file from the worker's cache.
+    control.offline = true;
+    await page.setOfflineMode(true);
+    control.requests = [];
+    await page.reload();
+    await wait_until(page, 'the title with no network', title_shown);
+    assert.strictEqual(await build_of(page), first);
+    assert.deepStrictEqual(control.requests, []);
+
+    // A new build served: the next visit runs it, all of it.
+    const folder = make_new_build();
+    try {
+        control.folder = folder;
+        control.offline = false;
+        await page.setOfflineMode(false);
+        await page.reload();
+        await wait_until(page, 'the new build\'s title', title_shown);
+        const second = await build_of(page);
+        assert.notStrictEqual(second, first);
+        assert.strictEqual(await page.evaluate(() => Module.quambrelTestBuild), 'second', 'the old build\'s game');
+        const caches = await wait_kept_offline(page, second);
+        assert.ok(!caches.includes('quambrel-' + first), 'the old build is still kept');
+        // And it is the one kept for play with no network.
+        control.offline = true;
+        await page.setOfflineMode(true);
+        await page.reload();
+        await wait_until(page, 'the new build\'s title with no network', title_shown);
+        assert.strictEqual(await build_of(page), second);
+        assert.strictEqual(await page.evaluate(() => Module.quambrelTestBuild), 'second');
+    } finally {
+        control.folder = null;
+        control.offline = false;
+        control.requests = null;
+        fs.rmSync(folder, {recursive: true, force: true});
+    }
+}
+
+// The tutorial from the title after choosing Expert; the page reloaded while
+// it runs saves the player's difficulty, not the tutorial's Easy.
+async function test_tutorial_reload(browser, base)
+{
+    const page = await lib.open_game(browser, base, 'software');
+    await wait_until(page, 'the title', title_shown);
+    for (const key of ['s', 'x', 'Escape', 't']) await lib.press(page, key); // setup, Expert, back, tutorial
+    await wait_until(page, 'the tutorial\'s pieces', png => blocks_centre(png) !== null, 20000);
+    await page.reload();
+    await lib.wait_for_frames(page, 10);
+    const kept = await wait_kept(page, 'quambrel.cnt', () => true, 'no settings kept over the reload');
+    assert.strictEqual(kept.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS, 'the tutorial\'s difficulty was saved');
+    const settings = await lib.game_file(page, 'quambrel.cnt');
+    assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), EXPERT_COLOURS);
+}
+
+// A second tab waits without reading or writing the files; the first gets a
+// high score meanwhile, which the second, hidden and closed, leaves alone;
+// then the second takes over: the first saves and stops, the second reads
+// the first's files.
+async function test_two_tabs(browser, base)
+{
+    await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
+    const first = await lib.open_game(browser, base, 'software');
+    await wait_until(first, 'the title', title_shown);
+
+    const second = await browser.newPage();
+    await second.setViewport({width: 800, height: 700, deviceScaleFactor: 1});
+    second.quambrel_log = [];
+    second.on('console', m => second.quambrel_log.push(m.text()));
+    await second.goto(base + '/index.html?renderer=software');
+    await second.waitForSelector('#elsewhere:not([hidden])', {timeout: 30000});
+    assert.strictEqual(await second.evaluate(() => Module.quambrelStoredFilesRead), false);
+
+    await first.bringToFront();
+    for (const key of ['s', 's']) await lib.press(first, key); // setup, start
+    await wait_until(first, 'the first piece', png => blocks_centre(png) !== null, 40000);
+    await lib.press(first, 'Escape'); // "Exit Game?"
+    await lib.press(first, 'y');      // the high scores, this game entered
+    await lib.press(first, 'Enter');
+    await hide_page(first);
+    await wait_kept(first, 'quambrel.scr', kept => noname_entries(kept) === 1, 'the high score was not kept');
+
+    // The second tab hidden, then closed: both times it would save.
+    await hide_page(second);
+    await second.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await lib.sleep(1000);
+    assert.strictEqual(noname_entries(await lib.kept_file(first, 'quambrel.scr')), 1, 'the high score was overwritten');
+    assert.strictEqual(noname_entries(await mirrored_file(first, 'quambrel.scr')), 1,
+                       'the high score\'s copy was overwritten');
+
+    // Playing here: the first tab stops, the second starts with its files.
+    await second.bringToFront();
+    await second.click('#take-over');
+    await first.waitForSelector('#given-way:not([hidden])', {timeout: 10000});
+    await wait_until(second, 'the title in the second tab', title_shown);
+    assert.ok(await second.$('#elsewhere[hidden]'), 'the second tab still says the game is elsewhere');
+    const scores = await lib.game_file(second, 'quambrel.scr');
+    assert.ok(scores && noname_entries(scores) === 1, 'the second tab did not read the first one\'s high score');
+    const frames = await first.evaluate(() => Module.quambrelFrames);
+    await lib.sleep(500);
+    assert.strictEqual(await first.evaluate(() => Module.quambrelFrames), frames, 'the first tab plays on');
+}
+
+// A settings file removed from IndexedDB comes back from its local-storage
+// copy; a copy older than the file in IndexedDB does not replace it; and
+// with IndexedDB failing altogether, the copy is read and written.
+async function test_local_copies(browser, base)
+{
+    let page = await lib.open_game(browser, base, 'software');
+    await wait_until(page, 'the title', title_shown);
+    for (const key of ['s', 'x']) await lib.press(page, key); // setup, Expert
+    await hide_page(page);
+    await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === EXPERT_COLOURS, 'Expert not kept');
+    await page.close();
+
+    const drop = await browser.newPage();
+    await drop.goto(base + '/empty.html');
+    await drop.evaluate(folder => new Promise((resolve, reject) => {
+        const open = indexedDB.open(folder);
+        open.onsuccess = () => {
+            const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+            tx.objectStore('FILE_DATA').delete(folder + '/quambrel.cnt');
+            tx.oncomplete = () => { open.result.close(); resolve(); };
+            tx.onerror = () => reject(tx.error);
+        };
+        open.onerror = () => reject(open.error);
+    }), lib.USER_FOLDER);
+    assert.strictEqual(await lib.kept_file(drop, 'quambrel.cnt'), null);
+    await drop.close();
+
+    page = await lib.open_game(browser, base, 'software');
+    let settings = await lib.game_file(page, 'quambrel.cnt');
+    assert.ok(settings && settings.readInt32LE(CNT_COLOUR_COUNT) === EXPERT_COLOURS, 'not restored from the copy');
+    await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === EXPERT_COLOURS,
+                    'the copy was not put back into IndexedDB');
+    await page.close();
+
+    // A newer file in IndexedDB (as another device's browser sync or a
+    // commit the copy missed would leave it): Hard stays.
+    await keep_before_start(browser, base, 'quambrel.cnt', settings_with(7));
+    page = await lib.open_game(browser, base, 'software');
+    settings = await lib.game_file(page, 'quambrel.cnt');
+    assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), 7, 'an older copy won');
+    await hide_page(page); // Hard saved, in IndexedDB and in its copy
+    await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === 7, 'Hard not kept');
+    await page.close();
+
+    // IndexedDB missing, then one that cannot be read: the copy alone, read
+    // and written, and IndexedDB's file left as it was.
+    const failures = [
+        ['missing', () => Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true})],
+        ['unreadable', () => { IDBFactory.prototype.open = () => { throw new DOMException('refused', 'UnknownError'); }; }],
+    ];
+    let colours = 7;
+    for (const [what, fail] of failures) {
+        page = await lib.open_game(browser, base, 'software', p => p.evaluateOnNewDocument(fail));
+        await wait_until(page, `the title with IndexedDB ${what}`, title_shown);
+        settings = await lib.game_file(page, 'quambrel.cnt');
+        assert.strictEqual(settings.readInt32LE(CNT_COLOUR_COUNT), colours, `${what}: the copy was not read`);
+        colours = colours === 5 ? 6 : 5;
+        for (const key of ['s', colours === 5 ? 'e' : 'm']) await lib.press(page, key); // setup, Easy or Medium
+        await hide_page(page);
+        const copy = await mirrored_file(page, 'quambrel.cnt');
+        assert.strictEqual(copy.readInt32LE(CNT_COLOUR_COUNT), colours, `${what}: the copy was not written`);
+        await page.close();
+    }
+    page = await browser.newPage();
+    await page.goto(base + '/empty.html');
+    assert.strictEqual((await lib.kept_file(page, 'quambrel.cnt')).readInt32LE(CNT_COLOUR_COUNT), 7,
+                       'IndexedDB was written without having been read');
+}
+
+// IndexedDB over its quota refuses the save: the page says so in one line,
+// and the next save writes the file. A full local storage fails the save at
+// once, with the desktop's line on stderr.
+async function test_refused_saves(browser, base)
+{
+    const page = await lib.open_game(browser, base, 'software');
+    await wait_until(page, 'the title', title_shown);
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin: base, quotaSize: 1});
+    for (const key of ['s', 'x']) await lib.press(page, key); // setup, Expert
+    await hide_page(page);
+    await page.waitForSelector('#storage:not([hidden])', {timeout: 10000});
+    const line = await page.$eval('#storage', e => e.textContent);
+    assert.match(line, /did not keep quambrel\.(cnt|clr|scr) \(QuotaExceededError\); it is written again at the next save/);
+    assert.strictEqual(await lib.kept_file(page, 'quambrel.cnt'), null);
+
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin: base});
+    await lib.press(page, 'h'); // Hard: a save of the settings alone
+    await page.evaluate(() => Module._quambrel_save_now());
+    await wait_kept(page, 'quambrel.clr', () => true, 'a refused file was not written again');
+    await wait_kept(page, 'quambrel.cnt', k => k.readInt32LE(CNT_COLOUR_COUNT) === 7, 'Hard was not kept');
+    await page.waitForSelector('#storage[hidden]', {timeout: 10000});
+
+    // Local storage filled to the last byte, the game's copies gone (a copy
+    // replaced by one of the same size takes no more room).
+    await page.evaluate(prefix => {
+        for (const key of Object.keys(localStorage)) if (key.startsWith(prefix)) localStorage.removeItem(key);
+        const block = 'x'.repeat(256 * 1024);
+        for (let i = 0; ; i++) {
+            try { localStorage.setItem('filler' + i, block); } catch (e) { break; }
+        }
+        for (let size = 128 * 1024, i = 0; size >= 1; ) {
+            try { localStorage.setItem('small' + i++, 'x'.repeat(size)); } catch (e) { size >>= 1; }
+        }
+    }, MIRROR_PREFIX);
+    await lib.press(page, 'x'); // Expert
+    page.quambrel_log.length = 0;
+    await page.evaluate(() => Module._quambrel_save_now());
+    for (let i = 0; i < 20 && !page.quambrel_log.some(l => /cannot save/.test(l)); i++) await lib.sleep(100);
+    const failed = page.quambrel_log.filter(l => /^quambrel: cannot save /.test(l));
+    assert.ok(failed.includes(`quambrel: cannot save ${lib.USER_FOLDER}/quambrel.cnt: No space left on device`),
+              'no failed save on stderr:\n' + page.quambrel_log.join('\n'));
+    assert.strictEqual((await lib.game_file(page, 'quambrel.cnt')).readInt32LE(CNT_COLOUR_COUNT), 7,
+                       'the file was replaced all the same');
+    await lib.sleep(500);
+    assert.strictEqual((await lib.kept_file(page, 'quambrel.cnt')).readInt32LE(CNT_COLOUR_COUNT), 7);
+}
+
 async function main()
 {
-    const server = await lib.serve();
+    const control = {};
+    const server = await lib.serve(control);
     const base = 'http://127.0.0.1:' + server.address().port;
     const reference = name => fs.readFileSync(path.join(REFERENCE, name));
 
@@ -523,6 +850,17 @@ async function main()
             assert.strictEqual(said(), desktop, 'the browser\'s verification; console:\n' + page.quambrel_log.join('\n'));
         });
     }
+
+    await check('after one visit the game starts with no network; a new build runs on the next visit',
+                browser => test_offline(browser, base, control));
+
+    await check('a reload during the tutorial keeps the player\'s difficulty', browser => test_tutorial_reload(browser, base));
+    await check('two tabs: the second cannot overwrite the first\'s high score, and takes over',
+                browser => test_two_tabs(browser, base));
+    await check('the local-storage copies: restored, never older than IndexedDB\'s, used without IndexedDB',
+                browser => test_local_copies(browser, base));
+    await check('a store that refuses a save: the page\'s line, written again; full local storage fails the save',
+                browser => test_refused_saves(browser, base));
 
     await check('software: the credits pixel for pixel as on the desktop at depth 32', async browser => {
         const page = await lib.open_game(browser, base, 'software');
