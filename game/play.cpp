@@ -456,6 +456,7 @@ void watch_replay()
 {
     // The player's settings and mode, given back untouched afterwards.
     const int32_t type = g_game_type, colours = g_colour_count, delay = g_level_delay;
+    lend_settings(); // a save meanwhile (a page hidden) keeps the player's
     const int32_t no_grav = g_no_grav;
     const float gravity = g_particle_params.gravity;
     // The result of the player's own game, shown after it.
@@ -481,6 +482,7 @@ void watch_replay()
     g_game_type = type;
     g_colour_count = colours;
     g_level_delay = delay;
+    end_lending();
     g_score = score;
     g_level = level;
     g_high_bonus = high_bonus;

@@ -231,12 +231,12 @@ int save_settings()
 {
     memset(file_bytes, 0, SETTINGS_FILE_SIZE);
     put_u32(file_bytes, SETTINGS_FILE_VERSION);
-    put_u32(file_bytes + CNT_GAME_TYPE, (uint32_t)g_game_type);
-    const int32_t colours = g_lent_colour_count ? g_lent_colour_count : g_colour_count;
-    put_u32(file_bytes + CNT_COLOUR_COUNT, (uint32_t)colours);
+    const LentSettings own = g_lent.lent ? g_lent : LentSettings{0, g_game_type, g_colour_count, g_level_delay};
+    put_u32(file_bytes + CNT_GAME_TYPE, (uint32_t)own.game_type);
+    put_u32(file_bytes + CNT_COLOUR_COUNT, (uint32_t)own.colour_count);
     put_u32(file_bytes + CNT_AUTO_PAUSE, (uint32_t)g_auto_pause);
     put_u32(file_bytes + CNT_BLOCK_SYMBOLS, (uint32_t)g_block_symbols);
-    put_u32(file_bytes + CNT_LEVEL_DELAY, (uint32_t)g_level_delay);
+    put_u32(file_bytes + CNT_LEVEL_DELAY, (uint32_t)own.level_delay);
     memcpy(file_bytes + CNT_NAME, g_player_name, NAME_SIZE);
     for (int i = 0; i < CONTROL_COUNT; i++) {
         put_u32(file_bytes + CNT_KEYS + 4 * i, (uint32_t)g_control_keys[i]);

@@ -5,7 +5,7 @@
 
 int32_t g_game_type;
 int32_t g_colour_count;
-int32_t g_lent_colour_count;
+LentSettings g_lent;
 int32_t g_auto_pause;
 int32_t g_level_delay;
 int32_t g_block_symbols;
@@ -32,7 +32,7 @@ void default_settings()
 {
     g_game_type = 0;
     g_colour_count = 6;
-    g_lent_colour_count = 0;
+    g_lent = LentSettings();
     g_auto_pause = 1;
     g_level_delay = 1;
     g_block_symbols = 0;
@@ -59,3 +59,7 @@ void default_high_scores()
 {
     for (int t = 0; t < SCORE_TABLES; t++) default_score_table(&g_high_scores[t]);
 }
+
+void lend_settings() { g_lent = {1, g_game_type, g_colour_count, g_level_delay}; }
+
+void end_lending() { g_lent = LentSettings(); }

@@ -20,9 +20,14 @@
 
 extern int32_t g_game_type;     // 0 = Normal, 1 = Ultra
 extern int32_t g_colour_count;  // difficulty as colours in play: 5 Easy .. 8 Expert
-// While a screen plays with a difficulty of its own in g_colour_count (the
-// tutorial), the player's, which the settings file keeps; 0 otherwise.
-extern int32_t g_lent_colour_count;
+// While a screen plays with a game type, difficulty or level delay of its own
+// (the tutorial, a replay being watched), the player's, which the settings
+// file keeps; lent is 0 otherwise.
+struct LentSettings {
+    int32_t lent;
+    int32_t game_type, colour_count, level_delay;
+};
+extern LentSettings g_lent;
 extern int32_t g_auto_pause;    // option "Auto Pause", 0/1
 extern int32_t g_level_delay;   // option "Level Delay", 0/1
 extern int32_t g_block_symbols; // option "Block Symbols", 0/1: a shape on every block of a colour
@@ -50,6 +55,10 @@ void default_settings();    // type, difficulty, options, name and bindings
 void default_colours();     // all sixteen colours
 void default_high_scores(); // all eight tables
 void default_score_table(HighScoreTable *table);
+// Keeps the player's game type, difficulty and level delay for the saves
+// while a screen plays with its own; end_lending gives the saves them back.
+void lend_settings();
+void end_lending();
 
 // Table of a game type (0/1) and colour count (5..8): (colours - 5) + 4 x type.
 inline int score_table_index(int32_t game_type, int32_t colour_count)

@@ -60,7 +60,7 @@ void tutorial_begin()
     g_floating_text_count = 0;
 
     g_tutorial_saved_colours = g_colour_count;
-    g_lent_colour_count = g_colour_count;
+    lend_settings();
     g_colour_count = TUTORIAL_COLOURS;
 
     g_drop_refill = TUTORIAL_HELD_DROP_TIMER;
@@ -326,5 +326,5 @@ void tutorial_screen()
 
     ui_reset();
     g_colour_count = g_tutorial_saved_colours;
-    g_lent_colour_count = 0;
+    end_lending();
 }

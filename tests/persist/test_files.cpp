@@ -303,6 +303,38 @@ TEST_F(SaveFiles, SavingThenLoadingReproducesEveryValue)
     EXPECT_EQ(memcmp(g_high_scores, scores, sizeof scores), 0);
 }
 
+// A screen that plays with settings of its own (the tutorial, a replay being
+// watched) lends the player's to the saves made meanwhile; once it ends, the
+// settings saved are the current ones again.
+TEST_F(SaveFiles, LentSettingsAreTheOnesSaved)
+{
+    default_settings();
+    g_game_type = 0;
+    g_colour_count = 6;
+    g_level_delay = 1;
+    lend_settings();
+    g_game_type = 1; // a watched replay's Ultra, Expert, no level delay
+    g_colour_count = 8;
+    g_level_delay = 0;
+    ASSERT_EQ(save_settings(), 1);
+    scramble();
+    load_settings();
+    EXPECT_EQ(g_game_type, 0);
+    EXPECT_EQ(g_colour_count, 6);
+    EXPECT_EQ(g_level_delay, 1);
+
+    g_game_type = 1;
+    g_colour_count = 7;
+    g_level_delay = 0;
+    end_lending();
+    ASSERT_EQ(save_settings(), 1);
+    scramble();
+    load_settings();
+    EXPECT_EQ(g_game_type, 1);
+    EXPECT_EQ(g_colour_count, 7);
+    EXPECT_EQ(g_level_delay, 0);
+}
+
 TEST_F(SaveFiles, Version3ControlFileIsReadAndRewrittenAsVersion4)
 {
     set_unusual_settings();

@@ -338,7 +338,7 @@ struct TutorialDrawing : ::testing::Test {
         g_texture_slots[ARROW_SLOT] = saved_arrow;
         free_frame_buffers();
         g_video = old_video;
-        g_lent_colour_count = 0; // the tutorial set up in SetUp was never left
+        end_lending(); // the tutorial set up in SetUp was never left
         platform_chdir(old_dir);
         test_support::remove_tree(dir.c_str());
     }
