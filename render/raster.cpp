@@ -163,32 +163,25 @@ static void draw_span(int32_t y, const Edge &l, const Edge &r, const TextureSlot
         uint32_t a00 = row[0] >> 24, a10 = row[right_tap] >> 24;
         uint32_t a01 = row[lower_tap] >> 24, a11 = row[lower_tap + right_tap] >> 24;
         // No coverage blends the pixel with itself: most of a glyph's quad.
-        if ((a00 | a10 | a01 | a11) == 0) {
-            u += d[0];
-            v += d[1];
-            red += d[2];
-            green += d[3];
-            blue += d[4];
-            opacity += d[5];
-            continue;
+        if (a00 | a10 | a01 | a11) {
+            uint32_t fu = (uint32_t)(u + 0x8000) & 0xFFFF;
+            uint32_t fv = (uint32_t)(v + 0x8000) & 0xFFFF;
+            uint32_t w00 = ((0xFFFF - fu) * (0xFFFF - fv)) >> 16;
+            uint32_t w10 = (fu * (0xFFFF - fv)) >> 16;
+            uint32_t w11 = (fu * fv) >> 16;
+            uint32_t w01 = ((0xFFFF - fu) * fv) >> 16;
+            uint32_t coverage = ((a00 * w00 + a10 * w10 + a11 * w11 + a01 * w01) >> 16) & 0xFF;
+            // 64-bit products: opacity below 0 makes alpha huge.
+            int64_t alpha = (int32_t)(coverage * (uint32_t)(opacity >> 16)) >> 8;
+            uint32_t px = dst[i];
+            int64_t dr = ((px >> 11) & 0x1F) << 3;
+            int64_t dg = ((px >> 5) & 0x3F) << 2;
+            int64_t db = (px & 0x1F) << 3;
+            int64_t nr = ((red >> 16) * alpha + dr * (256 - alpha)) >> 11;
+            int64_t ng = ((green >> 16) * alpha + dg * (256 - alpha)) >> 10;
+            int64_t nb = ((blue >> 16) * alpha + db * (256 - alpha)) >> 11;
+            dst[i] = (uint16_t)(((uint32_t)nr << 11) + ((uint32_t)ng << 5) + (uint32_t)nb);
         }
-        uint32_t fu = (uint32_t)(u + 0x8000) & 0xFFFF;
-        uint32_t fv = (uint32_t)(v + 0x8000) & 0xFFFF;
-        uint32_t w00 = ((0xFFFF - fu) * (0xFFFF - fv)) >> 16;
-        uint32_t w10 = (fu * (0xFFFF - fv)) >> 16;
-        uint32_t w11 = (fu * fv) >> 16;
-        uint32_t w01 = ((0xFFFF - fu) * fv) >> 16;
-        uint32_t coverage = ((a00 * w00 + a10 * w10 + a11 * w11 + a01 * w01) >> 16) & 0xFF;
-        // 64-bit products: opacity below 0 makes alpha huge.
-        int64_t alpha = (int32_t)(coverage * (uint32_t)(opacity >> 16)) >> 8;
-        uint32_t px = dst[i];
-        int64_t dr = ((px >> 11) & 0x1F) << 3;
-        int64_t dg = ((px >> 5) & 0x3F) << 2;
-        int64_t db = (px & 0x1F) << 3;
-        int64_t nr = ((red >> 16) * alpha + dr * (256 - alpha)) >> 11;
-        int64_t ng = ((green >> 16) * alpha + dg * (256 - alpha)) >> 10;
-        int64_t nb = ((blue >> 16) * alpha + db * (256 - alpha)) >> 11;
-        dst[i] = (uint16_t)(((uint32_t)nr << 11) + ((uint32_t)ng << 5) + (uint32_t)nb);
         u += d[0];
         v += d[1];
         red += d[2];

@@ -43,6 +43,19 @@ struct HighScores : ::testing::Test {
         next_input(keys, x, y, down);
         high_scores_input(&view);
     }
+    // The pad's buttons and d-pad held for one frame, then released for one.
+    void pad(std::initializer_list<int> buttons, int hat = 0)
+    {
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        for (int b : buttons)
+            g_joy.buttons[b] = 1;
+        g_joy.hat = hat;
+        frame();
+        g_prev_joy = g_joy;
+        g_joy = JoyState();
+        frame();
+    }
     // Press and release over a point, then one quiet frame.
     void click(int x, int y)
     {
@@ -198,20 +211,7 @@ TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
     EXPECT_STREQ(table.names[0], "Bo");
 }
 
-// The pad's buttons and d-pad held for one frame, then released for one.
 struct PadTyping : HighScores {
-    void pad(std::initializer_list<int> buttons, int hat = 0)
-    {
-        g_prev_joy = g_joy;
-        g_joy = JoyState();
-        for (int b : buttons)
-            g_joy.buttons[b] = 1;
-        g_joy.hat = hat;
-        frame();
-        g_prev_joy = g_joy;
-        g_joy = JoyState();
-        frame();
-    }
     void move(int hat, int times)
     {
         for (int i = 0; i < times; i++)
@@ -448,19 +448,6 @@ struct EntriesToWatch : HighScoresDrawn {
         FILE *f = fopen(replay_entry_file(table, entry, name, sizeof name), "wb");
         ASSERT_NE(f, nullptr);
         fclose(f);
-    }
-    // The pad's buttons and d-pad held for one frame, then released for one.
-    void pad(std::initializer_list<int> buttons, int hat = 0)
-    {
-        g_prev_joy = g_joy;
-        g_joy = JoyState();
-        for (int b : buttons)
-            g_joy.buttons[b] = 1;
-        g_joy.hat = hat;
-        frame();
-        g_prev_joy = g_joy;
-        g_joy = JoyState();
-        frame();
     }
     std::vector<WidgetId> focus_order()
     {

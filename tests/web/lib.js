@@ -70,18 +70,24 @@ async function launch(profile)
 function new_profile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'quambrel-web-')); }
 
 // prepare(page), when given, runs before the page loads (a script of its own).
+// A desktop page whose game area is the logical screen's 640 x 480, the
+// page's lines below it.
 async function open_game(browser, base, renderer, prepare)
 {
+    return open_page(browser, base, renderer, {width: 640, height: 600, deviceScaleFactor: 1}, prepare);
+}
+
+// The game in a page of the viewport given, with the focus, as a player's
+// would have it: losing it pauses a game.
+async function open_page(browser, base, renderer, viewport, prepare)
+{
     const page = await browser.newPage();
-    // A desktop page whose game area is the logical screen's 640 x 480, the
-    // page's lines below it.
-    await page.setViewport({width: 640, height: 600, deviceScaleFactor: 1});
+    await page.setViewport(viewport);
     if (prepare) await prepare(page);
     page.quambrel_log = [];
     page.on('console', m => page.quambrel_log.push(m.text()));
     page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
     await page.goto(base + '/index.html' + (renderer ? '?renderer=' + renderer : ''));
-    // The page has the focus, as a player's would: losing it pauses a game.
     await page.bringToFront();
     await wait_for_frames(page, 10);
     return page;
@@ -185,17 +191,8 @@ async function kept_file(page, name)
 // touch is false; prepare(page), when given, runs before the page loads.
 async function open_sized(browser, base, renderer, width, height, touch = true, prepare = null)
 {
-    const page = await browser.newPage();
-    await page.setViewport({width, height, deviceScaleFactor: touch ? 2 : 1, isMobile: touch,
-                            hasTouch: touch, isLandscape: touch && width > height});
-    if (prepare) await prepare(page);
-    page.quambrel_log = [];
-    page.on('console', m => page.quambrel_log.push(m.text()));
-    page.on('pageerror', e => page.quambrel_log.push('page error: ' + e.message));
-    await page.goto(base + '/index.html' + (renderer ? '?renderer=' + renderer : ''));
-    await page.bringToFront();
-    await wait_for_frames(page, 10);
-    return page;
+    return open_page(browser, base, renderer, {width, height, deviceScaleFactor: touch ? 2 : 1, isMobile: touch,
+                                               hasTouch: touch, isLandscape: touch && width > height}, prepare);
 }
 
 // The canvas at whatever size the page gives it, sampled down (or up) to
