@@ -24,7 +24,6 @@ const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
 // array, gets the path of every request answered.
 function serve(control = {})
 {
-    dir = path.resolve(dir);
     const server = http.createServer((req, res) => {
         if (control.offline) {
             req.socket.destroy();
@@ -37,7 +36,7 @@ function serve(control = {})
             res.end('<!doctype html><title>empty</title>');
             return;
         }
-        const folder = control.folder || WEB_DIR;
+        const folder = path.resolve(control.folder || WEB_DIR);
         const name = path.join(folder, path.normalize(decodeURIComponent(req.url.split('?')[0])));
         const file = name.endsWith('/') ? name + 'index.html' : name;
         if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
