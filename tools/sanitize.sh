@@ -26,15 +26,14 @@ sanitized_run()
         -DQUAMBREL_BENCH=OFF "${options[@]}" >/dev/null
     cmake --build "$dir" -j2
     # The slowed game draws its first frames late, later still on a busy
-    # machine: its end-to-end tests run after the unit tests, two at a time
-    # as in the plain build, and a failed one gets two more tries. A
-    # sanitizer report fails the step even when a later try passes.
+    # machine: its end-to-end tests run after the unit tests, three at a
+    # time (the plain build plays four, needing less of the CPU each), and a
+    # failed one gets two more tries. A sanitizer report fails the step even
+    # when a later try passes.
     local status=0
     export E2E_SANITIZER_LOG="$dir/e2e-sanitizer-reports.txt"
     : >"$E2E_SANITIZER_LOG"
     ctest --test-dir "$dir" --output-on-failure -j2 -LE e2e "$@" || status=1
-    # Three scripts at a time: the sanitized game needs more of the CPU
-    # than the plain one, which plays four.
     ctest --test-dir "$dir" --output-on-failure -j3 -L e2e --repeat until-pass:3 "$@" || status=1
     if [ -s "$E2E_SANITIZER_LOG" ]; then
         echo "sanitize: reports from the game in the end-to-end tests:" >&2
