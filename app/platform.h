@@ -80,6 +80,9 @@ struct WindowPixels {
     int32_t pitch;                       // bytes from one row to the next
     int32_t bytes;                       // per pixel: 2, 3 or 4
     uint32_t rmask, gmask, bmask, amask; // amask: bits set in every pixel
+    // 1: a 5-6-5 channel is widened by repeating its top bits below it, as
+    // SDL widens a 16-bit screen surface (full red 255); 0: by zeros (248).
+    int32_t widen;
 };
 // Where the window's picture can be shown more cheaply than through SDL 1.2's
 // screen surface `screen` (the compatibility layer over SDL 2 converts that

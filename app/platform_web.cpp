@@ -350,7 +350,7 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
         if (!web_pixels) return 0;
     }
     *out = {web_pixels, web_pixels_width, web_pixels_height, web_pixels_width * 4, 4,
-            0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u};
+            0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u, 0};
     return 1;
 }
 

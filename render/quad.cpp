@@ -227,7 +227,7 @@ static WindowPixels present_layout; // bytes 0: no table yet
 static int same_layout(const WindowPixels &a, const WindowPixels &b)
 {
     return a.bytes == b.bytes && a.rmask == b.rmask && a.gmask == b.gmask && a.bmask == b.bmask &&
-           a.amask == b.amask;
+           a.amask == b.amask && a.widen == b.widen;
 }
 
 // An 8-bit channel value in a mask: its top bits, at the mask's place.
@@ -245,7 +245,13 @@ static uint32_t place_channel(uint32_t c8, uint32_t mask)
 static void make_present_table(const WindowPixels &w)
 {
     for (uint32_t p = 0; p < 65536; p++) {
-        const uint32_t r = ((p >> 11) & 0x1F) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
+        const uint32_t r5 = (p >> 11) & 0x1F, g6 = (p >> 5) & 0x3F, b5 = p & 0x1F;
+        uint32_t r = r5 << 3, g = g6 << 2, b = b5 << 3;
+        if (w.widen) {
+            r |= r5 >> 2;
+            g |= g6 >> 4;
+            b |= b5 >> 2;
+        }
         present_table[p] = place_channel(r, w.rmask) | place_channel(g, w.gmask) |
                            place_channel(b, w.bmask) | w.amask;
     }
@@ -363,7 +369,7 @@ void soft_present()
     if (SDL_LockSurface(s) == 0) {
         const SDL_PixelFormat *f = s->format;
         w = {(uint8_t *)s->pixels, s->w, s->h, s->pitch, f->BytesPerPixel,
-             f->Rmask, f->Gmask, f->Bmask, f->Amask};
+             f->Rmask, f->Gmask, f->Bmask, f->Amask, 0};
         present_into(w);
         SDL_UnlockSurface(s);
     }
