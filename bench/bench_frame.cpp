@@ -40,7 +40,7 @@ void draw_software_frame()
 {
     g_video.use_opengl = 0;
     set_view(0, 0, 640, 480);
-    restore_background_cache();
+    draw_game_background();
     draw_moving_parts();
 }
 
@@ -50,9 +50,7 @@ void draw_opengl_frame()
 {
     g_video.use_opengl = 1;
     set_view(0, 0, 640, 480);
-    clear_frame();
-    draw_game_backdrop();
-    draw_scenery();
+    draw_game_background();
     draw_moving_parts();
     flush_quads();
     glFinish();
@@ -144,10 +142,7 @@ void prepare_pictures()
             if (slot != FONT_SLOT && g_texture_slots[slot].pixels) pack_texture_565(slot);
     g_video.use_opengl = 0;
     alloc_frame_buffers();
-    begin_background_cache();
-    draw_game_backdrop();
-    draw_scenery();
-    store_background_cache();
+    cache_game_scenery();
 }
 
 // Both frames as pictures in folder dir, frame_software.bmp and

@@ -96,6 +96,7 @@ void draw_frame_store()
     clear_frame();
     draw_game_backdrop();
     draw_scenery();
+    draw_score_labels();
     draw_well_contents();
     draw_score_panel();
 }

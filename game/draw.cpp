@@ -324,19 +324,25 @@ void draw_floating_texts()
     }
 }
 
-// A seven-segment counter right-aligned at x: the unlit segments of its
-// placeholder, then the value over them.
-static void draw_counter(const char *placeholder, int32_t value, int x, int y, int size)
-{
-    draw_text(placeholder, x | TEXT_RIGHT | TEXT_DIGITS, y, size, 0.0f, 0.125f, 0.0f, 1.0f);
-    draw_text("/i", x | TEXT_RIGHT | TEXT_DIGITS, y, size, 0.0f, 1.0f, 0.0f, 1.0f, (int)value);
-}
+// The seven-segment counters, right-aligned at x: the unlit segments of the
+// placeholder belong to the scenery, the value is drawn over them each frame.
+struct Counter {
+    const char *placeholder;
+    int x, y, size;
+};
+static const Counter COUNTERS[] = {
+    {"888", 192, 460, 16},      // level
+    {"88888888", 192, 272, 24}, // points
+    {"88888", 192, 312, 24},    // bonus
+    {"88888", 192, 348, 16},    // high bonus
+};
+#define COUNTER_COUNT (int)(sizeof COUNTERS / sizeof COUNTERS[0])
 
 static const char *const MODE_NAMES[2] = {"Normal Mode", "Ultra Mode"};
 static const char *const LEVEL_NAMES[4] = {"Easy Level", "Medium Level", "Hard Level",
                                            "Expert Level"};
 
-void draw_score_panel(int with_game_type)
+void draw_score_labels(int with_game_type)
 {
     draw_text("Next Piece", 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_text("Drop", 508 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -346,13 +352,22 @@ void draw_score_panel(int with_game_type)
     if (g_colour_count >= 5 && g_colour_count <= 8)
         draw_text(LEVEL_NAMES[g_colour_count - 5], 192 | TEXT_RIGHT, 440, 16, 1.0f, 1.0f, 1.0f,
                   1.0f);
-    draw_counter("888", g_level, 192, 460, 16);
     draw_text("Points", 96 | TEXT_CENTRE_X, 256, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("88888888", g_shown_score, 192, 272, 24);
     draw_text("Bonus", 96 | TEXT_CENTRE_X, 296, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("88888", g_bonus, 192, 312, 24);
     draw_text("High Bonus", 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_counter("88888", g_high_bonus, 192, 348, 16);
+    for (const Counter &c : COUNTERS)
+        draw_text(c.placeholder, c.x | TEXT_RIGHT | TEXT_DIGITS, c.y, c.size, 0.0f, 0.125f, 0.0f,
+                  1.0f);
+}
+
+void draw_score_panel()
+{
+    const int32_t values[COUNTER_COUNT] = {g_level, g_shown_score, g_bonus, g_high_bonus};
+    for (int i = 0; i < COUNTER_COUNT; i++) {
+        const Counter &c = COUNTERS[i];
+        draw_text("/i", c.x | TEXT_RIGHT | TEXT_DIGITS, c.y, c.size, 0.0f, 1.0f, 0.0f, 1.0f,
+                  (int)values[i]);
+    }
 }
 
 void draw_well_contents()
@@ -366,11 +381,24 @@ void draw_well_contents()
     draw_floating_texts();
 }
 
-void cache_game_scenery()
+void cache_game_scenery(int with_game_type)
 {
     if (g_video.use_opengl) return;
     begin_background_cache();
     draw_game_backdrop();
     draw_scenery();
+    draw_score_labels(with_game_type);
     store_background_cache();
+}
+
+void draw_game_background(int with_game_type)
+{
+    if (g_video.use_opengl) {
+        clear_frame();
+        draw_game_backdrop();
+        draw_scenery();
+        draw_score_labels(with_game_type);
+    } else {
+        restore_background_cache();
+    }
 }

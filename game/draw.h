@@ -71,16 +71,23 @@ void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot);
 // The next piece in its box, centred at p.
 void draw_next_piece(const Vec3 &p);
 void draw_floating_texts();
-// Software path: the game backdrop and the well's scenery, which never move,
-// drawn once into the background cache (nothing on the OpenGL path).
-void cache_game_scenery();
+// Software path: the game backdrop, the well's scenery and the score
+// panel's labels, which never move during a game, drawn once into the
+// background cache (nothing on the OpenGL path). The tutorial leaves out the
+// game-type line (with_game_type 0).
+void cache_game_scenery(int with_game_type = 1);
+// The still part of a game's picture, as cache_game_scenery has it: drawn
+// afresh on OpenGL, copied from the cache on the software path.
+void draw_game_background(int with_game_type = 1);
 // Everything that moves in the well, over its scenery: the bars, the blocks
 // with the controlled piece's outline, joints, lightning, the next piece and
 // the floating texts.
 void draw_well_contents();
-// The texts and counters beside the well, drawn every frame, paused or not.
-// The tutorial leaves out the game-type line (with_game_type 0).
-void draw_score_panel(int with_game_type = 1);
+// The texts beside the well and its counters' unlit eights, part of the
+// scenery: under everything that moves.
+void draw_score_labels(int with_game_type = 1);
+// The counters' values over their unlit eights, drawn every frame, paused or not.
+void draw_score_panel();
 
 // With "Block Symbols" on, the symbol of colour 0..7 over a body drawn as
 // the quad body (corners clockwise from texture corner (0,0)); nothing for

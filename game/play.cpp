@@ -291,19 +291,6 @@ static void draw_messages()
     }
 }
 
-// The well's backdrop and scenery: drawn afresh on OpenGL, copied from the
-// cache on the software path.
-static void draw_game_background()
-{
-    if (g_video.use_opengl) {
-        clear_frame();
-        draw_game_backdrop();
-        draw_scenery();
-    } else {
-        restore_background_cache();
-    }
-}
-
 static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotated)
 {
     set_view(0, 0, 640, 480);

@@ -15,7 +15,6 @@
 #include "render/textures.h"
 #include "ui/ui.h"
 
-#include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <math.h>
 
@@ -285,7 +284,7 @@ void tutorial_screen()
 {
     tutorial_begin();
     uint32_t step_clock = SDL_GetTicks();
-    cache_game_scenery();
+    cache_game_scenery(0);
     ui_reset();
 
     int leave = 0; // "Exit" was used, or a key once the script has finished
@@ -306,19 +305,11 @@ void tutorial_screen()
 
         run_due_steps(&step_clock, SDL_GetTicks(), tutorial_step_unless_paused);
 
-        if (g_video.use_opengl) {
-            flush_quads();
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            draw_game_backdrop();
-            draw_scenery();
-        } else {
-            restore_background_cache();
-        }
+        draw_game_background(0); // the tutorial plays no particular game type
         // Unlike a game, the well stays in view while paused.
         draw_well_contents();
         draw_tutorial_texts();
-        draw_score_panel(0); // the tutorial plays no particular game type
+        draw_score_panel();
         ui_draw();
         draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);
         present_frame();

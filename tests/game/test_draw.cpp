@@ -661,6 +661,7 @@ TEST_F(DrawWell, ScorePanelCountersShowValuesOverUnlitEights)
     g_level = 3;
     g_colour_count = 8;
     g_game_type = 1;
+    draw_score_labels();
     draw_score_panel();
     // Points: eight cells of 24 right-aligned at 192, the value in the last five.
     expect_rgb(20, 284, 0, 28, 0);
@@ -682,6 +683,7 @@ TEST_F(DrawWell, ScorePanelCountersShowValuesOverUnlitEights)
     clear();
     g_colour_count = 5; // "Easy Level": ten cells, from 32
     g_game_type = 0;    // "Normal Mode": eleven cells of 12, from 60
+    draw_score_labels();
     draw_score_panel();
     EXPECT_EQ(at(20, 448), 0);
     expect_rgb(34, 448, 255, 255, 255);
@@ -690,6 +692,7 @@ TEST_F(DrawWell, ScorePanelCountersShowValuesOverUnlitEights)
     clear();
     g_colour_count = 9; // never chosen by the screens: no name rather than a stray one
     g_game_type = 2;
+    draw_score_labels();
     draw_score_panel();
     for (int x = 0; x < 192; x++) {
         ASSERT_EQ(at(x, 448), 0) << x;
@@ -743,14 +746,38 @@ TEST(DrawSeededWell, GameInProgressDrawsEveryPartOfTheWell)
     g_shown_score = g_score;
     g_drop_timer = 300; // outline steady
 
-    begin_background_cache();
-    draw_game_backdrop();
-    draw_scenery();
-    store_background_cache();
-    restore_background_cache();
+    g_game_type = 1;
+    cache_game_scenery();
+    draw_game_background();
     std::vector<uint16_t> scenery(g_frame_store, g_frame_store + 640 * 480);
     draw_well_contents();
     draw_score_panel();
+    const std::vector<uint16_t> frame(g_frame_store, g_frame_store + 640 * 480);
+
+    // The frame from the cache is the frame drawn afresh, part by part, in
+    // the order the OpenGL path draws it; the tutorial's leaves out the
+    // game-type line.
+    for (int with_game_type = 1; with_game_type >= 0; with_game_type--) {
+        cache_game_scenery(with_game_type);
+        draw_game_background(with_game_type);
+        draw_well_contents();
+        draw_score_panel();
+        const std::vector<uint16_t> cached(g_frame_store, g_frame_store + 640 * 480);
+        clear_frame();
+        draw_game_backdrop();
+        draw_scenery();
+        draw_score_labels(with_game_type);
+        draw_well_contents();
+        draw_score_panel();
+        int differ = 0, mode_line = 0;
+        for (int i = 0; i < 640 * 480; i++) {
+            differ += g_frame_store[i] != cached[i];
+            mode_line += i / 640 >= 428 && i / 640 < 440 && i % 640 < 192 && cached[i] != frame[i];
+        }
+        EXPECT_EQ(differ, 0) << with_game_type;
+        EXPECT_EQ(mode_line > 0, with_game_type == 0) << with_game_type;
+    }
+    memcpy(g_frame_store, frame.data(), frame.size() * 2);
 
     // Every block's centre shows a body, the energized one crackles, the
     // preview box holds the next piece, and the outline is there.

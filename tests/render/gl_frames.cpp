@@ -46,6 +46,7 @@ void game_frame()
     clear_frame();
     draw_game_backdrop();
     draw_scenery();
+    draw_score_labels();
     draw_well_contents();
     draw_score_panel();
     g_mouse.x = 300;
