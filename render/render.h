@@ -83,6 +83,10 @@ void set_view(int32_t x, int32_t y, int32_t w, int32_t h);
 // screen surface, scaled to it (nearest texel) when the window was resized
 // since, fills the bars around it black, and flips.
 void soft_present();
+// The frame store into a window's own pixels, as soft_present does before
+// it shows them.
+struct WindowPixels;
+void present_into(const WindowPixels &w);
 // Clear to black (both paths) and present (both paths): the frame pattern's ends.
 void clear_frame();
 void present_frame();

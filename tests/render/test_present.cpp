@@ -2,6 +2,7 @@
 // every pixel converted with each 5- or 6-bit channel shifted up (full red
 // is 248), into 16-, 24- and 32-bit rows that carry padding at their ends.
 #include "app/app.h"
+#include "app/platform.h"
 #include "render/render.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,13 @@ int bit_count(uint32_t m)
     return n;
 }
 
-// One 8-bit channel value placed in a mask: its top bits, at the mask's place.
+// One 8-bit channel value placed in a mask: its top bits, at the mask's
+// place; in a mask wider than 8 bits, at its top.
 uint32_t place(uint32_t c8, uint32_t mask)
 {
-    return mask ? (c8 >> (8 - bit_count(mask))) << lowest_bit(mask) : 0;
+    if (!mask) return 0;
+    const int bits = bit_count(mask);
+    return bits >= 8 ? c8 << (lowest_bit(mask) + bits - 8) : (c8 >> (8 - bits)) << lowest_bit(mask);
 }
 
 uint32_t expected_value(uint16_t p, const Layout &l)
@@ -145,6 +149,49 @@ TEST_F(Present, AResizedWindowGetsThePictureScaledAndCentredBetweenBars)
             }
         SDL_FreeSurface(s);
     }
+}
+
+// Every 5-6-5 colour, widened by zeros or by its own top bits, into 32-bit
+// layouts whose channels are whole bytes (converted eight pixels at a time)
+// and one whose channels are not, with rows aligned and one byte off.
+TEST_F(Present, EveryColourInEvery32BitLayoutWidenedBothWays)
+{
+    const int32_t PW = 320, PH = 240; // 76,800 pixels: every colour, then some again
+    g_video = {PW, PH, 16, 0, 0};
+    alloc_frame_buffers();
+    for (int i = 0; i < PW * PH; i++)
+        g_frame_store[i] = (uint16_t)(i * 40503u); // odd: the first 65,536 are all different
+    const Layout layouts[] = {
+        {"XRGB", 32, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+        {"ABGR", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+        {"RGBX", 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0},
+        {"10-10-10", 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0},
+    };
+    std::vector<uint8_t> memory((size_t)PW * 4 * PH + 8);
+    for (const Layout &l : layouts)
+        for (int widen = 0; widen < 2; widen++)
+            for (int offset = 0; offset < 2; offset++) {
+                uint8_t *pixels = memory.data() + offset;
+                WindowPixels w = {pixels, PW,     PH,      PW * 4,  4,
+                                  l.rmask, l.gmask, l.bmask, l.amask, widen};
+                present_into(w);
+                int wrong = 0;
+                for (int i = 0; i < PW * PH; i++) {
+                    const uint32_t p = g_frame_store[i];
+                    uint32_t r = ((p >> 11) & 0x1F) << 3, g = ((p >> 5) & 0x3F) << 2,
+                             b = (p & 0x1F) << 3;
+                    if (widen) r |= r >> 5, g |= g >> 6, b |= b >> 5;
+                    uint32_t want = place(r, l.rmask) | place(g, l.gmask) | place(b, l.bmask) |
+                                    l.amask;
+                    uint32_t got;
+                    memcpy(&got, pixels + 4 * i, 4);
+                    if (got != want && wrong++ < 3)
+                        ADD_FAILURE() << l.name << " widen " << widen << " offset " << offset
+                                      << ": " << std::hex << p << " gave " << got << " not "
+                                      << want;
+                }
+                EXPECT_EQ(wrong, 0) << l.name << " widen " << widen << " offset " << offset;
+            }
 }
 
 TEST_F(Present, FullRedIs248AtEveryDepth)
