@@ -57,6 +57,10 @@ int platform_display_missing();
 // 1 where the player sizes the window and toggles full screen from the
 // keyboard (the desktop); the browser's page lays out its canvas itself.
 int platform_window_resizes();
+// Where it does not (the browser), the page itself goes full screen: 1 while
+// it is, and a request to go or to leave. The desktop's answer is always 0.
+int platform_page_full_screen();
+void platform_set_page_full_screen(int on);
 // Readies SDL, before it starts video, for the renderer in use: on the
 // desktop a software path must not make SDL present through OpenGL.
 void platform_prepare_video(int use_opengl);

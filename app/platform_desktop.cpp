@@ -46,6 +46,13 @@ int platform_window_resizes()
     return 1;
 }
 
+int platform_page_full_screen()
+{
+    return 0;
+}
+
+void platform_set_page_full_screen(int) {}
+
 // The compatibility layer over SDL 2 presents a software surface through a
 // renderer that loads OpenGL unless told otherwise; these make it copy the
 // pixels itself. A player's own setting of any of them is kept.

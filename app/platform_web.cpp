@@ -87,6 +87,22 @@ int platform_window_resizes()
     return 0;
 }
 
+EM_JS(int, web_page_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
+
+int platform_page_full_screen()
+{
+    return web_page_full_screen();
+}
+
+// The click or key that asked is at most a frame old, so the browser still
+// counts it as the player's own gesture.
+EM_JS(void, web_set_page_full_screen, (int on), { Module.quambrelFullScreen(on); });
+
+void platform_set_page_full_screen(int on)
+{
+    web_set_page_full_screen(on);
+}
+
 // The browser's SDL draws into the page's canvas on either path.
 void platform_prepare_video(int use_opengl)
 {

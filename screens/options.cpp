@@ -81,7 +81,8 @@ void options_declare()
     // Shown between "Level Delay" and "Edit Colors" but drawn after them,
     // as it always was, so that where its cells meet theirs the pixels stay.
     w.block_symbols = ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
-    full_screen_shown = full_screen_declared = g_video.fullscreen;
+    full_screen_shown = full_screen_declared =
+        platform_window_resizes() ? g_video.fullscreen : platform_page_full_screen();
     w.full_screen = ui_toggle("Full Screen", 11, 40, 336, 0, &full_screen_shown);
 }
 
@@ -98,8 +99,12 @@ int options_react()
         if (ui_capture_listening(w.joy_slot[j]) &&
             capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
             ui_clear_activated(w.joy_slot[j]);
-    if (full_screen_shown != full_screen_declared && platform_window_resizes())
-        toggle_full_screen();
+    if (full_screen_shown != full_screen_declared) {
+        if (platform_window_resizes())
+            toggle_full_screen();
+        else
+            platform_set_page_full_screen(full_screen_shown);
+    }
     return ui_activated(w.edit_colours);
 }
 

@@ -862,6 +862,31 @@ async function main()
     await check('a store that refuses a save: the page\'s line, written again; full local storage fails the save',
                 browser => test_refused_saves(browser, base));
 
+    await check('software: the Options\' "Full Screen" takes the page to full screen and back', async browser => {
+        const page = await lib.open_game(browser, base, 'software');
+        await wait_until(page, 'the title', title_shown);
+        await lib.press(page, 'o');
+        const toggle = Object.values(await lib.page_point(page, 60, 344));
+        const full = () => page.evaluate(() => document.fullscreenElement === document.documentElement);
+        await page.mouse.move(...toggle);
+        const click_until = async (want, what) => {
+            // Held for a few frames, as the game looks at the button once a frame.
+            await page.mouse.down();
+            await lib.wait_for_frames(page, 4);
+            await page.mouse.up();
+            for (let i = 0; i < 50 && await full() !== want; i++) await lib.sleep(100);
+            assert.strictEqual(await full(), want, what);
+        };
+        await click_until(true, 'a click did not take the page to full screen');
+        await click_until(false, 'a second click did not bring the page back');
+        // Left by the page itself (its Escape): the toggle shows it, and the
+        // next click goes full screen again rather than asking to leave.
+        await click_until(true, 'a third click did not take the page to full screen');
+        await page.evaluate(() => document.exitFullscreen());
+        await lib.wait_for_frames(page, 6);
+        await click_until(true, 'after the page left full screen, a click did not go back');
+    });
+
     await check('software: the credits pixel for pixel as on the desktop at depth 32', async browser => {
         const page = await lib.open_game(browser, base, 'software');
         await wait_until(page, 'the title', title_shown);
