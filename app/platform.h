@@ -159,8 +159,9 @@ struct PlatformPads {
 extern const PlatformPads g_platform_pads;
 
 // The desktops' own part of their pads. How many pads the system under SDL
-// sees now, or -1 where it cannot be told (Linux asks SDL 2 under the
-// compatibility layer; Windows cannot).
+// sees now, or -1 where it cannot be told: Linux asks SDL 2 under the
+// compatibility layer; Windows gives the number SDL counted while the
+// joysticks answering winmm are the ones it numbered, else -1.
 int platform_live_pad_count();
 // SDL's joystick subsystem has just started and counted its pads.
 void platform_pads_counted();

@@ -317,10 +317,6 @@ int platform_absolute_path(const char *path, char *out, size_t size)
 // goes on reading a pad pulled out as it last was. It reads them through
 // winmm, numbering from 0 the joysticks that answered with their position
 // and capabilities when it counted; winmm stops answering for one pulled out.
-int platform_live_pad_count()
-{
-    return -1;
-}
 
 static unsigned winmm_count()
 {
@@ -358,6 +354,21 @@ void platform_pads_counted()
     for (unsigned joystick = 0; joystick < n && s_pads_counted < SDL_PADS; joystick++)
         if (j.position(joystick) && j.capabilities(joystick))
             s_pad_joystick[s_pads_counted++] = joystick;
+}
+
+// What SDL would count now, asked of winmm as SDL asks: the same pads while
+// the joysticks that answer are the ones it numbered, else -1 (count again).
+int platform_live_pad_count()
+{
+    const PlatformWinmmJoysticks &j = *g_winmm_joysticks;
+    int answering = 0;
+    unsigned n = j.count();
+    for (unsigned joystick = 0; joystick < n && answering < SDL_PADS; joystick++) {
+        if (!j.position(joystick) || !j.capabilities(joystick)) continue;
+        if (answering >= s_pads_counted || s_pad_joystick[answering] != joystick) return -1;
+        answering++;
+    }
+    return answering == s_pads_counted ? answering : -1;
 }
 
 int platform_pad_plugged(int index)

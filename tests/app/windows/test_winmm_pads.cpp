@@ -90,4 +90,30 @@ TEST_F(WinmmPads, NumbersNotCountedCannotBeTold)
     EXPECT_EQ(platform_pad_plugged(0), 0);
 }
 
+// A look with no pad, or with the same pads, leaves SDL's subsystem as it
+// is (the count stands); any other joystick answering, or one of SDL's no
+// longer, has it counted again (-1).
+TEST_F(WinmmPads, LiveCountStandsWhileTheSameJoysticksAnswer)
+{
+    platform_pads_counted();
+    EXPECT_EQ(platform_live_pad_count(), 0);
+    fake.plugged[1] = 1; // answers without capabilities: SDL would not count it
+    EXPECT_EQ(platform_live_pad_count(), 0);
+
+    fake.plugged[3] = fake.has_capabilities[3] = 1;
+    EXPECT_EQ(platform_live_pad_count(), -1);
+    platform_pads_counted();
+    EXPECT_EQ(platform_live_pad_count(), 1);
+
+    fake.plugged[2] = fake.has_capabilities[2] = 1; // another, before SDL's pad
+    EXPECT_EQ(platform_live_pad_count(), -1);
+    platform_pads_counted();
+    EXPECT_EQ(platform_live_pad_count(), 2);
+
+    fake.plugged[2] = 0; // pulled out
+    EXPECT_EQ(platform_live_pad_count(), -1);
+    fake.plugged[2] = 1; // back in the same place
+    EXPECT_EQ(platform_live_pad_count(), 2);
+}
+
 } // namespace
