@@ -242,32 +242,8 @@ static uint32_t place_channel(uint32_t c8, uint32_t mask)
     return bits >= 8 ? c8 << (shift + bits - 8) : (c8 >> (8 - bits)) << shift;
 }
 
-// A 32-bit layout whose red, green and blue are whole bytes converts by
-// shifts instead of the table: the compiler turns the loop into vector code.
-struct ByteLayout {
-    int usable;
-    uint32_t red_shift, green_shift, blue_shift, alpha;
-    uint32_t widen; // 0xFF: fill the low bits with the high ones; 0: leave them 0
-};
-static ByteLayout present_bytes;
-
-// The place of an 8-bit mask, or -1 when the mask is not one whole byte.
-static int byte_shift(uint32_t mask)
-{
-    for (int s = 0; s < 32; s += 8)
-        if (mask == 0xFFu << s) return s;
-    return -1;
-}
-
 static void make_present_table(const WindowPixels &w)
 {
-    const int rs = byte_shift(w.rmask), gs = byte_shift(w.gmask), bs = byte_shift(w.bmask);
-    present_bytes = {w.bytes == 4 && rs >= 0 && gs >= 0 && bs >= 0,
-                     (uint32_t)rs,
-                     (uint32_t)gs,
-                     (uint32_t)bs,
-                     w.amask,
-                     w.widen ? 0xFFu : 0u};
     for (uint32_t p = 0; p < 65536; p++) {
         const uint32_t r5 = (p >> 11) & 0x1F, g6 = (p >> 5) & 0x3F, b5 = p & 0x1F;
         uint32_t r = r5 << 3, g = g6 << 2, b = b5 << 3;
@@ -282,37 +258,10 @@ static void make_present_table(const WindowPixels &w)
     present_layout = w;
 }
 
-static inline uint32_t byte_pixel(uint32_t p, const ByteLayout &l)
-{
-    uint32_t r = (p >> 8) & 0xF8, g = (p >> 3) & 0xFC, b = (p << 3) & 0xF8;
-    r |= (r >> 5) & l.widen;
-    g |= (g >> 6) & l.widen;
-    b |= (b >> 5) & l.widen;
-    return (r << l.red_shift) | (g << l.green_shift) | (b << l.blue_shift) | l.alpha;
-}
-
-// Eight pixels at a time, so that the vector loop needs no scalar tail of its own.
-// The layout comes by value: the window's pixels could alias a record in memory.
-static void convert_row_bytes(const uint16_t *src, uint32_t *dst, int32_t count,
-                              const ByteLayout l)
-{
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8)
-        for (int32_t k = 0; k < 8; k++)
-            dst[i + k] = byte_pixel(src[i + k], l);
-    for (; i < count; i++)
-        dst[i] = byte_pixel(src[i], l);
-}
-
 // Copies one row of 5-6-5 pixels into a window row of another layout
 // through present_table.
 static void convert_row(const uint16_t *src, uint8_t *dst, int32_t count, int32_t bytes)
 {
-    // A 32-bit window's rows are 4-byte aligned: SDL aligns pixels and pitch.
-    if (bytes == 4 && present_bytes.usable && ((uintptr_t)dst & 3) == 0) {
-        convert_row_bytes(src, (uint32_t *)(void *)dst, count, present_bytes);
-        return;
-    }
     switch (bytes) {
     case 2:
         for (int32_t i = 0; i < count; i++) {

@@ -151,9 +151,9 @@ TEST_F(Present, AResizedWindowGetsThePictureScaledAndCentredBetweenBars)
     }
 }
 
-// Every 5-6-5 colour, widened by zeros or by its own top bits, into 32-bit
-// layouts whose channels are whole bytes (converted eight pixels at a time)
-// and one whose channels are not, with rows aligned and one byte off.
+// Every 5-6-5 colour, widened by zeros or by its own top bits (as SDL
+// widens a 16-bit screen surface), into 32-bit layouts whose channels are
+// whole bytes and one whose channels are wider.
 TEST_F(Present, EveryColourInEvery32BitLayoutWidenedBothWays)
 {
     const int32_t PW = 320, PH = 240; // 76,800 pixels: every colour, then some again
@@ -167,31 +167,26 @@ TEST_F(Present, EveryColourInEvery32BitLayoutWidenedBothWays)
         {"RGBX", 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0},
         {"10-10-10", 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0},
     };
-    std::vector<uint8_t> memory((size_t)PW * 4 * PH + 8);
+    std::vector<uint32_t> pixels((size_t)PW * PH);
     for (const Layout &l : layouts)
-        for (int widen = 0; widen < 2; widen++)
-            for (int offset = 0; offset < 2; offset++) {
-                uint8_t *pixels = memory.data() + offset;
-                WindowPixels w = {pixels, PW,     PH,      PW * 4,  4,
-                                  l.rmask, l.gmask, l.bmask, l.amask, widen};
-                present_into(w);
-                int wrong = 0;
-                for (int i = 0; i < PW * PH; i++) {
-                    const uint32_t p = g_frame_store[i];
-                    uint32_t r = ((p >> 11) & 0x1F) << 3, g = ((p >> 5) & 0x3F) << 2,
-                             b = (p & 0x1F) << 3;
-                    if (widen) r |= r >> 5, g |= g >> 6, b |= b >> 5;
-                    uint32_t want = place(r, l.rmask) | place(g, l.gmask) | place(b, l.bmask) |
-                                    l.amask;
-                    uint32_t got;
-                    memcpy(&got, pixels + 4 * i, 4);
-                    if (got != want && wrong++ < 3)
-                        ADD_FAILURE() << l.name << " widen " << widen << " offset " << offset
-                                      << ": " << std::hex << p << " gave " << got << " not "
-                                      << want;
-                }
-                EXPECT_EQ(wrong, 0) << l.name << " widen " << widen << " offset " << offset;
+        for (int widen = 0; widen < 2; widen++) {
+            WindowPixels w = {(uint8_t *)pixels.data(), PW,      PH,      PW * 4,  4,
+                              l.rmask,                  l.gmask, l.bmask, l.amask, widen};
+            present_into(w);
+            int wrong = 0;
+            for (int i = 0; i < PW * PH; i++) {
+                const uint32_t p = g_frame_store[i];
+                uint32_t r = ((p >> 11) & 0x1F) << 3, g = ((p >> 5) & 0x3F) << 2,
+                         b = (p & 0x1F) << 3;
+                if (widen) r |= r >> 5, g |= g >> 6, b |= b >> 5;
+                const uint32_t want =
+                    place(r, l.rmask) | place(g, l.gmask) | place(b, l.bmask) | l.amask;
+                if (pixels[i] != want && wrong++ < 3)
+                    ADD_FAILURE() << l.name << " widen " << widen << ": " << std::hex << p
+                                  << " gave " << pixels[i] << " not " << want;
             }
+            EXPECT_EQ(wrong, 0) << l.name << " widen " << widen;
+        }
 }
 
 TEST_F(Present, FullRedIs248AtEveryDepth)
