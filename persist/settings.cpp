@@ -9,6 +9,7 @@ LentSettings g_lent;
 int32_t g_auto_pause;
 int32_t g_level_delay;
 int32_t g_block_symbols;
+int32_t g_reduce_flashing;
 char g_player_name[NAME_SIZE];
 int32_t g_control_keys[CONTROL_COUNT];
 int32_t g_control_buttons[CONTROL_COUNT];
@@ -36,6 +37,7 @@ void default_settings()
     g_auto_pause = 1;
     g_level_delay = 1;
     g_block_symbols = 0;
+    g_reduce_flashing = 0;
     memset(g_player_name, 0, sizeof g_player_name);
     strcpy(g_player_name, "Noname");
     memcpy(g_control_keys, default_keys, sizeof g_control_keys);

@@ -31,6 +31,7 @@ extern LentSettings g_lent;
 extern int32_t g_auto_pause;    // option "Auto Pause", 0/1
 extern int32_t g_level_delay;   // option "Level Delay", 0/1
 extern int32_t g_block_symbols; // option "Block Symbols", 0/1: a shape on every block of a colour
+extern int32_t g_reduce_flashing; // option "Reduce Flashing", 0/1: softer, slower lightning
 extern char g_player_name[NAME_SIZE];
 extern int32_t g_control_keys[CONTROL_COUNT];    // SDL key codes, control order
 extern int32_t g_control_buttons[CONTROL_COUNT]; // joystick buttons 0..3, control order
