@@ -122,7 +122,13 @@ static void run_hints(int32_t *clock, int32_t *rotated)
 
 void run_game_step()
 {
-    if (g_level_timer > 0) g_level_timer--;
+    // "Level Delay" holds the well while the message shows, the step in
+    // which it runs out excepted.
+    const int32_t timer = g_level_timer > 0 ? g_level_timer - 1 : 0;
+    const int stepping = !g_game_over && !g_paused && (timer == 0 || !g_level_delay);
+    if (!stepping) replay_held_tick(g_paused && !g_game_over);
+    // "GAME OVER" fades in while the timer runs down to the middle, then stays.
+    if (!g_game_over || timer >= LEVEL_MESSAGE_MIDDLE) g_level_timer = timer;
     if (g_shown_score < g_score) {
         int32_t behind = g_score - g_shown_score;
         g_shown_score += behind > COUNT_UP_FAR    ? COUNT_UP_FAR_STRIDE
@@ -130,13 +136,11 @@ void run_game_step()
                                                   : COUNT_UP_STRIDE;
         play_sound(SND_POINTS, 1.0f);
     }
-    if (!g_game_over && !g_paused && (g_level_timer == 0 || !g_level_delay)) {
+    if (stepping) {
         game_step();
         const uint32_t controls = replay_step_controls();
         apply_controls(controls);
         replay_after_step(controls);
-    } else if (g_paused && !g_game_over) {
-        replay_paused_tick();
     }
 }
 
@@ -266,7 +270,7 @@ static float message_alpha()
     return a < 1.0f ? a : 1.0f;
 }
 
-static void draw_messages()
+void draw_messages()
 {
     if (g_level_timer > 0 && !g_game_over && !g_paused) {
         float a = message_alpha();
@@ -279,8 +283,6 @@ static void draw_messages()
     }
     if (g_game_over) {
         float a = message_alpha();
-        // Fades in over a second, then stays.
-        if (g_level_timer < LEVEL_MESSAGE_MIDDLE) g_level_timer = LEVEL_MESSAGE_MIDDLE;
         draw_text("GAME OVER", TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a);
         draw_text("Press any key to exit", TEXT_SCREEN_CENTRE, 256, 10, 1, 1, 1, a);
     } else if (g_paused) {

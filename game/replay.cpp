@@ -68,6 +68,7 @@ void start_recording(Replay *r, uint32_t seed)
     r->run_length = 0;
     r->paused = 0;
     r->overflow = 0;
+    r->hash_due = 1; // a game left before its first step ends as it began
 }
 
 void record_step(Replay *r, uint32_t controls)
@@ -81,10 +82,23 @@ void record_step(Replay *r, uint32_t controls)
         else
             r->hashes[r->hash_count++] = world_hash();
     }
+    r->hash_due = 1;
+}
+
+// Verification compares the final hash right after the last step, so it is
+// taken before anything the steps do not replay (the countdown of a paused,
+// held or game-over tick) moves the world on. Hashing once per hold instead
+// of after every step spares the recording a hash per step.
+void record_hold(Replay *r)
+{
+    if (!r->hash_due) return;
+    r->final_hash = world_hash();
+    r->hash_due = 0;
 }
 
 void record_pause(Replay *r)
 {
+    record_hold(r);
     if (r->overflow) return;
     if (++r->paused > REPLAY_MAX_PAUSED) r->overflow = 1;
     add_to_run(r, REPLAY_PAUSE_RUN);
@@ -93,7 +107,7 @@ void record_pause(Replay *r)
 void finish_recording(Replay *r, int32_t score, int32_t level, int32_t high_bonus, const char *name)
 {
     flush_run(r);
-    r->final_hash = world_hash();
+    record_hold(r);
     r->score = score;
     r->level = level;
     r->high_bonus = high_bonus;
@@ -362,9 +376,13 @@ void replay_after_step(uint32_t controls)
     if (c.steps == g_played.steps) note_difference(c, g_played.final_hash);
 }
 
-void replay_paused_tick()
+void replay_held_tick(int paused)
 {
-    if (g_replay_mode == REPLAY_RECORDING) record_pause(&g_recording);
+    if (g_replay_mode != REPLAY_RECORDING) return;
+    if (paused)
+        record_pause(&g_recording);
+    else
+        record_hold(&g_recording);
 }
 
 int verify_played_replay(int32_t *steps, uint64_t *hash)
@@ -377,8 +395,10 @@ int verify_played_replay(int32_t *steps, uint64_t *hash)
     begin_playing();
     ReplayCursor &c = g_replay_cursor;
     for (;;) {
+        // Paused ticks after the last step change nothing that is checked.
+        if (c.steps == g_played.steps || c.diverged_at >= 0) break;
         const int tick = next_replay_tick();
-        if (tick == TICK_END || c.diverged_at >= 0) break;
+        if (tick == TICK_END) break;
         // A game over before the recording's end went elsewhere.
         if (g_game_over && tick == TICK_STEP) {
             c.diverged_at = c.steps + 1;

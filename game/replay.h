@@ -52,7 +52,7 @@ struct Replay {
     uint8_t controls[REPLAY_MAX_CONTROL_BYTES];
     int32_t hash_count;                 // steps / REPLAY_HASH_INTERVAL
     uint64_t hashes[REPLAY_MAX_HASHES]; // world_hash after step REPLAY_HASH_INTERVAL * (k + 1)
-    uint64_t final_hash;                // world_hash after the last step
+    uint64_t final_hash;                // world_hash after the last step; at the start without one
     int32_t score, level, high_bonus;
     char name[NAME_SIZE]; // zero-terminated
     // While recording: the run not yet written out.
@@ -60,6 +60,7 @@ struct Replay {
     int32_t run_length; // steps in it
     int32_t paused;     // paused ticks recorded
     int32_t overflow;   // 1 once the game outgrew the tables: it is not kept
+    int32_t hash_due;   // 1 while final_hash does not yet hold the world the last step left
 };
 
 // Where a played replay is, and what its checks found.
@@ -89,9 +90,14 @@ extern ReplayCursor g_replay_cursor;
 void start_recording(Replay *r, uint32_t seed);
 // One step of the simulation steered by controls, then its hash when due.
 void record_step(Replay *r, uint32_t controls);
-// One tick held by the pause.
+// A tick in which the simulation does not step (paused, held by "Level
+// Delay" or over), before the tick changes anything: the world as the last
+// step left it is hashed as the final one, once per stretch of such ticks.
+void record_hold(Replay *r);
+// One tick held by the pause; a hold as well.
 void record_pause(Replay *r);
-// Closes the recording with the final hash and the result.
+// Closes the recording with the final hash, if no hold has taken it since
+// the last step, and the result.
 void finish_recording(Replay *r, int32_t score, int32_t level, int32_t high_bonus,
                       const char *name);
 
@@ -109,8 +115,9 @@ uint32_t replay_step_controls();
 // After each step of the game screen: recording appends it; playing checks
 // the kept hashes.
 void replay_after_step(uint32_t controls);
-// A tick held by the pause: recorded while recording.
-void replay_paused_tick();
+// Before a tick in which the simulation does not step: recording holds, and
+// records a paused tick when paused is 1.
+void replay_held_tick(int paused);
 
 // Readies g_played for playing: its settings in force (the caller keeps and
 // restores the player's), the generator seeded, a new game, the cursor at
@@ -119,7 +126,8 @@ void begin_playing();
 // What the next tick of the played game is; consumes a recorded paused tick.
 int next_replay_tick();
 
-// Plays g_played to its end as fast as it can, the settings restored after.
-// Returns 1 when every kept hash matched (steps and hash of the end in the
-// out values), else 0 with the first differing step in *steps.
+// Plays g_played to its last step as fast as it can, the settings restored
+// after. Returns 1 when every kept hash matched (steps and the hash after
+// the last step in the out values), else 0 with the first differing step in
+// *steps.
 int verify_played_replay(int32_t *steps, uint64_t *hash);

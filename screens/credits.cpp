@@ -50,7 +50,7 @@ void credits_declare()
     w.sound_link = ui_plain_button(SOUND_LINK_LABEL, 19, 40, 236, 12, 0);
 }
 
-static void follow_link(const char *address)
+static void open_link(const char *address)
 {
     platform_minimise_window();
     platform_open_link(address);
@@ -61,11 +61,11 @@ void credits_react()
     // Each activation opens its page once; the screen stays for the return.
     const CreditsWidgets &w = g_credits_widgets;
     if (ui_activated(w.sdl_link)) {
-        follow_link(SDL_ADDRESS);
+        open_link(SDL_ADDRESS);
         ui_clear_activated(w.sdl_link);
     }
     if (ui_activated(w.sound_link)) {
-        follow_link(SOUND_ADDRESS);
+        open_link(SOUND_ADDRESS);
         ui_clear_activated(w.sound_link);
     }
 }

@@ -3,7 +3,8 @@
 # game and as that entry's, and verifies. The next run watches it from the
 # high-score screen at 4x, clicked and then walked to with the keyboard: it
 # ends on the same score panel, and watching changes neither the score,
-# settings nor replay files.
+# settings nor replay files. Then a game played to GAME OVER with Drop held
+# throughout, left a few seconds after it: its replay verifies too.
 source "$(dirname "$0")/lib.sh"
 
 HOLD=0.5
@@ -15,6 +16,13 @@ kept_files() { (cd "$E2E_WORK" && md5sum quambrel.scr quambrel.cnt replays/*); }
 FOCUS_YELLOW="255 255 0 60"
 # The white "End of the replay" in the middle of the well.
 ended_shown() { [ "$(e2e_count_in "$1" 230 240 180 16 255 255 255 30)" -gt 100 ]; }
+# "GAME OVER" across the well with "Press any key to exit" under it, both
+# white once faded in; the left edge of its G lies outside every "Level N".
+game_over_shown()
+{
+    [ "$(e2e_count_in "$1" 212 232 20 24 255 255 255 30)" -gt 20 ] &&
+        [ "$(e2e_count_in "$1" 215 256 210 10 255 255 255 30)" -gt 100 ]
+}
 
 for path in opengl software; do
     e2e_begin "$path"
@@ -105,3 +113,37 @@ for path in opengl software; do
     trap - EXIT
     echo "ok: $path"
 done
+
+# To GAME OVER, once: the replay is the same whichever path draws the game.
+e2e_begin software
+e2e_zero_scores >"$E2E_WORK/quambrel.scr"
+e2e_start
+sleep 1
+e2e_press s $HOLD # game setup, Medium Normal
+sleep 0.5
+e2e_press s $HOLD # the game
+# Drop held from the start until the well is full: a minute or two.
+xdotool keydown space
+for i in $(seq 240); do
+    sleep 1
+    e2e_shot over
+    if game_over_shown over; then break; fi
+done
+xdotool keyup space
+game_over_shown over || e2e_fail "no GAME OVER after four minutes of Drop held"
+sleep 3
+e2e_press Escape $HOLD # leaves the finished game
+sleep 0.7
+e2e_press Return $HOLD # the remembered name as it is
+e2e_leave_all
+[ "$E2E_STATUS" = 0 ] || e2e_fail "game over: exit status $E2E_STATUS"
+[ -s "$E2E_WORK/replays/last.qrp" ] || e2e_fail "game over: no replay of the last game"
+verified="$(cd "$E2E_WORK" && "${E2E_LAUNCH[@]}" "$(e2e_program "$E2E_BIN")" --verify-replay replays/last.qrp)" ||
+    e2e_fail "game over: the replay does not verify: $verified"
+[[ "$verified" =~ ^ok\ [0-9]+\ [0-9a-f]{16}$ ]] || e2e_fail "game over: verified as '$verified'"
+steps="$(echo "$verified" | cut -d' ' -f2)"
+[ "$steps" -gt 1000 ] || e2e_fail "game over: only $steps steps recorded"
+e2e_stop_xvfb
+e2e_cleanup
+trap - EXIT
+echo "ok: game over"

@@ -1,7 +1,9 @@
 // The game screen's rules without its window: a score's place in its table,
 // the hint for a clock value, one screen step (timers, count-up, held
-// simulation), and the reactions to "Exit", "Yes", "No" and late key presses.
+// simulation), messages drawn without touching the world, and the reactions to "Exit", "Yes", "No"
+// and late key presses.
 #include "game/play.h"
+#include "render/render.h"
 #include "sim_helpers.h"
 #include "ui/ui.h"
 
@@ -195,6 +197,47 @@ TEST_F(PlayStep, PauseAndGameOverHoldTheSimulationButNotTheTimers)
     int32_t drop = g_drop_timer;
     run_game_step();
     EXPECT_EQ(g_drop_timer, drop - 1);
+}
+
+TEST_F(PlayStep, GameOverFadesInOverASecondAndThenStays)
+{
+    g_game_over = 1;
+    g_level_timer = LEVEL_MESSAGE_STEPS;
+    for (int32_t i = 0; i < 50; i++)
+        run_game_step();
+    EXPECT_EQ(g_level_timer, GAME_OVER_KEY_TIMER); // any key leaves from here
+    for (int32_t i = 0; i < 300; i++)
+        run_game_step();
+    EXPECT_EQ(g_level_timer, 100);
+    g_game_over = 0;
+}
+
+TEST_F(PlayStep, DrawingTheMessagesLeavesTheWorldAsItIs)
+{
+    g_video = {640, 480, 16, 0, 0};
+    alloc_frame_buffers();
+    set_view(0, 0, 640, 480);
+    struct Case {
+        int32_t over, paused, asking, timer;
+    } cases[] = {
+        {0, 0, 0, 150}, // a level's message
+        {1, 0, 0, 200}, {1, 0, 0, 120}, {1, 0, 0, 100},
+        {1, 0, 0, 99},  {1, 0, 0, 0},   {0, 1, 0, 120}, // paused
+        {0, 1, 1, 120},                                 // "Exit Game?"
+    };
+    for (const Case &c : cases) {
+        g_game_over = c.over;
+        g_paused = c.paused;
+        g_exit_state = c.asking ? EXIT_ASKING : EXIT_PLAYING;
+        g_level_timer = c.timer;
+        const uint64_t hash = world_hash();
+        draw_messages();
+        EXPECT_EQ(g_level_timer, c.timer) << c.over << " " << c.paused << " " << c.timer;
+        EXPECT_EQ(world_hash(), hash) << c.over << " " << c.paused << " " << c.timer;
+    }
+    g_game_over = 0;
+    g_exit_state = EXIT_PLAYING;
+    free_frame_buffers();
 }
 
 TEST_F(PlayStep, LevelDelayHoldsTheWellWhileTheLevelMessageShows)

@@ -1,13 +1,19 @@
 // Replays: a seeded game recorded on the game screen's tick plays again to
 // the same final hash on every build, a flipped control shows where the game
-// parted, and the reader refuses what is not a whole replay of its version.
+// parted, the reader refuses what is not a whole replay of its version, and
+// a game kept however it ended verifies.
 #include "game/replay.h"
 #include "game/play.h"
 #include "game/random.h"
+#include "persist/replays.h"
+#include "render/render.h"
 #include "scripted_replay.h"
+
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -170,6 +176,167 @@ TEST_F(Replays, ReaderRefusesWhatIsNotAWholeReplay)
     longer.push_back(0);
     char reason[REPLAY_REASON_SIZE];
     EXPECT_FALSE(decode_replay(longer.data(), longer.size(), &g_played, reason, sizeof reason));
+}
+
+// ---------------------------------------------------------------- [endings]
+
+// How a game on the game screen ends: at "GAME OVER", or through "Exit Game?"
+// while a level's message shows, perhaps paused first.
+struct Ending {
+    const char *what;
+    uint32_t seed;       // of the game and of its player
+    int32_t level_delay; // "Level Delay"
+    int32_t level;       // the level whose message the ending comes in; 0: at game over
+    int32_t timer;       // ... once that message has this many steps left
+    int32_t paused;      // frames paused with "Pause" before "Exit"
+    int32_t frames;      // frames after game over or the question before leaving
+};
+
+#define ENDING_FRAME_LIMIT 60000
+
+// Games recorded frame by frame as the game screen records them, one step in
+// each frame, in a folder of their own for the kept replays.
+struct Endings : ::testing::Test {
+    std::string dir;
+    char old_cwd[4096];
+    soak::Player player;
+
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+        dir = test_support::make_temp_dir("quambrel_endings");
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        g_video = {640, 480, 16, 0, 0};
+        alloc_frame_buffers();
+        set_view(0, 0, 640, 480);
+        default_high_scores();
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_cwd), 0);
+        test_support::remove_tree(dir.c_str());
+        free_frame_buffers();
+        ui_reset();
+        g_paused = 0;
+        g_replay_mode = REPLAY_IDLE;
+        memset(g_keys, 0, sizeof g_keys);
+        memset(g_prev_keys, 0, sizeof g_prev_keys);
+        memset(&g_joy, 0, sizeof g_joy);
+        default_settings();
+        default_high_scores();
+    }
+
+    void start(const Ending &e)
+    {
+        sim_test::empty_world();
+        g_level_delay = e.level_delay;
+        seed_random(e.seed);
+        reset_game();
+        start_recording(&g_recording, e.seed);
+        g_replay_mode = REPLAY_RECORDING;
+        soak::player_start(&player, e.seed);
+        g_paused = 0;
+        g_shown_score = 0;
+        g_exit_state = EXIT_PLAYING;
+        ui_reset();
+    }
+
+    // One frame: the widgets, "Pause", "Exit" or "Yes" clicked when asked,
+    // their reactions, the steps due (one or none), and the messages drawn
+    // over the well. The player steers while the game runs and lets go of
+    // everything otherwise.
+    enum Click { NONE, PAUSE, EXIT, YES };
+    void frame(Click click = NONE, int32_t steps = 1)
+    {
+        memcpy(g_prev_keys, g_keys, sizeof g_keys);
+        if (g_paused || g_game_over) {
+            memset(g_keys, 0, sizeof g_keys);
+            memset(&g_joy, 0, sizeof g_joy);
+        } else {
+            soak::player_act(&player);
+        }
+        ui_begin_frame();
+        declare_game_widgets();
+        if (click == PAUSE) g_paused = 1; // as the toggle sets it
+        const WidgetId clicked = click == EXIT  ? g_game_widgets.exit
+                                 : click == YES ? g_game_widgets.yes
+                                                : NO_WIDGET;
+        if (clicked != NO_WIDGET) ui_widget(clicked)->activated = 1;
+        handle_game_widgets();
+        for (int32_t i = 0; i < steps; i++)
+            run_game_step();
+        draw_messages();
+    }
+
+    // Plays until the ending's moment comes; 0 when the game never got there.
+    int play_to(const Ending &e)
+    {
+        for (int32_t f = 0; f < ENDING_FRAME_LIMIT; f++) {
+            if (e.level == 0 && g_game_over) return 1;
+            if (e.level > 0 && g_game_over) return 0;
+            if (e.level > 0 && g_level == e.level && g_level_timer == e.timer) return 1;
+            frame();
+        }
+        return 0;
+    }
+
+    // Leaves as the game screen leaves: the score into its table and the
+    // game kept. Returns the kept last game's file.
+    std::vector<uint8_t> leave()
+    {
+        g_replay_mode = REPLAY_IDLE;
+        const int32_t t = score_table_index(g_game_type, g_colour_count);
+        const int32_t rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
+        keep_game(t, rank);
+        return test_support::read_bytes(LAST_REPLAY_FILE);
+    }
+};
+
+TEST_F(Endings, AGameKeptHoweverItEndedVerifies)
+{
+    // Seeds whose games end or reach the second level in a few thousand steps.
+    const Ending endings[] = {
+        {"GAME OVER, left at once", 14, 1, 0, 0, 0, 0},
+        {"GAME OVER, left a step later", 14, 1, 0, 0, 0, 1},
+        {"GAME OVER, left after 60 steps", 14, 1, 0, 0, 0, 60},
+        {"GAME OVER, left after 300 steps", 19, 0, 0, 0, 0, 300},
+        {"Exit Game? in the second level's message, Level Delay on", 19, 1, 2, 150, 0, 30},
+        {"Exit Game? in the second level's message, Level Delay off", 17, 0, 2, 150, 0, 30},
+        {"paused in the first level's message, then left", 19, 0, 1, 140, 100, 30},
+    };
+    for (const Ending &e : endings) {
+        start(e);
+        ASSERT_TRUE(play_to(e)) << e.what << ": the game never came there";
+        const int32_t steps = g_recording.steps;
+        if (e.paused > 0) {
+            frame(PAUSE);
+            for (int32_t f = 1; f < e.paused; f++)
+                frame();
+        }
+        if (!g_game_over) {
+            frame(EXIT);
+            ASSERT_EQ(g_exit_state, EXIT_ASKING) << e.what;
+        }
+        for (int32_t f = 0; f < e.frames; f++)
+            frame();
+        frame(g_game_over ? EXIT : YES, 0);
+        ASSERT_EQ(g_exit_state, EXIT_LEAVING) << e.what;
+        EXPECT_EQ(g_recording.steps, steps) << e.what << ": the game stepped after its end";
+        const int32_t score = g_score;
+        const std::vector<uint8_t> file = leave();
+
+        char reason[REPLAY_REASON_SIZE];
+        ASSERT_TRUE(decode_replay(file.data(), file.size(), &g_played, reason, sizeof reason))
+            << e.what << ": " << reason;
+        int32_t verified_steps;
+        uint64_t hash;
+        EXPECT_TRUE(verify_played_replay(&verified_steps, &hash))
+            << e.what << ": differs at step " << verified_steps << " of " << steps;
+        EXPECT_EQ(verified_steps, steps) << e.what;
+        EXPECT_EQ(hash, g_played.final_hash) << e.what;
+        EXPECT_EQ(g_score, score) << e.what;
+    }
 }
 
 } // namespace
