@@ -8,8 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define SECOND_BITS ((1ull << FLASH_FPS) - 1) // the changes into the latest FLASH_FPS frames
-#define OVER_LEVEL (2 * FLASH_LIMIT + 1)      // transitions of more than FLASH_LIMIT flashes
+#define OVER_LEVEL (2 * FLASH_LIMIT + 1) // transitions of more than FLASH_LIMIT flashes
 
 static float s_luminance[65536];
 static float s_red[65536];
@@ -68,11 +67,12 @@ int flash_begin(FlashCounter *c, int32_t width, int32_t height)
     for (int k = 0; k < FLASH_KINDS; k++)
         c->tracks[k] = (FlashTrack *)calloc(n, sizeof(FlashTrack));
     c->counts = (uint8_t *)calloc(n, 1);
+    c->previous = (uint16_t *)calloc(n, sizeof(uint16_t));
     c->sums = (uint32_t *)calloc((size_t)(width + 1) * (size_t)(height + 1), sizeof(uint32_t));
     for (FlashWorst &w : c->worst) {
         w.frame = w.over_frame = -1;
     }
-    if (!c->tracks[0] || !c->tracks[1] || !c->counts || !c->sums) {
+    if (!c->tracks[0] || !c->tracks[1] || !c->counts || !c->previous || !c->sums) {
         flash_end(c);
         return 0;
     }
@@ -84,9 +84,11 @@ void flash_end(FlashCounter *c)
     for (int k = 0; k < FLASH_KINDS; k++)
         free(c->tracks[k]);
     free(c->counts);
+    free(c->previous);
     free(c->sums);
     memset(c->tracks, 0, sizeof c->tracks);
     c->counts = nullptr;
+    c->previous = nullptr;
     c->sums = nullptr;
 }
 
@@ -166,22 +168,27 @@ static float largest_share(FlashCounter *c, int32_t level, int32_t *fx, int32_t 
 }
 
 // The latest second's counts of one kind measured against its worst so far.
-static void measure_second(FlashCounter *c, FlashWorst *w, int32_t most)
+// at_least[k] is the number of pixels in the whole picture with k or more
+// transitions: no field holds more, so most levels need no measuring.
+static void measure_second(FlashCounter *c, FlashWorst *w, int32_t most, const uint32_t *at_least)
 {
     const int32_t frame = c->frames - 1;
+    const float field = (float)(c->field_w * c->field_h);
     int32_t x = 0, y = 0;
     int raised = 0;
-    while (w->transitions < most) {
+    while (w->transitions < most &&
+           (float)at_least[w->transitions + 1] / field > FLASH_AREA_LIMIT) {
         const float share = largest_share(c, w->transitions + 1, &x, &y);
         if (share <= FLASH_AREA_LIMIT) break;
         *w = {w->transitions + 1, frame, x, y, share, w->over_area, w->over_frame};
         raised = 1;
     }
-    if (!raised && w->transitions > 0 && w->transitions <= most) {
+    if (!raised && w->transitions > 0 && w->transitions <= most &&
+        (float)at_least[w->transitions] / field > w->area) {
         const float share = largest_share(c, w->transitions, &x, &y);
         if (share > w->area) *w = {w->transitions, frame, x, y, share, w->over_area, w->over_frame};
     }
-    if (most >= OVER_LEVEL) {
+    if (most >= OVER_LEVEL && (float)at_least[OVER_LEVEL] / field > w->over_area) {
         const float share = largest_share(c, OVER_LEVEL, &x, &y);
         if (share > w->over_area) {
             w->over_area = share;
@@ -198,6 +205,7 @@ void flash_add_frame(FlashCounter *c, const uint16_t *pixels)
     for (int kind = 0; kind < FLASH_KINDS; kind++) {
         const float *value = kind == FLASH_GENERAL ? s_luminance : s_red;
         FlashTrack *tracks = c->tracks[kind];
+        uint32_t at_least[FLASH_FPS + 2] = {};
         int32_t most = 0;
         for (size_t i = 0; i < n; i++) {
             FlashTrack &t = tracks[i];
@@ -206,14 +214,29 @@ void flash_add_frame(FlashCounter *c, const uint16_t *pixels)
                 t.low = t.high = value[p];
                 t.low_red = t.high_red = s_saturated[p];
                 t.direction = 0;
+                t.count = 0;
                 t.recent = 0;
-            } else {
-                t.recent = t.recent << 1 | (uint64_t)follow(&t, kind, value[p], s_saturated[p]);
+                continue;
             }
-            const int32_t count = __builtin_popcountll(t.recent & SECOND_BITS);
-            c->counts[i] = (uint8_t)count;
-            if (count > most) most = count;
+            // An unchanged pixel makes no transition; one without any for
+            // a second has nothing to count either.
+            const int same = p == c->previous[i];
+            if (same && t.recent == 0) {
+                c->counts[i] = 0;
+                continue;
+            }
+            const uint64_t event = same ? 0 : (uint64_t)follow(&t, kind, value[p], s_saturated[p]);
+            t.count = (uint8_t)(t.count - ((t.recent >> (FLASH_FPS - 1)) & 1) + event);
+            t.recent = (t.recent << 1 | event) & ((1ull << FLASH_FPS) - 1);
+            c->counts[i] = t.count;
+            at_least[t.count]++;
+            if (t.count > most) most = t.count;
         }
-        if (most > 0) measure_second(c, &c->worst[kind], most);
+        if (most > 0) {
+            for (int32_t k = FLASH_FPS; k >= 0; k--)
+                at_least[k] += at_least[k + 1];
+            measure_second(c, &c->worst[kind], most, at_least);
+        }
     }
+    memcpy(c->previous, pixels, n * sizeof(uint16_t));
 }

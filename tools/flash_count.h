@@ -37,7 +37,8 @@ struct FlashTrack {
     uint8_t low_red;  // 1 when the valley's state is a saturated red (red kind)
     uint8_t high_red; // the same for the peak
     int8_t direction; // +1 after a rise, -1 after a fall, 0 before the first
-    uint64_t recent;  // bit k: a transition k frames ago
+    uint8_t count;    // transitions in the latest second: the set bits of recent
+    uint64_t recent;  // bit k: a transition k frames ago, k < FLASH_FPS
 };
 
 struct FlashCounter {
@@ -46,6 +47,7 @@ struct FlashCounter {
     int32_t frames;                  // pictures taken so far
     FlashTrack *tracks[FLASH_KINDS]; // width x height each
     uint8_t *counts;                 // transitions of each pixel in the latest second
+    uint16_t *previous;              // the picture before
     uint32_t *sums;                  // (width + 1) x (height + 1) summed-area table
     FlashWorst worst[FLASH_KINDS];
 };
