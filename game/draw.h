@@ -27,6 +27,12 @@
 #define JOINT_HALF_WIDTH 0.2f
 #define BOLT_HALF_WIDTH 0.3f
 #define BOLT_OVERHANG 0.1f // each stroke reaches this far past its two points
+
+// With "Reduce Flashing" a block's lightning keeps one shape for this many
+// steps of its energy (a new one about four times a second, never more than
+// three flashes) and is drawn in this grey instead of white.
+#define CALM_BOLT_HOLD_STEPS 12
+#define CALM_BOLT_GREY 0.6f
 #define BAR_HALF_WIDTH 0.3f
 #define REFILL_MARK_HALF_WIDTH 0.05f
 #define LEVEL_BAR_HALF_WIDTH 0.5f
@@ -63,8 +69,14 @@ void draw_bars();
 // Every block body, and the outline of the blocks flagged in g_controlled.
 void draw_blocks();
 void draw_joints();
-// The lightning of every energized block.
+// The lightning of every energized block: the simulation's own, renewed
+// every step; with "Reduce Flashing" the calm one of calm_bolt instead.
 void draw_lightning();
+// The calm lightning of block i: four points in the world and a streak
+// slot, made from the block's index and its energy alone, so that they stay
+// the same for CALM_BOLT_HOLD_STEPS steps of its energy (and while a held
+// piece's energy waits), scattered as the simulation scatters its own.
+void calm_bolt(int32_t i, Vec3 points[4], int32_t *slot);
 // One flash of lightning: three linked strokes through four world points,
 // from points[head] round the ring, each reaching BOLT_OVERHANG past its ends.
 void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot);

@@ -13,6 +13,7 @@
 #include "game/draw.h"
 #include "game/game.h"
 #include "game/play.h"
+#include "game/random.h"
 #include "game/replay.h"
 #include "persist/replays.h"
 #include "persist/settings.h"
@@ -31,6 +32,7 @@
 #define PICTURE_H 480
 #define END_FRAMES (3 * FLASH_FPS)        // frames still taken after a game's end
 #define MAX_FRAMES (4 * 3600 * FLASH_FPS) // four hours: a recording cut there
+#define TUTORIAL_SEED 1
 
 struct Options {
     int reduce_flashing;
@@ -89,6 +91,8 @@ static void tutorial_tick()
 
 static void play_tutorial(FlashCounter *c, const Options &o)
 {
+    // Its lightning draws on the game's generator, from wherever that stands.
+    seed_random(TUTORIAL_SEED);
     tutorial_begin();
     cache_game_scenery(0);
     uint32_t step_clock = 0;
