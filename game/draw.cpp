@@ -281,19 +281,32 @@ static uint32_t calm_mix(uint32_t a, uint32_t b)
     return h;
 }
 
+void calm_bolt_points(uint32_t owner, uint32_t phase, const Vec3 &centre, const Vec3 &axis_x,
+                      const Vec3 &axis_y, float scale, Vec3 points[4], int32_t *slot)
+{
+    uint32_t h = calm_mix(owner, phase);
+    *slot = BOLT_SLOT + (int32_t)(h & 3);
+    for (int j = 0; j < 4; j++) {
+        h = calm_mix(h, (uint32_t)j);
+        vec_add_scaled(&points[j], centre, axis_x, (float)((int32_t)(h & 255) - 128) / scale);
+        vec_add_scaled(&points[j], points[j], axis_y,
+                       (float)((int32_t)((h >> 8) & 255) - 128) / scale);
+        points[j].z = 0.0f;
+    }
+}
+
 void calm_bolt(int32_t i, Vec3 points[4], int32_t *slot)
 {
     const Block &b = g_blocks[i];
     const int32_t phase = (b.energy - 1) / CALM_BOLT_HOLD_STEPS;
-    const float k = b.shape == SHAPE_BIG ? BOLT_SCALE_BIG : BOLT_SCALE_NORMAL;
-    uint32_t h = calm_mix((uint32_t)i, (uint32_t)phase);
-    *slot = BOLT_SLOT + (int32_t)(h & 3);
-    for (int j = 0; j < 4; j++) {
-        h = calm_mix(h, (uint32_t)j);
-        const Vec3 local = vec3((float)((int32_t)(h & 255) - 128) / k,
-                                (float)((int32_t)((h >> 8) & 255) - 128) / k, 0.0f);
-        points[j] = block_to_world(b, local);
-    }
+    const float scale = b.shape == SHAPE_BIG ? BOLT_SCALE_BIG : BOLT_SCALE_NORMAL;
+    calm_bolt_points((uint32_t)i, (uint32_t)phase, b.centre, b.axis_x, b.axis_y, scale, points,
+                     slot);
+}
+
+void draw_calm_bolt(const Vec3 points[4], int32_t slot)
+{
+    draw_bolt_grey(points, 0, slot, CALM_BOLT_GREY);
 }
 
 void draw_lightning()
@@ -305,7 +318,7 @@ void draw_lightning()
         if (g_reduce_flashing) {
             int32_t slot;
             calm_bolt(i, points, &slot);
-            draw_bolt_grey(points, 0, slot, CALM_BOLT_GREY);
+            draw_calm_bolt(points, slot);
             continue;
         }
         for (int k = 0; k < 4; k++)

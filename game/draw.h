@@ -77,6 +77,13 @@ void draw_lightning();
 // the same for CALM_BOLT_HOLD_STEPS steps of its energy (and while a held
 // piece's energy waits), scattered as the simulation scatters its own.
 void calm_bolt(int32_t i, Vec3 points[4], int32_t *slot);
+// The calm lightning's points around centre in the frame (axis_x, axis_y),
+// a random byte less 128 divided by scale on each axis, and its streak slot:
+// the same for the same owner and phase.
+void calm_bolt_points(uint32_t owner, uint32_t phase, const Vec3 &centre, const Vec3 &axis_x,
+                      const Vec3 &axis_y, float scale, Vec3 points[4], int32_t *slot);
+// Three linked strokes through the calm lightning's points, in CALM_BOLT_GREY.
+void draw_calm_bolt(const Vec3 points[4], int32_t slot);
 // One flash of lightning: three linked strokes through four world points,
 // from points[head] round the ring, each reaching BOLT_OVERHANG past its ends.
 void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot);
