@@ -32,7 +32,7 @@
 // steps of its energy (a new one about four times a second, never more than
 // three flashes) and is drawn in this grey instead of white.
 #define CALM_BOLT_HOLD_STEPS 12
-#define CALM_BOLT_GREY 0.6f
+#define CALM_BOLT_GREY 0.8f
 #define BAR_HALF_WIDTH 0.3f
 #define REFILL_MARK_HALF_WIDTH 0.05f
 #define LEVEL_BAR_HALF_WIDTH 0.5f

@@ -5,7 +5,8 @@
 // when any flashes more than three times a second over more than a quarter
 // of a field, 2 when a recording cannot be played.
 //   flash_check [--reduce-flashing] [--data DIR] [--picture FRAME FILE.bmp] RECORDING...
-// A RECORDING is a replay file, or the word "tutorial".
+// A RECORDING is a replay file, or the word "tutorial". --picture saves
+// frame FRAME (from 0) of the first recording and ends that one there.
 #include "tools/flash_count.h"
 
 #include "app/app.h"
@@ -78,10 +79,13 @@ static void write_bmp(const char *path, const uint16_t *pixels)
 }
 
 // One recording's frames into the counter, and the picture asked for.
-static void take_frame(FlashCounter *c, const Options &o)
+// Returns 0 once that picture is taken: the recording stops there.
+static int take_frame(FlashCounter *c, const Options &o)
 {
     flash_add_frame(c, g_frame_store);
-    if (c->frames - 1 == o.picture_frame) write_bmp(o.picture_file, g_frame_store);
+    if (c->frames - 1 != o.picture_frame) return 1;
+    write_bmp(o.picture_file, g_frame_store);
+    return 0;
 }
 
 static void tutorial_tick()
@@ -103,7 +107,7 @@ static void play_tutorial(FlashCounter *c, const Options &o)
         draw_well_contents();
         draw_tutorial_texts();
         draw_score_panel();
-        take_frame(c, o);
+        if (!take_frame(c, o)) break;
     }
     g_colour_count = g_tutorial_saved_colours;
     end_lending();
@@ -135,7 +139,7 @@ static int play_replay(FlashCounter *c, const Options &o, const char *path)
         draw_well_contents();
         draw_game_messages();
         draw_score_panel();
-        take_frame(c, o);
+        if (!take_frame(c, o)) break;
         if (g_game_over || g_watch.ended) after_end++;
     }
     g_replay_mode = REPLAY_IDLE;

@@ -470,8 +470,8 @@ TEST_F(Title, CalmLightningKeepsItsShapeWhileTheSweepMovesTwelveTicks)
                 // Within the design's reach of the block, and grey, not white.
                 ASSERT_LE(abs(x - cx), 13) << x << "," << y;
                 ASSERT_LE(abs(y - cy), 13) << x << "," << y;
-                ASSERT_LT(frame_at(x, y) >> 11, 31 * 2 / 3) << x << "," << y;
-                ASSERT_GT(frame_at(x, y) >> 11, 31 / 2) << x << "," << y;
+                ASSERT_LT(frame_at(x, y) >> 11, 31) << x << "," << y;
+                ASSERT_GE(frame_at(x, y) >> 11, (int)(CALM_BOLT_GREY * 31.0f) - 1) << x << "," << y;
             }
         EXPECT_GT(lit, 20) << tick;
         if (tick == 0) first = frame;
