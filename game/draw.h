@@ -27,17 +27,17 @@
 #define JOINT_HALF_WIDTH 0.2f
 #define BOLT_HALF_WIDTH 0.3f
 #define BOLT_OVERHANG 0.1f // each stroke reaches this far past its two points
+#define BAR_HALF_WIDTH 0.3f
+#define REFILL_MARK_HALF_WIDTH 0.05f
+#define LEVEL_BAR_HALF_WIDTH 0.5f
+#define DROP_LINE_HALF_WIDTH_GL 0.025f
+#define DROP_LINE_HALF_WIDTH_SOFT 0.05f // thicker so it never falls between pixel rows
 
 // With "Reduce Flashing" a block's lightning keeps one shape for this many
 // steps of its energy (a new one about four times a second, never more than
 // three flashes) and is drawn in this grey instead of white.
 #define CALM_BOLT_HOLD_STEPS 12
 #define CALM_BOLT_GREY 0.8f
-#define BAR_HALF_WIDTH 0.3f
-#define REFILL_MARK_HALF_WIDTH 0.05f
-#define LEVEL_BAR_HALF_WIDTH 0.5f
-#define DROP_LINE_HALF_WIDTH_GL 0.025f
-#define DROP_LINE_HALF_WIDTH_SOFT 0.05f // thicker so it never falls between pixel rows
 
 // The bars, world units: the drop bar is 20 high, the bonus bar 15, the level
 // bar 12 long under the well.
