@@ -249,7 +249,7 @@ static Vec3 block_to_world(const Block &b, const Vec3 &local)
     return w;
 }
 
-void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot)
+static void draw_bolt_grey(const Vec3 points[4], int32_t head, int32_t slot, float grey)
 {
     for (int j = 0; j < 3; j++) {
         Vec3 a = points[(head + j) & 3];
@@ -259,8 +259,54 @@ void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot)
         vec_normalize(&d, d);
         vec_add_scaled(&e, e, d, BOLT_OVERHANG);
         vec_add_scaled(&a, a, d, -BOLT_OVERHANG);
-        draw_segment(a, e, BOLT_HALF_WIDTH, slot, QUAD_TINT, 1.0f, 1.0f, 1.0f, 1.0f);
+        draw_segment(a, e, BOLT_HALF_WIDTH, slot, QUAD_TINT, grey, grey, grey, 1.0f);
     }
+}
+
+void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot)
+{
+    draw_bolt_grey(points, head, slot, 1.0f);
+}
+
+// A well-mixed 32-bit number from two, for the calm lightning: the drawing
+// leaves the game's own generator alone.
+static uint32_t calm_mix(uint32_t a, uint32_t b)
+{
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return h;
+}
+
+void calm_bolt_points(uint32_t owner, uint32_t phase, const Vec3 &centre, const Vec3 &axis_x,
+                      const Vec3 &axis_y, float scale, Vec3 points[4], int32_t *slot)
+{
+    uint32_t h = calm_mix(owner, phase);
+    *slot = BOLT_SLOT + (int32_t)(h & 3);
+    for (int j = 0; j < 4; j++) {
+        h = calm_mix(h, (uint32_t)j);
+        vec_add_scaled(&points[j], centre, axis_x, (float)((int32_t)(h & 255) - 128) / scale);
+        vec_add_scaled(&points[j], points[j], axis_y,
+                       (float)((int32_t)((h >> 8) & 255) - 128) / scale);
+        points[j].z = 0.0f;
+    }
+}
+
+void calm_bolt(int32_t i, Vec3 points[4], int32_t *slot)
+{
+    const Block &b = g_blocks[i];
+    const int32_t phase = (b.energy - 1) / CALM_BOLT_HOLD_STEPS;
+    const float scale = b.shape == SHAPE_BIG ? BOLT_SCALE_BIG : BOLT_SCALE_NORMAL;
+    calm_bolt_points((uint32_t)i, (uint32_t)phase, b.centre, b.axis_x, b.axis_y, scale, points,
+                     slot);
+}
+
+void draw_calm_bolt(const Vec3 points[4], int32_t slot)
+{
+    draw_bolt_grey(points, 0, slot, CALM_BOLT_GREY);
 }
 
 void draw_lightning()
@@ -269,6 +315,12 @@ void draw_lightning()
         const Block &b = g_blocks[i];
         if (b.energy == 0) continue;
         Vec3 points[4];
+        if (g_reduce_flashing) {
+            int32_t slot;
+            calm_bolt(i, points, &slot);
+            draw_calm_bolt(points, slot);
+            continue;
+        }
         for (int k = 0; k < 4; k++)
             points[k] = block_to_world(b, b.bolt[k]);
         draw_bolt(points, b.bolt_head, b.bolt_texture);

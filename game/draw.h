@@ -33,6 +33,12 @@
 #define DROP_LINE_HALF_WIDTH_GL 0.025f
 #define DROP_LINE_HALF_WIDTH_SOFT 0.05f // thicker so it never falls between pixel rows
 
+// With "Reduce Flashing" a block's lightning keeps one shape for this many
+// steps of its energy (a new one about four times a second, never more than
+// three flashes) and is drawn in this grey instead of white.
+#define CALM_BOLT_HOLD_STEPS 12
+#define CALM_BOLT_GREY 0.8f
+
 // The bars, world units: the drop bar is 20 high, the bonus bar 15, the level
 // bar 12 long under the well.
 #define DROP_BAR_X 20.0f
@@ -63,8 +69,21 @@ void draw_bars();
 // Every block body, and the outline of the blocks flagged in g_controlled.
 void draw_blocks();
 void draw_joints();
-// The lightning of every energized block.
+// The lightning of every energized block: the simulation's own, renewed
+// every step; with "Reduce Flashing" the calm one of calm_bolt instead.
 void draw_lightning();
+// The calm lightning of block i: four points in the world and a streak
+// slot, made from the block's index and its energy alone, so that they stay
+// the same for CALM_BOLT_HOLD_STEPS steps of its energy (and while a held
+// piece's energy waits), scattered as the simulation scatters its own.
+void calm_bolt(int32_t i, Vec3 points[4], int32_t *slot);
+// The calm lightning's points around centre in the frame (axis_x, axis_y),
+// a random byte less 128 divided by scale on each axis, and its streak slot:
+// the same for the same owner and phase.
+void calm_bolt_points(uint32_t owner, uint32_t phase, const Vec3 &centre, const Vec3 &axis_x,
+                      const Vec3 &axis_y, float scale, Vec3 points[4], int32_t *slot);
+// Three linked strokes through the calm lightning's points, in CALM_BOLT_GREY.
+void draw_calm_bolt(const Vec3 points[4], int32_t slot);
 // One flash of lightning: three linked strokes through four world points,
 // from points[head] round the ring, each reaching BOLT_OVERHANG past its ends.
 void draw_bolt(const Vec3 points[4], int32_t head, int32_t slot);

@@ -35,6 +35,10 @@
 #define CONTACT_PUSH 0.05f  // extra push out of a body, by depth (1 - t)
 #define CONTACT_REJECT 3.0f // normal blocks further apart on an axis are not examined
 #define TOUCH_DISTANCE 2.2f // centres closer than this touch
+// Lightning points lie a random byte less 128 from the centre on each axis,
+// divided by these: within 0.91 units of a normal block, 1.83 of a big one.
+#define BOLT_SCALE_NORMAL 140.0f
+#define BOLT_SCALE_BIG 70.0f
 
 // Ring points in order: 0-1 top side, 2-3 right, 4-5 bottom, 6-7 left.
 struct BlockShape {

@@ -270,7 +270,7 @@ static float message_alpha()
     return a < 1.0f ? a : 1.0f;
 }
 
-void draw_messages()
+void draw_game_messages()
 {
     if (g_level_timer > 0 && !g_game_over && !g_paused) {
         float a = message_alpha();
@@ -313,7 +313,7 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
         draw_well_contents();
     }
     run_hints(hint_clock, rotated);
-    draw_messages();
+    draw_game_messages();
     draw_score_panel();
     ui_draw();
     if (key_pressed(SDLK_F8)) save_screenshot();
@@ -430,7 +430,7 @@ static void watch_frame(uint32_t *step_clock)
 
     draw_game_background();
     draw_well_contents();
-    draw_messages();
+    draw_game_messages();
     draw_text("Replay: /s", TEXT_SCREEN_CENTRE, 24, 12, 0.75f, 0.75f, 0.75f, 1.0f, g_played.name);
     if (g_watch.paused) draw_text("PAUSED", TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
     if (g_watch.ended) draw_text("End of the replay", TEXT_SCREEN_CENTRE, 240, 16, 1, 1, 1, 1);

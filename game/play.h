@@ -78,12 +78,11 @@ void run_game_step();
 // 20 ms each; arrears beyond that are dropped. Returns the steps run.
 int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
 
-// The level message, "GAME OVER", "PAUSED" or "Exit Game?" over the well.
-void draw_messages();
-
 // "Exit" and "Pause", disabled while "Exit Game?" is asked, and then "Yes"
 // and "No", into g_game_widgets.
 void declare_game_widgets();
+// The level message, "GAME OVER" and the pause texts over the well.
+void draw_game_messages();
 // The screen's reactions to its widgets after ui_update: "Exit", "Yes", "No",
 // their pad buttons, and any key or pad button once the game has been over
 // for a second.

@@ -196,7 +196,7 @@ static void renew_lightning()
     for (int32_t i = 0; i < g_block_count; i++) {
         Block &b = g_blocks[i];
         if (b.energy == 0) continue;
-        const float k = b.shape == SHAPE_BIG ? 70.0f : 140.0f;
+        const float k = b.shape == SHAPE_BIG ? BOLT_SCALE_BIG : BOLT_SCALE_NORMAL;
         b.bolt_head = (b.bolt_head + 1) % 4;
         b.bolt_texture = 8 + (next_random() & 3);
         float x = (float)((next_random() & 255) - 128) / k;

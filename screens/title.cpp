@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/random.h"
 #include "game/physics.h"
+#include "persist/settings.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/textures.h"
@@ -124,10 +125,21 @@ void draw_title_blocks()
 
 void draw_title_bolts()
 {
+    // With "Reduce Flashing" each hot block's lightning keeps its shape
+    // while the sweep moves CALM_BOLT_HOLD_STEPS ticks on.
+    const uint32_t calm_phase =
+        (uint32_t)((g_title_sweep - TITLE_SWEEP_START) / (TITLE_SWEEP_STEP * CALM_BOLT_HOLD_STEPS));
     for (int32_t i = 0; i < g_title_block_count; i++) {
         const TitleBlock &b = g_title_blocks[i];
         if (!b.hot) continue;
         Vec3 points[4];
+        if (g_reduce_flashing) {
+            int32_t slot;
+            calm_bolt_points((uint32_t)i, calm_phase, b.pos, vec3(1.0f, 0.0f, 0.0f),
+                             vec3(0.0f, 1.0f, 0.0f), BOLT_RANDOM_SCALE, points, &slot);
+            draw_calm_bolt(points, slot);
+            continue;
+        }
         for (int k = 0; k < 4; k++)
             vec_add(&points[k], b.pos, b.bolt[k]);
         draw_bolt(points, b.bolt_head, b.bolt_texture);

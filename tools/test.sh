@@ -1,8 +1,9 @@
 #!/bin/bash
-# Sets up and builds the game, then runs every test: the unit tests and the
-# end-to-end tests that play the real game under a private X server, the
-# browser build played in headless Chromium, the Windows build under wine,
-# the same again in a sanitized build, and a short run of every fuzz target.
+# Sets up and builds the game, then runs every test: the unit tests, the
+# flash check of the recordings, the end-to-end tests that play the real
+# game under a private X server, the browser build played in headless
+# Chromium, the Windows build under wine, the same again in a sanitized
+# build, and a short run of every fuzz target.
 # Prints how long each stage took, and exits non-zero when anything fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,6 +34,11 @@ stage_done "set-up and native build"
 # more try.
 ctest --test-dir "$ROOT/build" --output-on-failure -j2 -LE e2e
 stage_done "native unit tests"
+# Every recorded game and the tutorial drawn with "Reduce Flashing" on must
+# stay within three flashes a second over any quarter of a 10-degree field
+# (about two minutes of CPU).
+bash "$ROOT/tools/flash_check.sh"
+stage_done "flash check with Reduce Flashing on"
 # The scripts mostly wait for the game's frames (16 of them take about 200
 # s of CPU in 750 s): four at a time, each with its own X server and folder.
 ctest --test-dir "$ROOT/build" --output-on-failure -j4 -L e2e --repeat until-pass:2

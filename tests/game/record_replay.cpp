@@ -1,25 +1,31 @@
 // Writes the scripted game's replay (scripted_replay.h), or with a game
 // number that of the recorded game of that number's seed, type and
 // difficulty (step_games.h) played on the game screen's tick, for the
-// browser tests to verify in the browser build.
-//   record_replay OUTPUT [GAME]
+// browser tests to verify in the browser build; with "chains" the long
+// Expert game of big chains that the flash check plays.
+//   record_replay OUTPUT [GAME | chains]
 #include "scripted_replay.h"
 #include "step_games.h"
 
 #include <stdlib.h>
 
 #include <stdio.h>
+#include <string.h>
 
 static uint8_t s_file[REPLAY_MAX_FILE_SIZE];
 
 int main(int argc, char **argv)
 {
-    const int game = argc == 3 ? atoi(argv[2]) : -1;
+    const int chains = argc == 3 && !strcmp(argv[2], "chains");
+    const int game = argc == 3 && !chains ? atoi(argv[2]) : -1;
     if (argc < 2 || argc > 3 || game < -1 || game >= RECORDED_GAME_COUNT) {
-        fprintf(stderr, "usage: record_replay OUTPUT [GAME 0..%d]\n", RECORDED_GAME_COUNT - 1);
+        fprintf(stderr, "usage: record_replay OUTPUT [GAME 0..%d | chains]\n",
+                RECORDED_GAME_COUNT - 1);
         return 2;
     }
-    if (game < 0) {
+    if (chains) {
+        scripted_replay::record(CHAINS_SEED, CHAINS_TYPE, CHAINS_COLOURS, 0);
+    } else if (game < 0) {
         scripted_replay::record();
     } else {
         const step_games::RecordedGame &g = step_games::GAMES[game];

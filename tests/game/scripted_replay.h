@@ -16,6 +16,13 @@ namespace scripted_replay
 #define SCRIPTED_SEED 108u
 #define SCRIPTED_TICK_LIMIT 400000
 
+// A long Ultra game on Expert in which the player clears big chains (43
+// blocks under one run of the bonus bar, 104 in all, over 9839 steps): kept
+// as tests/game/chains_expert.qrp for the flash check.
+#define CHAINS_SEED 18u
+#define CHAINS_TYPE 1
+#define CHAINS_COLOURS 8
+
 // Plays a game of that seed, type and difficulty from its start to its game
 // over, recording it into g_recording. The scripted game (the defaults) is a
 // Normal game on Easy with "Level Delay" on, paused twice: once while the

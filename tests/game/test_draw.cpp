@@ -424,6 +424,61 @@ TEST_F(DrawWell, LightningStrokesLinkTheFourPointsInTheBlocksFrame)
     EXPECT_EQ(at(sx(10.5f), sy(10.5f)), 0);
 }
 
+TEST_F(DrawWell, CalmLightningKeepsItsShapeForAWhileInGreyWhateverTheSimulationDraws)
+{
+    int32_t b = sim_test::place_block(10.0f, 10.5f, 4);
+    sim_test::place_block(6.0f, 4.0f, 2); // another block, never energized
+    Block &k = g_blocks[b];
+    g_reduce_flashing = 1;
+    // The streak textures here are opaque white: every stroke pixel is grey.
+    const int GREY = (int)(CALM_BOLT_GREY * 255.0f);
+    std::vector<uint16_t> first, previous;
+    int changes = 0;
+    for (int32_t energy = 1; energy <= ENERGY_CLEAR - 1; energy++) {
+        k.energy = energy;
+        // The simulation's own lightning moves every step.
+        k.bolt_head = energy & 3;
+        k.bolt_texture = BOLT_SLOT + (energy & 3);
+        k.bolt[energy & 3] = vec3((float)(energy % 7) * 0.1f, -(float)(energy % 5) * 0.15f, 0);
+        clear();
+        draw_lightning();
+        std::vector<uint16_t> frame(g_frame_store, g_frame_store + 640 * 480);
+        int lit = 0;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                if (at(x, y) != 0) {
+                    lit++;
+                    if (energy == 1) expect_rgb(x, y, GREY, GREY, GREY);
+                }
+        EXPECT_GT(lit, 200) << "energy " << energy;
+        if (energy == 1) first = frame;
+        if (energy <= CALM_BOLT_HOLD_STEPS) {
+            EXPECT_TRUE(frame == first) << "energy " << energy;
+        }
+        if (energy > 1 && frame != previous) changes++;
+        previous = frame;
+    }
+    // Energy 1..44 in holds of 12: three new shapes, each a step after a hold ends.
+    EXPECT_EQ(changes, (ENERGY_CLEAR - 2) / CALM_BOLT_HOLD_STEPS);
+
+    // The strokes run through calm_bolt's points, which stay within the
+    // simulation's reach of the centre.
+    Vec3 p[4];
+    int32_t slot;
+    calm_bolt(b, p, &slot);
+    EXPECT_GE(slot, BOLT_SLOT);
+    EXPECT_LT(slot, BOLT_SLOT + BOLT_SLOTS);
+    for (int j = 0; j < 4; j++) {
+        EXPECT_LE(fabsf(p[j].x - 10.0f), 128.0f / BOLT_SCALE_NORMAL) << j;
+        EXPECT_LE(fabsf(p[j].y - 10.5f), 128.0f / BOLT_SCALE_NORMAL) << j;
+    }
+    for (int j = 0; j < 3; j++) {
+        const float mx = (p[j].x + p[j + 1].x) / 2.0f, my = (p[j].y + p[j + 1].y) / 2.0f;
+        expect_rgb(sx(mx), sy(my), GREY, GREY, GREY);
+    }
+    g_reduce_flashing = 0;
+}
+
 // ---------------------------------------------------------------- [preview]
 
 TEST_F(DrawWell, BigBlockPreviewIsFourUnitsWideWhateverItsTurns)

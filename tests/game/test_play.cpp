@@ -231,7 +231,7 @@ TEST_F(PlayStep, DrawingTheMessagesLeavesTheWorldAsItIs)
         g_exit_state = c.asking ? EXIT_ASKING : EXIT_PLAYING;
         g_level_timer = c.timer;
         const uint64_t hash = world_hash();
-        draw_messages();
+        draw_game_messages();
         EXPECT_EQ(g_level_timer, c.timer) << c.over << " " << c.paused << " " << c.timer;
         EXPECT_EQ(world_hash(), hash) << c.over << " " << c.paused << " " << c.timer;
     }

@@ -266,7 +266,7 @@ struct Endings : ::testing::Test {
         handle_game_widgets();
         for (int32_t i = 0; i < steps; i++)
             run_game_step();
-        draw_messages();
+        draw_game_messages();
     }
 
     // Plays until the ending's moment comes; 0 when the game never got there.

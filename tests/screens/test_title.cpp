@@ -3,6 +3,8 @@
 // the click sequence with its sounds, and the animation tick.
 #include "game/random.h"
 #include "screens/title.h"
+#include "game/draw.h"
+#include "persist/settings.h"
 #include "app/app.h"
 #include "app/sound.h"
 #include "game/game.h"
@@ -439,6 +441,48 @@ TEST_F(Title, LightningIsDrawnOnlyAroundHotBlocks)
     EXPECT_NE(frame_at(cx + 4, cy - 4), 0);
     EXPECT_NE(frame_at(cx + 4, cy + 4), 0);
     EXPECT_EQ(frame_at(cx - 4, cy + 4), 0) << "no stroke closes the ring";
+}
+
+TEST_F(Title, CalmLightningKeepsItsShapeWhileTheSweepMovesTwelveTicks)
+{
+    title_anim_reset();
+    const int hot = g_title_secret[2];
+    const TitleBlock &t = g_title_blocks[hot];
+    const int cx = (int)(10.0f * t.pos.x + 20.0f), cy = (int)(260.0f - 10.0f * t.pos.y);
+    g_reduce_flashing = 1;
+    std::vector<uint16_t> first, previous;
+    int changes = 0;
+    for (int tick = 0; tick < 3 * CALM_BOLT_HOLD_STEPS; tick++) {
+        g_title_sweep = TITLE_SWEEP_START + TITLE_SWEEP_STEP * (float)tick;
+        for (int b = 0; b < g_title_block_count; b++)
+            g_title_blocks[b].hot = b == hot;
+        // The ticks' own new points, which the calm lightning leaves aside.
+        g_title_blocks[hot].bolt[tick & 3] = vec3((float)(tick % 5) * 0.15f, 0.3f, 0.0f);
+        g_title_blocks[hot].bolt_head = tick & 3;
+        memset(g_frame_store, 0, 640 * 480 * 2);
+        draw_title_bolts();
+        std::vector<uint16_t> frame(g_frame_store, g_frame_store + 640 * 480);
+        int lit = 0;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                if (!frame_at(x, y)) continue;
+                lit++;
+                // Within the design's reach of the block, and grey, not white.
+                ASSERT_LE(abs(x - cx), 13) << x << "," << y;
+                ASSERT_LE(abs(y - cy), 13) << x << "," << y;
+                ASSERT_LT(frame_at(x, y) >> 11, 31) << x << "," << y;
+                ASSERT_GE(frame_at(x, y) >> 11, (int)(CALM_BOLT_GREY * 31.0f) - 1) << x << "," << y;
+            }
+        EXPECT_GT(lit, 20) << tick;
+        if (tick == 0) first = frame;
+        if (tick < CALM_BOLT_HOLD_STEPS) {
+            EXPECT_TRUE(frame == first) << tick;
+        }
+        if (tick > 0 && frame != previous) changes++;
+        previous = frame;
+    }
+    EXPECT_EQ(changes, 2);
+    g_reduce_flashing = 0;
 }
 
 } // namespace
