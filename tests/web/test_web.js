@@ -600,7 +600,8 @@ async function test_watch_alone(browser, base)
     let page = await lib.open_game(browser, base, 'software');
     await play_to_new_entry(page);
     await lib.press(page, 'Enter');  // the name as it is
-    await lib.press(page, 'Escape'); // "Done"
+    await lib.press(page, 'Escape'); // "Done", to the game's setup
+    await lib.press(page, 'Escape'); // "Back"
     await wait_until(page, 'the title', title_shown);
     await hide_page(page);
     await wait_kept(page, 'quambrel.scr', kept => noname_entries(kept) === 1, 'the high score was not kept');
@@ -639,19 +640,20 @@ async function test_name_before_done(browser, base)
     await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
     const page = await lib.open_game(browser, base, 'software');
     await play_to_new_entry(page);
-    await page.keyboard.type('Ann Lee', {delay: 60});
+    // Keys read once a frame: no capitals, no letter twice in a row.
+    await page.keyboard.type('mia roe', {delay: 60});
     await lib.press(page, 'Enter');
     await hide_page(page);
-    await wait_kept(page, 'quambrel.scr', kept => kept.toString('latin1', 4 + SCORE_TABLE_SIZE, 12 + SCORE_TABLE_SIZE) === 'Ann Lee\0',
+    await wait_kept(page, 'quambrel.scr', kept => kept.toString('latin1', 4 + SCORE_TABLE_SIZE, 12 + SCORE_TABLE_SIZE) === 'mia roe\0',
                     'the typed name was not saved');
     await page.reload();
     await lib.wait_for_frames(page, 10);
     await wait_until(page, 'the title after the reload', title_shown);
     const replay = await lib.game_file(page, ENTRY_REPLAY);
     assert.ok(replay, 'the new entry\'s replay was dropped');
-    assert.strictEqual(replay.toString('latin1', 64, 72), 'Ann Lee\0', 'the replay does not bear the name');
+    assert.strictEqual(replay.toString('latin1', 64, 72), 'mia roe\0', 'the replay does not bear the name');
     const scores = await lib.game_file(page, 'quambrel.scr');
-    assert.strictEqual(scores.toString('latin1', 4 + SCORE_TABLE_SIZE, 12 + SCORE_TABLE_SIZE), 'Ann Lee\0');
+    assert.strictEqual(scores.toString('latin1', 4 + SCORE_TABLE_SIZE, 12 + SCORE_TABLE_SIZE), 'mia roe\0');
 }
 
 async function main()
