@@ -135,7 +135,8 @@ TEST_F(KeptReplays, ReplaysOfEntriesNeverSavedAreDroppedAtTheNextStart)
     end_game(33, 70000);
     end_game(34, 45000);
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(remove("quambrel.scr.tmp"), 0);
+    remove_tree("quambrel.scr.tmp");
+    ASSERT_FALSE(exists("quambrel.scr.tmp"));
     start_run();
     memcpy(model, saved_model, sizeof model);
     expect_files_follow_model("with the saved table");
@@ -263,7 +264,8 @@ TEST_F(KeptReplays, APushThatCannotMoveAReplayLeavesEveryOneInPlace)
         << "the new game's replay wrote over one that stayed";
 
     // At the next start every replay is at its entry; the new game has none.
-    ASSERT_EQ(remove("replays/ultra-medium-05.qrp.tmp"), 0);
+    remove_tree("replays/ultra-medium-05.qrp.tmp");
+    ASSERT_FALSE(exists("replays/ultra-medium-05.qrp.tmp"));
     memmove(model + 1, model, sizeof model[0] * (SCORE_ENTRIES - 1));
     model[0] = 0;
     start_run();
