@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/platform_web_host.h"
 #include "persist/files.h"
+#include "persist/replays.h"
 
 #include <GL/gl.h>
 #include <emscripten.h>
@@ -20,11 +21,6 @@
 // file system as an installed game, with the packed run-time files in
 // /usr/share/games/quambrel (see platform_web.cmake), found from here.
 #define WEB_GAME_DIR "/usr/games"
-
-// 1 once the game has shown a frame: by then it has loaded its files, so
-// saving them when the page is hidden keeps the player's, never the defaults.
-// Whether the browser's store was read at all platform_replace_file asks.
-static int g_frame_shown;
 
 // Counts presented frames for the page (its tests and figures), then sleeps
 // until the browser's next animation frame.
@@ -122,7 +118,6 @@ void platform_ask_paced_swaps() {}
 void platform_end_frame()
 {
     look_for_pad(platform_microseconds());
-    g_frame_shown = 1;
     web_hold_if_stopped();
     web_wait_animation_frame();
     take_canvas_size();
@@ -257,13 +252,14 @@ int platform_exe_dir(char *out, size_t size)
 }
 
 // The page calls this when it is hidden or left: a player closes a tab
-// rather than choosing Exit.
+// rather than choosing Exit. Only the files this run has read are saved
+// (a replay watched on its own never reads the scores), and only once the
+// browser's store was read, which platform_replace_file asks.
 extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
 {
-    if (!g_frame_shown) return;
     save_colours();
     save_settings();
-    save_scores();
+    keep_scores();
 }
 
 // ---------------------------------------------------------------- [the page's layout, touch]

@@ -328,8 +328,7 @@ void keep_game(int32_t t, int32_t rank)
     const int placed = t >= 0 && t < SCORE_TABLES && rank < SCORE_ENTRIES;
     g_recording.table = placed ? t : REPLAY_NO_TABLE;
     g_recording.entry = placed ? rank : REPLAY_NO_TABLE;
-    if (placed) push_replays_down(t, rank);
-    keep_recording();
+    keep_recorded_game();
 }
 
 void play_game()
@@ -354,13 +353,7 @@ void play_game()
             rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
         keep_game(t, rank);
         const int restart = high_scores_screen(t, rank, 1);
-        // The replay takes the name the player gave the entry.
-        if (rank < SCORE_ENTRIES &&
-            strncmp(g_recording.name, g_high_scores[t].names[rank], NAME_SIZE) != 0) {
-            memcpy(g_recording.name, g_high_scores[t].names[rank], NAME_SIZE);
-            g_recording.name[NAME_SIZE - 1] = 0;
-            keep_recording();
-        }
+        keep_scores(); // the name the player gave the entry, in the replay too
         if (restart && !g_quit_requested) continue;
         ui_reset();
         return;

@@ -36,6 +36,8 @@
 
 #define JOY_BUTTONS_USED PAD_BUTTONS_READ // the buttons sampled
 
+uint32_t g_files_read;
+
 // One buffer serves every file; the score file is the largest.
 static uint8_t file_bytes[SCORE_FILE_SIZE];
 static char temp_path[PATH_LIMIT];
@@ -59,14 +61,20 @@ static void put_u32(uint8_t *p, uint32_t v)
 }
 
 // Reads at most size bytes of path into file_bytes; returns how many were
-// read, or -1 when the file does not open.
-static long read_file(const char *name, size_t size)
+// read, or -1 when the file does not open. Marks the file read (the bit
+// given) unless it exists and could not be read whole.
+static long read_file(const char *name, size_t size, uint32_t read_bit)
 {
     char path[PATH_CAPACITY];
     if (!user_file_path(name, path, sizeof path)) return -1;
+    errno = 0;
     FILE *f = fopen(path, "rb");
-    if (!f) return -1;
+    if (!f) {
+        if (errno == ENOENT) g_files_read |= read_bit;
+        return -1;
+    }
     size_t n = fread(file_bytes, 1, size, f);
+    if (!ferror(f)) g_files_read |= read_bit;
     fclose(f);
     return (long)n;
 }
@@ -127,7 +135,7 @@ int replace_file(const char *name, const uint8_t *bytes, size_t size)
 
 void load_colours()
 {
-    long n = read_file(COLOUR_FILE, COLOUR_FILE_SIZE);
+    long n = read_file(COLOUR_FILE, COLOUR_FILE_SIZE, READ_COLOURS);
     if (n == COLOUR_FILE_SIZE && get_i32(file_bytes) == COLOUR_FILE_VERSION) {
         for (int i = 0; i < BLOCK_COLOURS; i++)
             g_block_colours[i] = get_u32(file_bytes + 4 + 4 * i);
@@ -138,6 +146,7 @@ void load_colours()
 
 int save_colours()
 {
+    if (!(g_files_read & READ_COLOURS)) return 0;
     memset(file_bytes, 0, COLOUR_FILE_SIZE);
     put_u32(file_bytes, COLOUR_FILE_VERSION);
     for (int i = 0; i < BLOCK_COLOURS; i++)
@@ -151,7 +160,7 @@ void load_scores()
 {
     // Whatever a short file does not hold keeps the default.
     default_high_scores();
-    long n = read_file(SCORE_FILE, SCORE_FILE_SIZE);
+    long n = read_file(SCORE_FILE, SCORE_FILE_SIZE, READ_SCORES);
     if (n < 4 || get_i32(file_bytes) != SCORE_FILE_VERSION) return;
     for (int t = 0; t < SCORE_TABLES; t++) {
         HighScoreTable &table = g_high_scores[t];
@@ -167,6 +176,7 @@ void load_scores()
 
 int save_scores()
 {
+    if (!(g_files_read & READ_SCORES)) return 0;
     memset(file_bytes, 0, SCORE_FILE_SIZE);
     put_u32(file_bytes, SCORE_FILE_VERSION);
     for (int t = 0; t < SCORE_TABLES; t++) {
@@ -204,7 +214,7 @@ void load_settings()
     // The settings index tables, divide and pick keys: each value read is
     // taken only inside its range, and anything else keeps the default.
     default_settings();
-    long n = read_file(SETTINGS_FILE, SETTINGS_FILE_SIZE);
+    long n = read_file(SETTINGS_FILE, SETTINGS_FILE_SIZE, READ_SETTINGS);
     if (n < 4) return;
     int32_t version = get_i32(file_bytes);
     long shift;
@@ -229,6 +239,7 @@ void load_settings()
 
 int save_settings()
 {
+    if (!(g_files_read & READ_SETTINGS)) return 0;
     memset(file_bytes, 0, SETTINGS_FILE_SIZE);
     put_u32(file_bytes, SETTINGS_FILE_VERSION);
     const LentSettings own = g_lent.lent ? g_lent : LentSettings{0, g_game_type, g_colour_count, g_level_delay};

@@ -22,9 +22,18 @@
 #define SETTINGS_FILE_SIZE_OLD 124
 #define SETTINGS_SLOT_SIZE 16 // a 4-byte value, then 12 bytes zero when written
 
+// The files this run has read (or found missing): only those are ever
+// saved, so that a run which never looked at one (a replay watched on its
+// own) cannot write defaults over the player's.
+#define READ_COLOURS 1
+#define READ_SCORES 2
+#define READ_SETTINGS 4
+extern uint32_t g_files_read; // READ_ bits
+
 // Loaders: a missing file, another version or values that cannot be used
 // leave the defaults in force; a file that ends early keeps what it held and
 // defaults for the rest. Names always end up terminated within NAME_SIZE.
+// A file that exists but cannot be read is not marked read.
 void load_scores();
 void load_settings();
 void load_colours();
@@ -32,8 +41,9 @@ void load_colours();
 // Savers: the whole file is written under a temporary name beside it and
 // renamed over the old one only after a complete write, so a failed save
 // leaves the previous file as it was and prints one line on stderr naming
-// the file and the system's reason. Return 1 when the file was replaced;
-// the game itself ignores the result.
+// the file and the system's reason. A file this run has not read is left
+// alone without a word. Return 1 when the file was replaced; the game
+// itself ignores the result.
 int save_colours();
 int save_settings();
 int save_scores();

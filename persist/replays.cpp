@@ -38,20 +38,41 @@ static const char *replay_path(int32_t table, int32_t entry, char *out, size_t s
     return user_file_path(name, out, size);
 }
 
-int entry_has_replay(int32_t table, int32_t entry)
-{
-    char path[PATH_CAPACITY];
-    return replay_path(table, entry, path, sizeof path) && platform_file_exists(path);
-}
-
 // A whole file into s_bytes: its size, or -1 when it cannot be read.
 static long read_whole(const char *path)
 {
     FILE *f = fopen(path, "rb");
     if (!f) return -1;
     size_t n = fread(s_bytes, 1, sizeof s_bytes, f);
+    const int failed = ferror(f);
     fclose(f);
-    return (long)n;
+    return failed ? -1 : (long)n;
+}
+
+// 1 when bytes begin as a replay of a format newer than this game reads:
+// one a newer version of the game wrote, kept for it untouched.
+static int newer_format(const uint8_t *bytes, long n)
+{
+    if (n < 6 || memcmp(bytes, REPLAY_MAGIC, 4) != 0) return 0;
+    return (bytes[4] | bytes[5] << 8) > REPLAY_VERSION;
+}
+
+static int replay_file_exists(int32_t table, int32_t entry)
+{
+    char path[PATH_CAPACITY];
+    return replay_path(table, entry, path, sizeof path) && platform_file_exists(path);
+}
+
+int entry_has_replay(int32_t table, int32_t entry)
+{
+    char path[PATH_CAPACITY];
+    if (!replay_path(table, entry, path, sizeof path)) return 0;
+    FILE *f = fopen(path, "rb");
+    if (!f) return 0;
+    uint8_t head[6];
+    const long n = (long)fread(head, 1, sizeof head, f);
+    fclose(f);
+    return !newer_format(head, n);
 }
 
 static void remove_replay(int32_t table, int32_t entry)
@@ -83,64 +104,143 @@ int keep_recording()
     return kept;
 }
 
+// What an entry's replay file was found to hold.
+#define FOUND_NONE 0
+#define FOUND_REPLAY 1  // decoded into g_played
+#define FOUND_KEPT 2    // unreadable now, or of a newer format: left as it is
+#define FOUND_DAMAGED 3 // not a replay this game or a newer one can read: removed
+
+static int read_entry_replay(int32_t table, int32_t entry, const char *path)
+{
+    errno = 0;
+    const long n = read_whole(path);
+    if (n < 0) return errno == ENOENT ? FOUND_NONE : FOUND_KEPT;
+    if (newer_format(s_bytes, n)) return FOUND_KEPT;
+    char reason[REPLAY_REASON_SIZE];
+    if (decode_replay(s_bytes, (size_t)n, &g_played, reason, sizeof reason)) return FOUND_REPLAY;
+    remove_replay(table, entry);
+    return FOUND_DAMAGED;
+}
+
 // Moves the replay of entry from to entry to, its header renamed to match.
-static void move_replay(int32_t table, int32_t from, int32_t to)
+// Returns 0 when it stays where it was (it cannot be read, is of a newer
+// format, or cannot be written at its new place), with the reason on stderr.
+static int move_replay(int32_t table, int32_t from, int32_t to)
 {
     char path[PATH_CAPACITY], name[REPLAY_NAME_SIZE];
-    if (!replay_path(table, from, path, sizeof path)) return;
-    const long n = read_whole(path);
-    if (n < 0) return;
-    char reason[REPLAY_REASON_SIZE];
-    if (!decode_replay(s_bytes, (size_t)n, &g_played, reason, sizeof reason)) {
-        platform_remove_file(path);
-        return;
+    if (!replay_path(table, from, path, sizeof path)) return 0;
+    switch (read_entry_replay(table, from, path)) {
+    case FOUND_NONE:
+    case FOUND_DAMAGED:
+        return 1; // nothing left to move
+    case FOUND_KEPT:
+        fprintf(stderr, "quambrel: cannot move %s: unreadable or of a newer replay format\n", path);
+        return 0;
     }
     g_played.entry = to;
     const size_t size = encode_replay(&g_played, s_bytes);
     replay_entry_file(table, to, name, sizeof name);
-    if (replace_file(name, s_bytes, size)) platform_remove_file(path);
+    if (!replace_file(name, s_bytes, size)) return 0;
+    platform_remove_file(path);
+    return 1;
 }
 
-void push_replays_down(int32_t table, int32_t rank)
+int push_replays_down(int32_t table, int32_t rank)
 {
-    if (table < 0 || table >= SCORE_TABLES || rank < 0 || rank >= SCORE_ENTRIES) return;
+    if (table < 0 || table >= SCORE_TABLES || rank < 0 || rank >= SCORE_ENTRIES) return 0;
     remove_replay(table, SCORE_ENTRIES - 1);
     for (int32_t e = SCORE_ENTRIES - 2; e >= rank; e--)
-        if (entry_has_replay(table, e)) move_replay(table, e, e + 1);
+        if (replay_file_exists(table, e) && !move_replay(table, e, e + 1)) {
+            // The next move would write over the one that stayed.
+            fprintf(stderr, "quambrel: the replays of entries %d to %d stay where they were\n",
+                    (int)rank + 1, (int)e + 1);
+            return 0;
+        }
+    return 1;
 }
 
-// 1 when a decoded replay is the game of entry e of table t as loaded.
-static int holds_entry(const Replay &r, int32_t t, int32_t e)
+// 1 when a decoded replay's game has the result of entry e of table t as
+// loaded. The name is no part of it: a name typed for a new entry may reach
+// the score file without reaching the replay.
+static int same_result(const Replay &r, int32_t t, int32_t e)
 {
     const HighScoreTable &h = g_high_scores[t];
-    return r.table == t && r.entry == e && r.score == h.scores[e] && r.level == h.levels[e] &&
-           r.high_bonus == h.bonuses[e] && strncmp(r.name, h.names[e], NAME_SIZE) == 0;
+    return r.table == t && r.score == h.scores[e] && r.level == h.levels[e] &&
+           r.high_bonus == h.bonuses[e];
+}
+
+// g_played, found at entry e, takes that entry's name.
+static void give_entry_name(int32_t t, int32_t e)
+{
+    if (strncmp(g_played.name, g_high_scores[t].names[e], NAME_SIZE) == 0) return;
+    memcpy(g_played.name, g_high_scores[t].names[e], NAME_SIZE);
+    g_played.name[NAME_SIZE - 1] = 0;
+    char name[REPLAY_NAME_SIZE];
+    replay_entry_file(t, e, name, sizeof name);
+    replace_file(name, s_bytes, encode_replay(&g_played, s_bytes));
 }
 
 void drop_stale_replays()
 {
-    char path[PATH_CAPACITY], reason[REPLAY_REASON_SIZE];
-    for (int32_t t = 0; t < SCORE_TABLES; t++)
+    if (!(g_files_read & READ_SCORES)) return;
+    char path[PATH_CAPACITY];
+    for (int32_t t = 0; t < SCORE_TABLES; t++) {
+        // First, from the bottom up: replays left behind by a push that
+        // stopped, one place above the entry they hold.
+        for (int32_t e = SCORE_ENTRIES - 2; e >= 0; e--) {
+            if (!replay_path(t, e, path, sizeof path) || replay_file_exists(t, e + 1)) continue;
+            if (read_entry_replay(t, e, path) != FOUND_REPLAY) continue;
+            if (g_played.entry != e || same_result(g_played, t, e)) continue;
+            if (same_result(g_played, t, e + 1)) move_replay(t, e, e + 1);
+        }
         for (int32_t e = 0; e < SCORE_ENTRIES; e++) {
-            if (!replay_path(t, e, path, sizeof path) || !platform_file_exists(path)) continue;
-            const long n = read_whole(path);
-            if (n < 0 || !decode_replay(s_bytes, (size_t)n, &g_played, reason, sizeof reason)) {
-                platform_remove_file(path);
+            if (!replay_path(t, e, path, sizeof path)) continue;
+            if (read_entry_replay(t, e, path) != FOUND_REPLAY) continue;
+            if (g_played.entry == e && same_result(g_played, t, e)) {
+                give_entry_name(t, e);
                 continue;
             }
-            if (holds_entry(g_played, t, e)) continue;
             // Pushed down by a game whose entry was never saved: back to
             // the place it holds, unless that has its replay already.
             int32_t home = -1;
-            for (int32_t k = 0; k < e && home < 0; k++) {
-                g_played.entry = k;
-                if (holds_entry(g_played, t, k) && !entry_has_replay(t, k)) home = k;
-            }
+            for (int32_t k = 0; k < e && home < 0; k++)
+                if (same_result(g_played, t, k) && !replay_file_exists(t, k)) home = k;
             if (home >= 0)
-                move_replay(t, e, home);
+                move_replay(t, e, home); // one that cannot move stays for the next start
             else
                 platform_remove_file(path);
         }
+    }
+}
+
+void keep_recorded_game()
+{
+    Replay &r = g_recording;
+    const int placed = r.table < SCORE_TABLES && r.entry < SCORE_ENTRIES;
+    // Without the saved table its entries' replays are left alone; and once
+    // a push stops, the new replay would write over one that stayed.
+    if (placed && (!(g_files_read & READ_SCORES) || !push_replays_down(r.table, r.entry)))
+        r.table = r.entry = REPLAY_NO_TABLE;
+    keep_recording();
+    save_scores();
+}
+
+int keep_scores()
+{
+    Replay &r = g_recording;
+    const int placed = r.table >= 0 && r.table < SCORE_TABLES && r.entry >= 0 &&
+                       r.entry < SCORE_ENTRIES && (g_files_read & READ_SCORES);
+    if (placed) {
+        const HighScoreTable &h = g_high_scores[r.table];
+        const int32_t e = r.entry;
+        if (r.score == h.scores[e] && r.level == h.levels[e] && r.high_bonus == h.bonuses[e] &&
+            strncmp(r.name, h.names[e], NAME_SIZE) != 0) {
+            memcpy(r.name, h.names[e], NAME_SIZE);
+            r.name[NAME_SIZE - 1] = 0;
+            keep_recording();
+        }
+    }
+    return save_scores();
 }
 
 int load_replay(const char *path, char *reason, size_t reason_size)

@@ -14,19 +14,38 @@
 // "replays/normal-easy-01.qrp" .. "replays/ultra-expert-10.qrp": table 0..7,
 // entry 0..9. Returns out.
 const char *replay_entry_file(int32_t table, int32_t entry, char *out, size_t size);
-// 1 when the entry has a replay file.
+// 1 when the entry has a replay file this game can read: not one of a newer
+// replay format, which is kept for the newer game that wrote it.
 int entry_has_replay(int32_t table, int32_t entry);
 
 // Writes g_recording as the last game and, when it names an entry, as that
 // entry's replay. Returns 1 when every file was written.
 int keep_recording();
 // Before a new game enters table at rank: the replays of rank .. 8 move one
-// entry down (named so inside too) and the tenth's is dropped.
-void push_replays_down(int32_t table, int32_t rank);
-// Drops every entry's replay that cannot be read or does not hold that entry
-// of the loaded tables (same name, level, score and bonus); one pushed down
-// by an entry that was never saved moves back up to the entry it holds.
+// entry down (named so inside too) and the tenth's is dropped. Stops at the
+// first replay that cannot move, leaving it and those above it where they
+// were, with the reason on stderr, and returns 0; 1 when every one moved.
+int push_replays_down(int32_t table, int32_t rank);
+// Ties each entry's replay to the loaded tables, which are the authority: a
+// replay belongs to the entry at its place when it holds that entry's level,
+// score and bonus (the name is no part of it, and the replay takes the
+// entry's name). One left a place above its entry by a push that stopped
+// moves down to it, one pushed down by an entry that was never saved moves
+// back up; any other is dropped, and so is a damaged one. A file that cannot
+// be read now, or one of a newer replay format, is kept as it is. Does
+// nothing unless the score file was read in this run.
 void drop_stale_replays();
+
+// The end of a recorded game, g_recording naming its entry or none: the
+// replays below the entry pushed down, the game kept as the last one and
+// as its entry's replay, then the score file saved, so that the score file
+// and the replays in their places agree from one game to the next. A game
+// whose push stopped keeps no entry replay.
+void keep_recorded_game();
+// Saves the score file and, in the same step, gives the replay of the game
+// last recorded the name its entry has now (a name typed after the game).
+// Returns save_scores' result.
+int keep_scores();
 
 // Reads a replay file (a path as given, not a player file) into g_played.
 // Returns 1, or 0 with a one-line reason.

@@ -129,5 +129,5 @@ void main_menu()
     free_frame_buffers();
     save_colours();
     save_settings();
-    save_scores();
+    keep_scores();
 }

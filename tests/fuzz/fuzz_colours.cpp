@@ -8,6 +8,7 @@
 
 void fuzz_write_seeds()
 {
+    g_files_read |= READ_COLOURS; // the seeds are the game's own saves
     default_colours();
     save_colours();
     fuzz_rename(COLOUR_FILE, "defaults");

@@ -10,6 +10,7 @@
 
 void fuzz_write_seeds()
 {
+    g_files_read |= READ_SCORES; // the seeds are the game's own saves
     default_high_scores();
     save_scores();
     fuzz_rename(SCORE_FILE, "defaults");

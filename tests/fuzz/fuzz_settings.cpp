@@ -24,6 +24,7 @@ static std::vector<uint8_t> read_all(const char *name)
 
 void fuzz_write_seeds()
 {
+    g_files_read |= READ_SETTINGS; // the seeds are the game's own saves
     default_settings();
     save_settings();
     fuzz_rename(SETTINGS_FILE, "defaults");

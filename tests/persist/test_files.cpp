@@ -66,6 +66,8 @@ struct SaveFiles : ::testing::Test {
         ASSERT_FALSE(dir.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         scramble();
+        // As after a start in this empty folder: every file looked for.
+        g_files_read = READ_COLOURS | READ_SCORES | READ_SETTINGS;
     }
     void TearDown() override
     {
@@ -333,6 +335,42 @@ TEST_F(SaveFiles, LentSettingsAreTheOnesSaved)
     EXPECT_EQ(g_game_type, 1);
     EXPECT_EQ(g_colour_count, 7);
     EXPECT_EQ(g_level_delay, 0);
+}
+
+// A run that never read a file (a replay watched on its own) leaves it as
+// it was however often it saves; once read, or found missing, it is saved.
+TEST_F(SaveFiles, OnlyTheFilesReadAreSaved)
+{
+    struct {
+        const char *name;
+        uint32_t bit;
+        void (*load)();
+        int (*save)();
+    } files[] = {
+        {"quambrel.clr", READ_COLOURS, load_colours, save_colours},
+        {"quambrel.scr", READ_SCORES, load_scores, save_scores},
+        {"quambrel.cnt", READ_SETTINGS, load_settings, save_settings},
+    };
+    const Bytes player = {9, 8, 7, 6, 5};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        write_bytes(f.name, player);
+        g_files_read = 0;
+        EXPECT_EQ(f.save(), 0);
+        EXPECT_EQ(read_bytes(f.name), player) << "written without having been read";
+        // Read, it is the player's to save: here the defaults it fell back to.
+        f.load();
+        EXPECT_EQ(g_files_read, f.bit);
+        EXPECT_EQ(f.save(), 1);
+        EXPECT_NE(read_bytes(f.name), player);
+        // Missing, there is nothing to lose.
+        ASSERT_EQ(remove(f.name), 0);
+        g_files_read = 0;
+        f.load();
+        EXPECT_EQ(g_files_read, f.bit);
+        EXPECT_EQ(f.save(), 1);
+        EXPECT_TRUE(exists(f.name));
+    }
 }
 
 TEST_F(SaveFiles, Version3ControlFileIsReadAndRewrittenAsVersion4)

@@ -451,6 +451,7 @@ TEST_F(TutorialDrawing, LeavingGivesThePlayersDifficultyBack)
 // A page hidden or closed during the tutorial saves the settings then.
 TEST_F(TutorialDrawing, ASaveWhileItRunsKeepsThePlayersDifficulty)
 {
+    load_settings(); // as the menu does at the start: none saved yet
     g_colour_count = 8;
     tutorial_begin();
     ASSERT_EQ(g_colour_count, 5);

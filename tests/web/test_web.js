@@ -568,6 +568,94 @@ async function test_refused_saves(browser, base)
     assert.strictEqual((await lib.kept_file(page, 'quambrel.cnt')).readInt32LE(CNT_COLOUR_COUNT), 7);
 }
 
+// Plays a game from the title to the high-score screen, where the new
+// entry's name is being edited; the fixture's scores of 0 give it the first
+// place of Normal, Medium.
+async function play_to_new_entry(page)
+{
+    await wait_until(page, 'the title', title_shown);
+    for (const key of ['s', 's']) await lib.press(page, key); // setup, start
+    await wait_until(page, 'the first piece', png => blocks_centre(png) !== null, 40000);
+    await lib.press(page, 'Escape'); // "Exit Game?"
+    await lib.press(page, 'y');      // the high scores, this game entered
+}
+
+const ENTRY_REPLAY = 'replays/normal-medium-01.qrp';
+const SAVED_FILES = ['quambrel.scr', 'quambrel.cnt', 'quambrel.clr', ENTRY_REPLAY, 'replays/last.qrp'];
+
+// Every saved file as IndexedDB keeps it, once it holds all of them.
+async function kept_files(page)
+{
+    const kept = {};
+    for (const name of SAVED_FILES) kept[name] = await wait_kept(page, name, () => true, name + ' not kept');
+    return kept;
+}
+
+// A replay watched on its own (?replay=), the page hidden and closed: the
+// run never read the scores, so it saves none, and the next plain start
+// finds the table and its replays as they were, byte for byte.
+async function test_watch_alone(browser, base)
+{
+    await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
+    let page = await lib.open_game(browser, base, 'software');
+    await play_to_new_entry(page);
+    await lib.press(page, 'Enter');  // the name as it is
+    await lib.press(page, 'Escape'); // "Done", to the game's setup
+    await lib.press(page, 'Escape'); // "Back"
+    await wait_until(page, 'the title', title_shown);
+    await hide_page(page);
+    await wait_kept(page, 'quambrel.scr', kept => noname_entries(kept) === 1, 'the high score was not kept');
+    const before = await kept_files(page);
+    await page.close();
+
+    page = await browser.newPage();
+    await page.setViewport({width: 640, height: 600, deviceScaleFactor: 1});
+    page.quambrel_log = [];
+    page.on('console', m => page.quambrel_log.push(m.text()));
+    await page.goto(base + '/index.html?renderer=software&replay=' +
+                    encodeURIComponent(lib.USER_FOLDER + '/' + ENTRY_REPLAY));
+    await lib.wait_for_frames(page, 30);
+    assert.strictEqual(await page.evaluate(() => Module.quambrelStoredFilesRead), true);
+    await hide_page(page);
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await lib.sleep(1000);
+    await page.close();
+
+    page = await lib.open_game(browser, base, 'software');
+    await wait_until(page, 'the title after the replay', title_shown);
+    await lib.press(page, 'h'); // "High Scores": the table read and shown
+    await lib.wait_for_frames(page, 10);
+    for (const name of SAVED_FILES) {
+        const now = await lib.game_file(page, name);
+        assert.ok(now && now.equals(before[name]), name + ' changed after the replay was watched');
+        assert.ok((await lib.kept_file(page, name)).equals(before[name]), name + ' changed in IndexedDB');
+    }
+    assert.strictEqual(noname_entries(await mirrored_file(page, 'quambrel.scr')), 1, 'the scores\' copy changed');
+}
+
+// A name typed for a new entry, the page hidden before "Done" and then
+// reloaded: the entry keeps its replay, which bears the name.
+async function test_name_before_done(browser, base)
+{
+    await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
+    const page = await lib.open_game(browser, base, 'software');
+    await play_to_new_entry(page);
+    // Keys read once a frame: no capitals, no letter twice in a row.
+    await page.keyboard.type('mia roe', {delay: 60});
+    await lib.press(page, 'Enter');
+    await hide_page(page);
+    await wait_kept(page, 'quambrel.scr', kept => kept.toString('latin1', 4 + SCORE_TABLE_SIZE, 12 + SCORE_TABLE_SIZE) === 'mia roe\0',
+                    'the typed name was not saved');
+    await page.reload();
+    await lib.wait_for_frames(page, 10);
+    await wait_until(page, 'the title after the reload', title_shown);
+    const replay = await lib.game_file(page, ENTRY_REPLAY);
+    assert.ok(replay, 'the new entry\'s replay was dropped');
+    assert.strictEqual(replay.toString('latin1', 64, 72), 'mia roe\0', 'the replay does not bear the name');
+    const scores = await lib.game_file(page, 'quambrel.scr');
+    assert.strictEqual(scores.toString('latin1', 4 + SCORE_TABLE_SIZE, 12 + SCORE_TABLE_SIZE), 'mia roe\0');
+}
+
 async function main()
 {
     const control = {};
@@ -861,6 +949,10 @@ async function main()
                 browser => test_local_copies(browser, base));
     await check('a store that refuses a save: the page\'s line, written again; full local storage fails the save',
                 browser => test_refused_saves(browser, base));
+    await check('a replay watched alone, hidden and closed, leaves the scores and replays as they were',
+                browser => test_watch_alone(browser, base));
+    await check('a name typed, the page hidden before "Done" and reloaded: the entry keeps its replay',
+                browser => test_name_before_done(browser, base));
 
     await check('software: the Options\' "Full Screen" takes the page to full screen and back', async browser => {
         const page = await lib.open_game(browser, base, 'software');
