@@ -110,19 +110,56 @@ done
 copy_runs && e2e_fail "the uninstaller's copy did not end"
 still_installed "the quiet uninstall"
 kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended during the uninstalls"
+echo "ok: the silent uninstall removes nothing while the game runs (exit code 2)"
+
+removed_but_saves()
+{
+    [ ! -e "$INSTALLED" ] || e2e_fail "$1 left $(cd "$INSTALLED" && find . | head)"
+    [ ! -e "$SHORTCUT" ] || e2e_fail "$1 left the Start-menu entry"
+    wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && e2e_fail "$1 left the uninstall key"
+    for name in quambrel.clr quambrel.scr quambrel.cnt; do
+        [ -f "$SAVES/$name" ] || e2e_fail "$1 removed $name"
+    done
+}
+# The player's way: Uninstall (Return) on the uninstaller's first page, then
+# its question, as the game runs; the game closed, Retry (Return) removes it.
+uninstaller_window()
+{
+    local i w
+    for i in $(seq 300); do
+        w="$(xdotool search --name '^Quambrel Uninstall' 2>/dev/null | grep -v -x -F "${1:-none}" | head -1)"
+        [ -n "$w" ] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+wine "$INSTALLED/uninstall.exe" >/dev/null 2>&1 &
+page="$(uninstaller_window)"
+[ -n "$page" ] || e2e_fail "no uninstaller window"
+sleep 1
+xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return
+question="$(uninstaller_window "$page")"
+[ -n "$question" ] || e2e_fail "the uninstaller asked nothing while the game ran"
+sleep 1
+still_installed "the uninstaller asking"
+xdotool windowfocus "$E2E_WID" && sleep 0.3
 e2e_press Escape
 e2e_wait_exit 20
+xdotool windowfocus "$question" && sleep 0.3 && xdotool key Return
+for i in $(seq 200); do
+    [ -e "$SHORTCUT" ] || break
+    sleep 0.1
+done
+sleep 1
+removed_but_saves "Retry once the game had ended"
+xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return # Close
 e2e_stop_xvfb
-echo "ok: the uninstaller removes nothing while the game runs (exit code 2)"
+echo "ok: the uninstaller asks while the game runs, and Retry removes it once it has ended"
 
+wine "$SETUP" /S >/dev/null 2>&1 && wineserver -w || e2e_fail "the silent install again failed"
 wine "$INSTALLED/uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the silent uninstall failed"
 wineserver -w # the uninstaller runs from a copy of itself, which it waits not for
-[ ! -e "$INSTALLED" ] || e2e_fail "left after uninstalling: $(cd "$INSTALLED" && find . | head)"
-[ ! -e "$SHORTCUT" ] || e2e_fail "the Start-menu entry is left"
-wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && e2e_fail "the uninstall key is left"
-for name in quambrel.clr quambrel.scr quambrel.cnt; do
-    [ -f "$SAVES/$name" ] || e2e_fail "uninstalling removed $name"
-done
+removed_but_saves "the silent uninstall"
 echo "ok: silent uninstall keeps the player's files"
 
 # The box ticked from the command line: nothing is left.
