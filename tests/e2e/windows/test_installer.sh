@@ -142,8 +142,7 @@ question="$(uninstaller_window "$page")"
 [ -n "$question" ] || e2e_fail "the uninstaller asked nothing while the game ran"
 sleep 1
 still_installed "the uninstaller asking"
-xdotool windowfocus "$E2E_WID" && sleep 0.3
-e2e_press Escape
+e2e_close # the question keeps the keyboard
 e2e_wait_exit 20
 xdotool windowfocus "$question" && sleep 0.3 && xdotool key Return
 for i in $(seq 200); do
