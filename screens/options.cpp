@@ -70,11 +70,11 @@ void options_declare()
     w.back = ui_back_button("Back");
     for (int k = 0; k < CONTROL_COUNT; k++)
         w.key_slot[k] = ui_capture_slot(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 16,
-                                        SLOT_GREY, SLOT_GREY, SLOT_GREY);
+                                        SLOT_GREY, SLOT_GREY, SLOT_GREY, SLOT_TAKES_KEY);
     for (int j = 0; j < JOY_SLOT_COUNT; j++)
         w.joy_slot[j] = ui_capture_slot(slot, SLOT_CELLS, JOY_COLUMN,
                                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16,
-                                        SLOT_GREY, SLOT_GREY, SLOT_GREY);
+                                        SLOT_GREY, SLOT_GREY, SLOT_GREY, SLOT_TAKES_BUTTON);
     w.auto_pause = ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
     w.level_delay = ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
     w.edit_colours = ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
@@ -89,8 +89,9 @@ void options_declare()
 int options_react()
 {
     // A slot has no callback, so it stays activated (and lit) until a key or
-    // button held ends its capture, or a mouse press or Escape cancels it. It
-    // listens once the key or button that activated it is released.
+    // button held ends its capture, or a mouse press or Escape cancels it (a
+    // key slot's also the pad). It listens once the key or button that
+    // activated it is released.
     const OptionsWidgets &w = g_options_widgets;
     for (int k = 0; k < CONTROL_COUNT; k++)
         if (ui_capture_listening(w.key_slot[k]) && capture_key(&g_control_keys[k]))

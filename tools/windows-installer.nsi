@@ -2,8 +2,13 @@
 # install that needs no administrator, into the user's programs folder, with
 # a Start-menu entry and an uninstaller listed among the user's installed
 # apps. The player's files stay in %APPDATA%\Quambrel, which the uninstaller
-# removes only when the player ticks its box (or with /REMOVESAVES). /S
-# installs or uninstalls without a question.
+# removes, the whole folder, only when the player ticks its box (or with
+# /REMOVESAVES). /S installs or uninstalls without a question. While the game
+# runs, the uninstaller removes nothing: it asks the player to close it
+# (Retry / Cancel); run with /S it gives up at once with exit code 2. (NSIS
+# runs an uninstaller from a copy of itself that the command started does
+# not wait for: the code reaches a caller that runs it in place with
+# `_?=FOLDER` and waits for it.)
 #
 # tools/windows.sh passes: VERSION (1.2.3), BITS (64 or 32), ICON (the
 # game's .ico), FILES and UNFILES (the lists of the files to install and
@@ -53,7 +58,7 @@ VIAddVersionKey "LegalCopyright" "2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_COMPONENTSPAGE_NODESC
-!define MUI_COMPONENTSPAGE_TEXT_TOP "The game is removed. Your high scores, settings and block colours in $APPDATA\${APP} stay, unless you tick $\"Remove scores and settings$\"."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "The game is removed. Your high scores, settings, block colours, screenshots and replays stay in $APPDATA\${APP}, with any files of your own you put there, unless you tick the box below to remove that whole folder."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -89,10 +94,27 @@ Section "${APP}"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+# The program goes first, and nothing else before it: a running program
+# cannot be removed, on Windows as under wine, and while the game runs it
+# would hold its program and libraries in a folder without an uninstaller.
+Function un.RemoveProgramOrStop
+    IfFileExists "$INSTDIR\quambrel.exe" 0 removed
+retry:
+    ClearErrors
+    Delete "$INSTDIR\quambrel.exe"
+    IfErrors 0 removed
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${APP} is running and cannot be removed while it runs. Close the game, then choose Retry. Cancel stops here and removes nothing." /SD IDCANCEL IDRETRY retry
+    DetailPrint "${APP} is running: nothing was removed."
+    SetErrorLevel 2
+    Abort
+removed:
+FunctionEnd
+
 # Only what the installer put there goes, and the folder when that leaves it
 # empty: a folder the player chose keeps anything else it holds.
 Section "un.${APP}"
     SectionIn RO
+    Call un.RemoveProgramOrStop
     !include "${UNFILES}"
     Delete "$INSTDIR\installed.txt"
     Delete "$INSTDIR\stdout.txt"
@@ -103,7 +125,7 @@ Section "un.${APP}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-Section /o "un.Remove scores and settings" SECTION_SAVES
+Section /o "un.Remove scores, settings, screenshots and replays" SECTION_SAVES
     RMDir /r "$APPDATA\${APP}"
 SectionEnd
 

@@ -220,11 +220,12 @@ WidgetId ui_back_button(const char *label)
 }
 
 WidgetId ui_capture_slot(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
-                         float r, float g, float b)
+                         float r, float g, float b, int32_t takes)
 {
+    assert(takes == SLOT_TAKES_KEY || takes == SLOT_TAKES_BUTTON);
     WidgetId id = ui_colour_button(label, cols, x, y, size, r, g, b);
     Widget *w = ui_widget(id);
-    if (w) w->holds_input = 1;
+    if (w) w->holds_input = takes;
     return id;
 }
 
@@ -438,8 +439,24 @@ static int holding_widget()
     return 0;
 }
 
-// The focus keys and the pad on a screen that lets them walk its widgets.
-static void walk_focus()
+// Ends the capture of an activated key slot when the pad is newly pressed;
+// returns 1 when it did.
+static int end_key_capture_by_pad()
+{
+    if (!pad_anything_pressed()) return 0;
+    int ended = 0;
+    for (int i = 0; i < s_widget_count; i++) {
+        Widget &w = s_widgets[i];
+        if (w.holds_input != SLOT_TAKES_KEY || !w.activated) continue;
+        w.activated = 0;
+        ended = 1;
+    }
+    return ended;
+}
+
+// The focus keys and the pad on a screen that lets them walk its widgets;
+// pad_activate_taken: PAD_ACTIVATE's press already had its answer.
+static void walk_focus(int pad_activate_taken)
 {
     if (!focusable(s_focus)) s_focus = -1;
     if (s_focus < 0 && s_focus_shown) move_focus(1);
@@ -464,7 +481,7 @@ static void walk_focus()
                                                 : 0;
         if (key)
             activate_held(s_widgets[s_focus], key, -1);
-        else if (pad_pressed(PAD_ACTIVATE))
+        else if (pad_pressed(PAD_ACTIVATE) && !pad_activate_taken)
             activate_held(s_widgets[s_focus], 0, PAD_ACTIVATE);
     }
     for (int i = 0; i < s_widget_count; i++) {
@@ -496,7 +513,8 @@ void ui_update()
             s_focus = -1;
         }
     }
-    if (!s_no_focus && !g_editing && !holding_widget()) walk_focus();
+    int capture_ended = !s_no_focus && end_key_capture_by_pad();
+    if (!s_no_focus && !g_editing && !holding_widget()) walk_focus(capture_ended);
     for (int i = 0; i < s_widget_count; i++) {
         Widget &w = s_widgets[i];
         if (w.state == WIDGET_DISABLED) continue;

@@ -89,8 +89,13 @@ struct Widget {
     WidgetCallback callback;
     int32_t parent;      // index of the widget whose display state follows this one's; -1 = none
     int32_t pad_button;  // pad button that activates it as its hotkey does, -1 = none
-    int32_t holds_input; // 1: a binding slot, which while activated takes every key and button
+    int32_t holds_input; // a binding slot's SLOT_TAKES_: while activated it holds every key and
+                         // button; 0 = none
 };
+
+// What a binding slot takes.
+#define SLOT_TAKES_KEY 1    // a key: the pad's next press ends its capture instead
+#define SLOT_TAKES_BUTTON 2 // a pad button
 
 // The pad's buttons on the menu screens.
 #define PAD_ACTIVATE 0 // activates the focused widget, as Enter and Space do
@@ -144,9 +149,15 @@ WidgetId ui_text_field(int32_t cols, int32_t x, int32_t y, int32_t size, char *t
                        int32_t text_size);
 // A binding slot: a button in its own colour, without hotkey, that while
 // activated holds every key and button for its reaction (see
-// ui_capture_listening) until that reaction clears it.
+// ui_capture_listening) until that reaction clears it. `takes` is
+// SLOT_TAKES_KEY or SLOT_TAKES_BUTTON. A key slot has nothing to take from
+// the pad, so that a player with only a pad is never held there: any pad
+// button or direction newly pressed while it is activated ends its capture
+// unanswered, then acts as it does on every screen (PAD_BACK goes back, a
+// direction walks on), except PAD_ACTIVATE, which would only begin the
+// capture again.
 WidgetId ui_capture_slot(const char *label, int32_t cols, int32_t x, int32_t y, int32_t size,
-                         float r, float g, float b);
+                         float r, float g, float b, int32_t takes);
 // A slider the screen draws and drags with the pointer itself: a box of
 // cols x rows cells whose *value (min..max) Left and Right move by step while
 // it is focused, snapping to the multiples of step and to max. A move

@@ -189,6 +189,71 @@ TEST_F(Options, SlotActivatedByThePadCapturesTheNextButtonNotTheFirst)
     EXPECT_EQ(ui_activated(g_options_widgets.back), 1);
 }
 
+// A player with only a pad, who walked onto a key slot and pressed the first
+// button, gets out with the pad whatever it presses next: the slot keeps its
+// key, the second button goes Back as everywhere, a direction walks on, and
+// any other button ends the capture where it stands.
+TEST_F(Options, AnyPadInputEndsAKeySlotsCaptureAndThePadStillWalks)
+{
+    struct Case {
+        int button; // pressed while the slot listens; -1 = none
+        int hat;    // the d-pad likewise
+    };
+    std::vector<Case> cases;
+    for (int b = 0; b < PAD_BUTTONS_READ; b++)
+        cases.push_back({b, 0});
+    for (int h : {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT})
+        cases.push_back({-1, h});
+    auto pad_frame = [&](int button, int d_pad) {
+        hat = d_pad;
+        if (button >= 0)
+            frame({}, -100, -100, 0, {button});
+        else
+            frame();
+        hat = 0;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " hat " << c.hat);
+        default_settings();
+        reset_input();
+        // Down six times: "Back", then the key slots of the first five controls.
+        for (int i = 0; i < 6; i++) {
+            pad_frame(-1, SDL_HAT_DOWN);
+            pad_frame(-1, 0);
+        }
+        ASSERT_EQ(ui_focused(), key_slot(CONTROL_ROTATE_LEFT));
+        pad_frame(PAD_ACTIVATE, 0);
+        pad_frame(-1, 0);
+        ASSERT_EQ(ui_capture_listening(key_slot(CONTROL_ROTATE_LEFT)), 1);
+
+        pad_frame(c.button, c.hat);
+        pad_frame(-1, 0);
+        EXPECT_EQ(ui_activated(key_slot(CONTROL_ROTATE_LEFT)), 0);
+        EXPECT_EQ(g_control_keys[CONTROL_ROTATE_LEFT], SDLK_a);
+        if (c.button == PAD_BACK) {
+            EXPECT_EQ(ui_activated(g_options_widgets.back), 1);
+            continue;
+        }
+        EXPECT_EQ(ui_activated(g_options_widgets.back), 0);
+        // Up and Left walk back to the slot above, Down and Right on to the
+        // joystick slot beside it; a button leaves the focus where it was.
+        WidgetId focused = c.hat == SDL_HAT_UP || c.hat == SDL_HAT_LEFT
+                               ? key_slot(CONTROL_MOVE_DOWN)
+                           : c.hat ? g_options_widgets.joy_slot[0]
+                                   : key_slot(CONTROL_ROTATE_LEFT);
+        EXPECT_EQ(ui_focused(), focused);
+
+        // And the pad still walks and leaves.
+        pad_frame(-1, SDL_HAT_DOWN);
+        pad_frame(-1, 0);
+        EXPECT_NE(ui_focused(), focused);
+        EXPECT_NE(ui_focused(), NO_WIDGET);
+        pad_frame(PAD_BACK, 0);
+        EXPECT_EQ(ui_activated(g_options_widgets.back), 1);
+        EXPECT_EQ(g_control_keys[CONTROL_ROTATE_LEFT], SDLK_a);
+    }
+}
+
 // A lock key reads as held for as long as its lock is on: it must neither
 // end a capture nor be bound, so that the next real key can be.
 TEST_F(Options, LockKeysHeldLeaveTheSlotWaiting)

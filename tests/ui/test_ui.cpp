@@ -938,7 +938,9 @@ TEST_F(Focus, FocusedSliderMovesByStepsWithLeftAndRight)
 TEST_F(Focus, CaptureSlotListensOnceTheActivatingInputIsReleased)
 {
     WidgetId slot = NO_WIDGET;
-    declare = [&] { slot = ui_capture_slot("Slot", 4, 0, 100, 16, 0.5f, 0.5f, 0.5f); };
+    declare = [&] {
+        slot = ui_capture_slot("Slot", 4, 0, 100, 16, 0.5f, 0.5f, 0.5f, SLOT_TAKES_BUTTON);
+    };
     step({SDLK_DOWN});
     step({SDLK_RETURN});
     EXPECT_EQ(ui_activated(slot), 1);
@@ -962,6 +964,53 @@ TEST_F(Focus, CaptureSlotListensOnceTheActivatingInputIsReleased)
 
     click(10, 105); // a click listens at once
     EXPECT_EQ(ui_capture_listening(slot), 1);
+}
+
+// The pad ends a key slot's capture even before the slot listens, and
+// whichever way the slot was activated; a button slot keeps what the pad
+// presses for its reaction.
+TEST_F(Focus, ThePadEndsAKeySlotsCaptureNotAButtonSlots)
+{
+    WidgetId back = NO_WIDGET, key = NO_WIDGET, joy = NO_WIDGET;
+    declare = [&] {
+        back = ui_back_button("Back");
+        key = ui_capture_slot("Key", 4, 0, 100, 16, 0.5f, 0.5f, 0.5f, SLOT_TAKES_KEY);
+        joy = ui_capture_slot("Joy", 4, 100, 100, 16, 0.5f, 0.5f, 0.5f, SLOT_TAKES_BUTTON);
+        button("Low", 0, 300, 3, 0);
+    };
+    step({}, {}, SDL_HAT_DOWN);
+    step({});
+    step({}, {}, SDL_HAT_DOWN);
+    ASSERT_EQ(ui_focused(), key);
+    step({}, {PAD_ACTIVATE});
+    step({}, {PAD_ACTIVATE, PAD_BACK}); // the first still held: not listening yet
+    EXPECT_EQ(ui_activated(key), 0);
+    EXPECT_EQ(ui_activated(back), 1);
+    ui_clear_activated(back);
+
+    step({});
+    step({SDLK_RETURN});
+    step({SDLK_RETURN}, {}, SDL_HAT_RIGHT); // begun with a key, still held
+    EXPECT_EQ(ui_activated(key), 0);
+    EXPECT_EQ(ui_focused(), joy);
+
+    step({});
+    step({}, {PAD_ACTIVATE});
+    step({});
+    ASSERT_EQ(ui_capture_listening(joy), 1);
+    step({}, {PAD_ACTIVATE}); // for a button slot's reaction to take
+    EXPECT_EQ(ui_capture_listening(joy), 1);
+    ui_clear_activated(joy);
+
+    step({});
+    click(10, 105); // the focus hidden: the first button only ends the capture
+    ASSERT_EQ(ui_capture_listening(key), 1);
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(ui_activated(key), 0);
+    EXPECT_EQ(ui_focused(), NO_WIDGET);
+    step({});
+    step({}, {PAD_ACTIVATE});
+    EXPECT_EQ(ui_activated(key), 0);
 }
 
 TEST_F(Focus, FieldActivatedWithThePadShowsTheGridAndWaitsForTheRelease)

@@ -2,9 +2,10 @@
 # land in the user's programs folder with the uninstaller, the Start menu's
 # entry and the uninstall key naming version and publisher; the installed
 # game, started in its own folder as the entry starts it, shows the title and
-# keeps the player's files in %APPDATA%\Quambrel; the silent uninstall
-# removes the program, the entry and the key and leaves the player's files,
-# unless told to remove them too.
+# keeps the player's files in %APPDATA%\Quambrel; while it runs, the silent
+# uninstall removes nothing and fails; once it has ended, the silent
+# uninstall removes the program, the entry and the key and leaves the
+# player's files, unless told to remove them too.
 source "$(dirname "$0")/../lib.sh"
 
 [ -n "${WINEPREFIX:-}" ] || e2e_fail "this script runs the Windows game: no WINEPREFIX"
@@ -71,17 +72,93 @@ for name in quambrel.clr:68 quambrel.scr:2244 quambrel.cnt:140; do
     [ "$size" = "${name##*:}" ] || e2e_fail "$SAVES/${name%%:*} is $size, not ${name##*:} bytes"
     [ ! -e "$INSTALLED/${name%%:*}" ] || e2e_fail "${name%%:*} written beside the program"
 done
-e2e_stop_xvfb
 echo "ok: the installed game saves in $SAVES"
 
+# While the game runs the uninstaller removes nothing (wine, like Windows,
+# refuses to delete a program that runs): run in place and waited for, as a
+# caller that wants its outcome runs it, the silent uninstall fails with
+# exit code 2; run as the uninstall entry's quiet command it returns at once
+# and leaves the work to a copy of itself, which removes nothing either.
+still_installed()
+{
+    (cd "$QUAMBREL_RUN_DIR" && find . -type f) | while read -r f; do
+        [ -f "$INSTALLED/$f" ] || echo "$f"
+    done >"$E2E_RUN/missing"
+    [ ! -s "$E2E_RUN/missing" ] || e2e_fail "$1 removed $(cat "$E2E_RUN/missing")"
+    [ -f "$INSTALLED/uninstall.exe" ] || e2e_fail "$1 removed the uninstaller"
+    [ -f "$SHORTCUT" ] || e2e_fail "$1 removed the Start-menu entry"
+    wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || e2e_fail "$1 removed the uninstall key"
+}
+e2e_start
+win_installed="$(winepath -w "$INSTALLED" | tr -d '\r')"
+status=0
+wine "$INSTALLED/uninstall.exe" /S "_?=$win_installed" >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || e2e_fail "the silent uninstall beside the running game exited with $status, not 2"
+still_installed "the uninstall in place"
+# The copy, as wine lists it (awk's own line does not hold the words it
+# looks for), runs from before the command returns until it has ended.
+copy_runs()
+{
+    ps -eo stat=,args= | COPY="Un.exe /S _?=$win_installed\\" \
+        awk '$1 !~ /^Z/ && index($0, ENVIRON["COPY"]) { found = 1 } END { exit !found }'
+}
+wine "$INSTALLED/uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the uninstaller did not start its copy"
+for i in $(seq 300); do
+    copy_runs || break
+    sleep 0.1
+done
+copy_runs && e2e_fail "the uninstaller's copy did not end"
+still_installed "the quiet uninstall"
+kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended during the uninstalls"
+echo "ok: the silent uninstall removes nothing while the game runs (exit code 2)"
+
+removed_but_saves()
+{
+    [ ! -e "$INSTALLED" ] || e2e_fail "$1 left $(cd "$INSTALLED" && find . | head)"
+    [ ! -e "$SHORTCUT" ] || e2e_fail "$1 left the Start-menu entry"
+    wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && e2e_fail "$1 left the uninstall key"
+    for name in quambrel.clr quambrel.scr quambrel.cnt; do
+        [ -f "$SAVES/$name" ] || e2e_fail "$1 removed $name"
+    done
+}
+# The player's way: Uninstall (Return) on the uninstaller's first page, then
+# its question, as the game runs; the game closed, Retry (Return) removes it.
+uninstaller_window()
+{
+    local i w
+    for i in $(seq 300); do
+        w="$(xdotool search --name '^Quambrel Uninstall' 2>/dev/null | grep -v -x -F "${1:-none}" | head -1)"
+        [ -n "$w" ] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+wine "$INSTALLED/uninstall.exe" >/dev/null 2>&1 &
+page="$(uninstaller_window)"
+[ -n "$page" ] || e2e_fail "no uninstaller window"
+sleep 1
+xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return
+question="$(uninstaller_window "$page")"
+[ -n "$question" ] || e2e_fail "the uninstaller asked nothing while the game ran"
+sleep 1
+still_installed "the uninstaller asking"
+e2e_close # the question keeps the keyboard
+e2e_wait_exit 20
+xdotool windowfocus "$question" && sleep 0.3 && xdotool key Return
+for i in $(seq 200); do
+    [ -e "$SHORTCUT" ] || break
+    sleep 0.1
+done
+sleep 1
+removed_but_saves "Retry once the game had ended"
+xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return # Close
+e2e_stop_xvfb
+echo "ok: the uninstaller asks while the game runs, and Retry removes it once it has ended"
+
+wine "$SETUP" /S >/dev/null 2>&1 && wineserver -w || e2e_fail "the silent install again failed"
 wine "$INSTALLED/uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the silent uninstall failed"
 wineserver -w # the uninstaller runs from a copy of itself, which it waits not for
-[ ! -e "$INSTALLED" ] || e2e_fail "left after uninstalling: $(cd "$INSTALLED" && find . | head)"
-[ ! -e "$SHORTCUT" ] || e2e_fail "the Start-menu entry is left"
-wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 && e2e_fail "the uninstall key is left"
-for name in quambrel.clr quambrel.scr quambrel.cnt; do
-    [ -f "$SAVES/$name" ] || e2e_fail "uninstalling removed $name"
-done
+removed_but_saves "the silent uninstall"
 echo "ok: silent uninstall keeps the player's files"
 
 # The box ticked from the command line: nothing is left.
