@@ -18,6 +18,7 @@
 #include "screens/high_scores.h"
 #include "ui/ui.h"
 
+#include <assert.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -186,18 +187,54 @@ void handle_game_widgets()
     }
 }
 
-int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)())
+static int32_t common_divisor(int32_t a, int32_t b)
 {
-    int32_t run = 0;
+    while (b) {
+        const int32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+void start_step_clock(StepClock *clock, uint32_t now, int32_t speed)
+{
+    assert(speed >= 1 && speed <= GAME_SPEED_FULL);
+    if (speed < 1 || speed > GAME_SPEED_FULL) speed = GAME_SPEED_FULL;
+    // speed / 100 steps per STEP_MS, in the smallest whole numbers.
+    const int32_t d = common_divisor(speed, GAME_SPEED_FULL);
+    clock->start = now;
+    clock->done = 0;
+    clock->steps = speed / d;
+    clock->period = STEP_MS * (GAME_SPEED_FULL / d);
+}
+
+// Milliseconds after the period's start that the clock's next step waits for.
+static uint32_t next_step_after(const StepClock *c)
+{
+    return (uint32_t)(c->period * (c->done + 1) / c->steps);
+}
+
+int32_t run_due_steps(StepClock *c, uint32_t now, void (*step)())
+{
     // Unsigned, so that the clock's wrap after 49 days changes nothing. A
     // stall (a suspended laptop, a hidden tab) owes no more than a frame's
     // steps: the clock skips whole steps over the rest, keeping its odd
-    // milliseconds.
-    const uint32_t behind = now - *step_clock;
-    const uint32_t due = behind > 0 ? (behind - 1) / STEP_MS : 0;
-    if (due > MAX_STEPS_PER_FRAME) *step_clock += (due - MAX_STEPS_PER_FRAME) * STEP_MS;
-    for (; run < MAX_STEPS_PER_FRAME && now - *step_clock > STEP_MS; run++) {
-        *step_clock += STEP_MS;
+    // milliseconds. Step k of the period is due when behind > period x k /
+    // steps rounded down, that is when steps x behind > period x k.
+    const uint32_t behind = now - c->start;
+    const uint64_t due = behind > 0 ? ((uint64_t)c->steps * behind - 1) / (uint64_t)c->period : 0;
+    if (due > (uint64_t)c->done + MAX_STEPS_PER_FRAME) {
+        const uint64_t skip_to = due - MAX_STEPS_PER_FRAME;
+        c->start += (uint32_t)(skip_to / (uint64_t)c->steps * (uint64_t)c->period);
+        c->done = (int32_t)(skip_to % (uint64_t)c->steps);
+    }
+    int32_t run = 0;
+    for (; run < MAX_STEPS_PER_FRAME && now - c->start > next_step_after(c); run++) {
+        if (++c->done == c->steps) {
+            c->start += (uint32_t)c->period;
+            c->done = 0;
+        }
         step();
     }
     return run;
@@ -291,7 +328,7 @@ static void draw_messages()
     }
 }
 
-static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotated)
+static void game_frame(StepClock *step_clock, int32_t *hint_clock, int32_t *rotated)
 {
     set_view(0, 0, 640, 480);
     ui_begin_frame();
@@ -335,7 +372,8 @@ void play_game()
     int32_t hint_clock = 0, rotated = 0; // kept across restarts
     for (;;) {
         start_game(&hint_clock);
-        uint32_t step_clock = SDL_GetTicks();
+        StepClock step_clock;
+        start_step_clock(&step_clock, SDL_GetTicks(), g_game_speed);
         g_exit_state = EXIT_PLAYING;
         cache_game_scenery();
         ui_reset();
@@ -404,7 +442,7 @@ void declare_watch_widgets()
         w.speed[i] = ui_radio(labels[i], 2, 408 + 48 * i, 0, 16, keys[i], &g_watch.speed, i);
 }
 
-static void watch_frame(uint32_t *step_clock)
+static void watch_frame(StepClock *step_clock)
 {
     set_view(0, 0, 640, 480);
     ui_begin_frame();
@@ -458,7 +496,8 @@ void watch_replay()
     g_watch.speed = 0;
     cache_game_scenery();
     ui_reset();
-    uint32_t step_clock = SDL_GetTicks();
+    StepClock step_clock; // the recorded game's speed, which the watch speeds multiply
+    start_step_clock(&step_clock, SDL_GetTicks(), g_played.speed);
     while (!g_watch.leaving && !g_quit_requested)
         watch_frame(&step_clock);
     ui_reset();

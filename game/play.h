@@ -73,10 +73,25 @@ const Hint *hint_for_clock(int32_t clock, int32_t rotated);
 // or showing the level message with "Level Delay" on).
 void run_game_step();
 
-// Runs step once for each 20 ms that the step clock lags behind now (SDL
-// milliseconds), at most MAX_STEPS_PER_FRAME times, advancing the clock by
-// 20 ms each; arrears beyond that are dropped. Returns the steps run.
-int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
+// The clock that paces the steps of the game screen and the tutorial in
+// whole real milliseconds: `steps` steps every `period` ms, the k-th of a
+// period (from 1) due once more than period x k / steps ms (rounded down)
+// have passed since it began. At full speed that is one step each STEP_MS;
+// at 75 % three every 80 ms (26, 27 and 27 ms apart); at 50 % one every 40.
+struct StepClock {
+    uint32_t start; // SDL milliseconds at which the current period began
+    int32_t done;   // steps of the current period already run, 0..steps - 1
+    int32_t steps;  // steps in a period
+    int32_t period; // real milliseconds of a period
+};
+
+// A clock starting now that keeps pace with speed percent (1..100) of real time.
+void start_step_clock(StepClock *clock, uint32_t now, int32_t speed);
+// Runs step once for each step that has fallen due by now (SDL
+// milliseconds), at most MAX_STEPS_PER_FRAME times, advancing the clock
+// past each; arrears beyond that are dropped whole steps at a time, keeping
+// the odd milliseconds. Returns the steps run.
+int32_t run_due_steps(StepClock *clock, uint32_t now, void (*step)());
 
 // "Exit" and "Pause", disabled while "Exit Game?" is asked, and then "Yes"
 // and "No", into g_game_widgets.
