@@ -264,6 +264,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
     save_colours();
     save_settings();
     save_scores();
+    save_additions();
 }
 
 // ---------------------------------------------------------------- [the page's layout, touch]

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/random.h"
 #include "game/replay.h"
+#include "persist/assisted.h"
 #include "persist/files.h"
 #include "persist/replays.h"
 #include "persist/settings.h"
@@ -357,6 +358,14 @@ static void game_frame(StepClock *step_clock, int32_t *hint_clock, int32_t *rota
     platform_keep_awake(!g_paused && !g_game_over);
 }
 
+int32_t enter_finished_game(int32_t t, int32_t *assisted)
+{
+    *assisted = g_game_speed < GAME_SPEED_FULL;
+    if (t < 0 || t >= SCORE_TABLES) return SCORE_ENTRIES;
+    if (*assisted) return insert_assisted_score(t, g_level, g_score, g_high_bonus, g_game_speed);
+    return insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
+}
+
 void keep_game(int32_t t, int32_t rank)
 {
     finish_recording(&g_recording, g_score, g_level, g_high_bonus, g_player_name);
@@ -384,16 +393,18 @@ void play_game()
         ui_reset();
         g_replay_mode = REPLAY_IDLE;
         if (g_no_grav) return; // nothing is recorded without gravity
-        int32_t t = score_table_index(g_game_type, g_colour_count);
-        int32_t rank = SCORE_ENTRIES;
-        if (t >= 0 && t < SCORE_TABLES)
-            rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
-        keep_game(t, rank);
-        const int restart = high_scores_screen(t, rank, 1);
+        int32_t t = score_table_index(g_game_type, g_colour_count), assisted = 0;
+        const int32_t rank = enter_finished_game(t, &assisted);
+        // An assisted entry has no replay of its own: the game is kept as
+        // the last one only.
+        keep_game(assisted ? REPLAY_NO_TABLE : t, rank);
+        const int restart = high_scores_screen(t, rank, 1, assisted);
         // The replay takes the name the player gave the entry.
-        if (rank < SCORE_ENTRIES &&
-            strncmp(g_recording.name, g_high_scores[t].names[rank], NAME_SIZE) != 0) {
-            memcpy(g_recording.name, g_high_scores[t].names[rank], NAME_SIZE);
+        const char *name = rank >= SCORE_ENTRIES ? g_recording.name
+                           : assisted            ? g_assisted_scores[t].scores.names[rank]
+                                                 : g_high_scores[t].names[rank];
+        if (strncmp(g_recording.name, name, NAME_SIZE) != 0) {
+            memcpy(g_recording.name, name, NAME_SIZE);
             g_recording.name[NAME_SIZE - 1] = 0;
             keep_recording();
         }
@@ -517,6 +528,8 @@ void watch_replay()
 void watch_replay_alone()
 {
     load_settings();
+    load_additions();
+    set_sound_volume(g_sound_volume);
     load_colours();
     build_textures();
     if (!g_video.use_opengl) alloc_frame_buffers(); // ends the process when memory is short

@@ -109,6 +109,11 @@ int free_pad_button_pressed(int32_t a, int32_t b);
 // player name until the high-score screen asks for one. Returns the rank
 // 0..9, or SCORE_ENTRIES when the score does not enter the table.
 int32_t insert_high_score(HighScoreTable *table, int32_t level, int32_t score, int32_t high_bonus);
+// Enters the finished game (g_level, g_score, g_high_bonus) into table t
+// (0..7): the design's at full "Game Speed", below it the assisted one
+// (*assisted 1). Returns the rank 0..9, or SCORE_ENTRIES when the score
+// does not enter the table.
+int32_t enter_finished_game(int32_t t, int32_t *assisted);
 // After insert_high_score: the finished game's recording kept as the last
 // game and, with a place (rank below SCORE_ENTRIES in table t), as that
 // entry's replay, the replays of the entries below moved down with them.

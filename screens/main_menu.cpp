@@ -3,6 +3,7 @@
 // files again when the player leaves.
 #include "screens/main_menu.h"
 #include "app/app.h"
+#include "app/sound.h"
 #include "game/game.h"
 #include "game/physics.h"
 #include "persist/files.h"
@@ -113,6 +114,8 @@ void main_menu()
     load_scores();
     drop_stale_replays();
     load_settings();
+    load_additions();
+    set_sound_volume(g_sound_volume);
     load_colours();
     build_textures();
     init_physics_tables();
@@ -130,4 +133,5 @@ void main_menu()
     save_colours();
     save_settings();
     save_scores();
+    save_additions();
 }

@@ -2,6 +2,7 @@
 // the hint for a clock value, one screen step (timers, count-up, held
 // simulation), and the reactions to "Exit", "Yes", "No" and late key presses.
 #include "game/play.h"
+#include "persist/assisted.h"
 #include "sim_helpers.h"
 #include "ui/ui.h"
 
@@ -336,6 +337,43 @@ TEST_F(PlayWidgets, AnyNewKeyLeavesAGameOverOnlyAfterItsFirstSecond)
 
 namespace
 {
+
+// A finished game at each speed: at full speed it enters the design's
+// table, below it the assisted table of its game type and difficulty,
+// never both, and the assisted entry keeps the speed.
+TEST(PlayScoreEntry, ASlowedGameGoesToTheAssistedTable)
+{
+    const struct {
+        int32_t speed, assisted;
+    } cases[] = {{100, 0}, {75, 1}, {50, 1}};
+    for (const auto &c : cases) {
+        default_high_scores();
+        default_assisted_scores();
+        strcpy(g_player_name, "Slow");
+        g_game_speed = c.speed;
+        g_level = 3;
+        g_score = 47000; // second in a table of the defaults
+        g_high_bonus = 400;
+        const int32_t t = score_table_index(1, 7); // Ultra, Hard
+        int32_t assisted = -1;
+        const int32_t rank = enter_finished_game(t, &assisted);
+        EXPECT_EQ(assisted, c.assisted) << c.speed;
+        EXPECT_EQ(rank, c.assisted ? 0 : 1) << c.speed; // first in an empty assisted table
+        for (int32_t u = 0; u < SCORE_TABLES; u++) {
+            EXPECT_EQ(g_high_scores[u].scores[1], u == t && !c.assisted ? 47000 : 45000)
+                << c.speed << " table " << u;
+            EXPECT_EQ(g_assisted_scores[u].scores.scores[0], u == t && c.assisted ? 47000 : 0)
+                << c.speed << " table " << u;
+        }
+        if (c.assisted) {
+            EXPECT_STREQ(g_assisted_scores[t].scores.names[0], "Slow");
+            EXPECT_EQ(g_assisted_scores[t].speeds[0], c.speed);
+        }
+    }
+    g_game_speed = GAME_SPEED_FULL;
+    default_high_scores();
+    default_assisted_scores();
+}
 
 int32_t g_steps_seen;
 void count_step()
