@@ -7,6 +7,7 @@
 #include "app/platform.h"
 #include "app/app.h"
 #include "app/platform_web_host.h"
+#include "persist/assisted.h"
 #include "persist/files.h"
 
 #include <GL/gl.h>
@@ -265,6 +266,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
     save_settings();
     save_scores();
     save_additions();
+    save_assisted_scores();
 }
 
 // ---------------------------------------------------------------- [the page's layout, touch]

@@ -6,6 +6,7 @@
 #include "app/sound.h"
 #include "game/game.h"
 #include "game/physics.h"
+#include "persist/assisted.h"
 #include "persist/files.h"
 #include "persist/replays.h"
 #include "render/backdrop.h"
@@ -112,6 +113,7 @@ void main_menu_frame(MenuScreenRunner run_screen)
 void main_menu()
 {
     load_scores();
+    load_assisted_scores();
     drop_stale_replays();
     load_settings();
     load_additions();
@@ -134,4 +136,5 @@ void main_menu()
     save_settings();
     save_scores();
     save_additions();
+    save_assisted_scores();
 }
