@@ -41,9 +41,12 @@ void default_assisted_scores()
 // Entry e of a table read into t; returns 0 when a value is out of range.
 static int take_entry(AssistedTable &t, const uint8_t *table, int32_t e)
 {
+    // The name up to its terminator (or fifteen letters), zeros after it.
     char *name = t.scores.names[e];
-    memcpy(name, table + TABLE_NAMES + NAME_SIZE * e, NAME_SIZE);
-    if (!memchr(name, 0, NAME_SIZE)) name[NAME_SIZE - 1] = 0;
+    memset(name, 0, NAME_SIZE);
+    const uint8_t *stored = table + TABLE_NAMES + NAME_SIZE * e;
+    for (int32_t i = 0; i < NAME_SIZE - 1 && stored[i]; i++)
+        name[i] = (char)stored[i];
     const int32_t level = (int32_t)get_u32(table + TABLE_LEVELS + 4 * e);
     const int32_t score = (int32_t)get_u32(table + TABLE_SCORES + 4 * e);
     const int32_t bonus = (int32_t)get_u32(table + TABLE_BONUSES + 4 * e);
