@@ -38,15 +38,20 @@ void default_assisted_scores()
     memset(g_assisted_scores, 0, sizeof g_assisted_scores);
 }
 
+// A name up to its terminator (or fifteen letters), zeros after it, so that
+// a table saves to the same bytes that it reads from.
+static void copy_name(char name[NAME_SIZE], const uint8_t *from)
+{
+    memset(name, 0, NAME_SIZE);
+    for (int32_t i = 0; i < NAME_SIZE - 1 && from[i]; i++)
+        name[i] = (char)from[i];
+}
+
 // Entry e of a table read into t; returns 0 when a value is out of range.
 static int take_entry(AssistedTable &t, const uint8_t *table, int32_t e)
 {
-    // The name up to its terminator (or fifteen letters), zeros after it.
     char *name = t.scores.names[e];
-    memset(name, 0, NAME_SIZE);
-    const uint8_t *stored = table + TABLE_NAMES + NAME_SIZE * e;
-    for (int32_t i = 0; i < NAME_SIZE - 1 && stored[i]; i++)
-        name[i] = (char)stored[i];
+    copy_name(name, table + TABLE_NAMES + NAME_SIZE * e);
     const int32_t level = (int32_t)get_u32(table + TABLE_LEVELS + 4 * e);
     const int32_t score = (int32_t)get_u32(table + TABLE_SCORES + 4 * e);
     const int32_t bonus = (int32_t)get_u32(table + TABLE_BONUSES + 4 * e);
@@ -122,8 +127,7 @@ int32_t insert_assisted_score(int32_t t, int32_t level, int32_t score, int32_t h
         h.bonuses[i] = h.bonuses[i - 1];
         a.speeds[i] = a.speeds[i - 1];
     }
-    memcpy(h.names[rank], g_player_name, NAME_SIZE);
-    h.names[rank][NAME_SIZE - 1] = 0;
+    copy_name(h.names[rank], (const uint8_t *)g_player_name);
     h.levels[rank] = level;
     h.scores[rank] = score;
     h.bonuses[rank] = high_bonus;
