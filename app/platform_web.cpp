@@ -7,6 +7,7 @@
 #include "app/platform.h"
 #include "app/app.h"
 #include "app/platform_web_host.h"
+#include "persist/assisted.h"
 #include "persist/files.h"
 #include "persist/replays.h"
 
@@ -260,6 +261,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
     save_colours();
     save_settings();
     keep_scores();
+    save_additions();
+    save_assisted_scores();
 }
 
 // ---------------------------------------------------------------- [the page's layout, touch]

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/app.h"
 #include "app/platform.h"
+#include "persist/settings.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -18,6 +19,10 @@
 SoundSample g_sounds[SOUND_COUNT];
 Channel g_channels[CHANNEL_COUNT];
 int32_t g_audio_open;
+
+// The volume the mixer scales by, percent; written under SDL's audio lock
+// while the device is open.
+static int32_t s_mix_volume = SOUND_VOLUME_FULL;
 
 const char *const g_sound_files[SOUND_COUNT] = {"lightnin.wav", "points.wav", "levelup.wav",
                                                 "warning.wav", "collide.wav"};
@@ -367,8 +372,18 @@ void mix_audio(void *userdata, Uint8 *stream, int len)
         if (ch.position + n > s.length) n = s.length - ch.position;
         if (n > 0)
             platform_mix_audio(stream, s.data + ch.position, n,
-                               (int)(MIX_VOLUME_SCALE * ch.volume));
+                               (int)(MIX_VOLUME_SCALE * ch.volume) * s_mix_volume /
+                                   SOUND_VOLUME_FULL);
         ch.position += (uint32_t)len;
         if (ch.position >= s.length) ch.active = 0;
     }
+}
+
+void set_sound_volume(int32_t percent)
+{
+    if (percent < 0) percent = 0;
+    if (percent > SOUND_VOLUME_FULL) percent = SOUND_VOLUME_FULL;
+    if (g_audio_open) SDL_LockAudio();
+    s_mix_volume = percent;
+    if (g_audio_open) SDL_UnlockAudio();
 }

@@ -65,5 +65,10 @@ int load_sound(SoundSample *sample, const char *path);
 // Starts (or, for SND_POINTS, restarts) a sound on a channel; a request that
 // finds no channel is dropped. Safe whenever sound is off or unavailable.
 void play_sound(int32_t id, float volume);
-// SDL's callback: fills len bytes of stream with every active channel mixed.
+// SDL's callback: fills len bytes of stream with every active channel mixed,
+// each at its own volume times the sound volume.
 void mix_audio(void *userdata, Uint8 *stream, int len);
+// The sound volume the mix is scaled by from its next buffer on, the
+// sounds already playing included: percent 0..SOUND_VOLUME_FULL ("Sound
+// Volume", g_sound_volume), clamped. Safe whenever sound is off.
+void set_sound_volume(int32_t percent);

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/random.h"
 #include "game/replay.h"
+#include "persist/assisted.h"
 #include "persist/files.h"
 #include "persist/replays.h"
 #include "persist/settings.h"
@@ -18,6 +19,7 @@
 #include "screens/high_scores.h"
 #include "ui/ui.h"
 
+#include <assert.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -190,18 +192,54 @@ void handle_game_widgets()
     }
 }
 
-int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)())
+static int32_t common_divisor(int32_t a, int32_t b)
 {
-    int32_t run = 0;
+    while (b) {
+        const int32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+void start_step_clock(StepClock *clock, uint32_t now, int32_t speed)
+{
+    assert(speed >= 1 && speed <= GAME_SPEED_FULL);
+    if (speed < 1 || speed > GAME_SPEED_FULL) speed = GAME_SPEED_FULL;
+    // speed / 100 steps per STEP_MS, in the smallest whole numbers.
+    const int32_t d = common_divisor(speed, GAME_SPEED_FULL);
+    clock->start = now;
+    clock->done = 0;
+    clock->steps = speed / d;
+    clock->period = STEP_MS * (GAME_SPEED_FULL / d);
+}
+
+// Milliseconds after the period's start that the clock's next step waits for.
+static uint32_t next_step_after(const StepClock *c)
+{
+    return (uint32_t)(c->period * (c->done + 1) / c->steps);
+}
+
+int32_t run_due_steps(StepClock *c, uint32_t now, void (*step)())
+{
     // Unsigned, so that the clock's wrap after 49 days changes nothing. A
     // stall (a suspended laptop, a hidden tab) owes no more than a frame's
     // steps: the clock skips whole steps over the rest, keeping its odd
-    // milliseconds.
-    const uint32_t behind = now - *step_clock;
-    const uint32_t due = behind > 0 ? (behind - 1) / STEP_MS : 0;
-    if (due > MAX_STEPS_PER_FRAME) *step_clock += (due - MAX_STEPS_PER_FRAME) * STEP_MS;
-    for (; run < MAX_STEPS_PER_FRAME && now - *step_clock > STEP_MS; run++) {
-        *step_clock += STEP_MS;
+    // milliseconds. Step k of the period is due when behind > period x k /
+    // steps rounded down, that is when steps x behind > period x k.
+    const uint32_t behind = now - c->start;
+    const uint64_t due = behind > 0 ? ((uint64_t)c->steps * behind - 1) / (uint64_t)c->period : 0;
+    if (due > (uint64_t)c->done + MAX_STEPS_PER_FRAME) {
+        const uint64_t skip_to = due - MAX_STEPS_PER_FRAME;
+        c->start += (uint32_t)(skip_to / (uint64_t)c->steps * (uint64_t)c->period);
+        c->done = (int32_t)(skip_to % (uint64_t)c->steps);
+    }
+    int32_t run = 0;
+    for (; run < MAX_STEPS_PER_FRAME && now - c->start > next_step_after(c); run++) {
+        if (++c->done == c->steps) {
+            c->start += (uint32_t)c->period;
+            c->done = 0;
+        }
         step();
     }
     return run;
@@ -293,7 +331,7 @@ void draw_game_messages()
     }
 }
 
-static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotated)
+static void game_frame(StepClock *step_clock, int32_t *hint_clock, int32_t *rotated)
 {
     set_view(0, 0, 640, 480);
     ui_begin_frame();
@@ -322,6 +360,14 @@ static void game_frame(uint32_t *step_clock, int32_t *hint_clock, int32_t *rotat
     platform_keep_awake(!g_paused && !g_game_over);
 }
 
+int32_t enter_finished_game(int32_t t, int32_t *assisted)
+{
+    *assisted = g_game_speed < GAME_SPEED_FULL;
+    if (t < 0 || t >= SCORE_TABLES) return SCORE_ENTRIES;
+    if (*assisted) return insert_assisted_score(t, g_level, g_score, g_high_bonus, g_game_speed);
+    return insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
+}
+
 void keep_game(int32_t t, int32_t rank)
 {
     finish_recording(&g_recording, g_score, g_level, g_high_bonus, g_player_name);
@@ -336,7 +382,8 @@ void play_game()
     int32_t hint_clock = 0, rotated = 0; // kept across restarts
     for (;;) {
         start_game(&hint_clock);
-        uint32_t step_clock = SDL_GetTicks();
+        StepClock step_clock;
+        start_step_clock(&step_clock, SDL_GetTicks(), g_game_speed);
         g_exit_state = EXIT_PLAYING;
         cache_game_scenery();
         ui_reset();
@@ -347,12 +394,21 @@ void play_game()
         ui_reset();
         g_replay_mode = REPLAY_IDLE;
         if (g_no_grav) return; // nothing is recorded without gravity
-        int32_t t = score_table_index(g_game_type, g_colour_count);
-        int32_t rank = SCORE_ENTRIES;
-        if (t >= 0 && t < SCORE_TABLES)
-            rank = insert_high_score(&g_high_scores[t], g_level, g_score, g_high_bonus);
-        keep_game(t, rank);
-        const int restart = high_scores_screen(t, rank, 1);
+        int32_t t = score_table_index(g_game_type, g_colour_count), assisted = 0;
+        const int32_t rank = enter_finished_game(t, &assisted);
+        // An assisted entry has no replay of its own: the game is kept as
+        // the last one only.
+        keep_game(assisted ? REPLAY_NO_TABLE : t, rank);
+        const int restart = high_scores_screen(t, rank, 1, assisted);
+        if (assisted && rank < SCORE_ENTRIES) {
+            // The last game's replay takes the name given to the entry.
+            const char *name = g_assisted_scores[t].scores.names[rank];
+            if (strncmp(g_recording.name, name, NAME_SIZE) != 0) {
+                memcpy(g_recording.name, name, NAME_SIZE);
+                g_recording.name[NAME_SIZE - 1] = 0;
+                keep_recording();
+            }
+        }
         keep_scores(); // the name the player gave the entry, in the replay too
         if (restart && !g_quit_requested) continue;
         ui_reset();
@@ -399,7 +455,7 @@ void declare_watch_widgets()
         w.speed[i] = ui_radio(labels[i], 2, 408 + 48 * i, 0, 16, keys[i], &g_watch.speed, i);
 }
 
-static void watch_frame(uint32_t *step_clock)
+static void watch_frame(StepClock *step_clock)
 {
     set_view(0, 0, 640, 480);
     ui_begin_frame();
@@ -453,7 +509,8 @@ void watch_replay()
     g_watch.speed = 0;
     cache_game_scenery();
     ui_reset();
-    uint32_t step_clock = SDL_GetTicks();
+    StepClock step_clock; // the recorded game's speed, which the watch speeds multiply
+    start_step_clock(&step_clock, SDL_GetTicks(), g_played.speed);
     while (!g_watch.leaving && !g_quit_requested)
         watch_frame(&step_clock);
     ui_reset();
@@ -473,6 +530,8 @@ void watch_replay()
 void watch_replay_alone()
 {
     load_settings();
+    load_additions();
+    set_sound_volume(g_sound_volume);
     load_colours();
     build_textures();
     if (!g_video.use_opengl) alloc_frame_buffers(); // ends the process when memory is short

@@ -73,10 +73,25 @@ const Hint *hint_for_clock(int32_t clock, int32_t rotated);
 // or showing the level message with "Level Delay" on).
 void run_game_step();
 
-// Runs step once for each 20 ms that the step clock lags behind now (SDL
-// milliseconds), at most MAX_STEPS_PER_FRAME times, advancing the clock by
-// 20 ms each; arrears beyond that are dropped. Returns the steps run.
-int32_t run_due_steps(uint32_t *step_clock, uint32_t now, void (*step)());
+// The clock that paces the steps of the game screen and the tutorial in
+// whole real milliseconds: `steps` steps every `period` ms, the k-th of a
+// period (from 1) due once more than period x k / steps ms (rounded down)
+// have passed since it began. At full speed that is one step each STEP_MS;
+// at 75 % three every 80 ms (26, 27 and 27 ms apart); at 50 % one every 40.
+struct StepClock {
+    uint32_t start; // SDL milliseconds at which the current period began
+    int32_t done;   // steps of the current period already run, 0..steps - 1
+    int32_t steps;  // steps in a period
+    int32_t period; // real milliseconds of a period
+};
+
+// A clock starting now that keeps pace with speed percent (1..100) of real time.
+void start_step_clock(StepClock *clock, uint32_t now, int32_t speed);
+// Runs step once for each step that has fallen due by now (SDL
+// milliseconds), at most MAX_STEPS_PER_FRAME times, advancing the clock
+// past each; arrears beyond that are dropped whole steps at a time, keeping
+// the odd milliseconds. Returns the steps run.
+int32_t run_due_steps(StepClock *clock, uint32_t now, void (*step)());
 
 // "Exit" and "Pause", disabled while "Exit Game?" is asked, and then "Yes"
 // and "No", into g_game_widgets.
@@ -96,6 +111,11 @@ int free_pad_button_pressed(int32_t a, int32_t b);
 // player name until the high-score screen asks for one. Returns the rank
 // 0..9, or SCORE_ENTRIES when the score does not enter the table.
 int32_t insert_high_score(HighScoreTable *table, int32_t level, int32_t score, int32_t high_bonus);
+// Enters the finished game (g_level, g_score, g_high_bonus) into table t
+// (0..7): the design's at full "Game Speed", below it the assisted one
+// (*assisted 1). Returns the rank 0..9, or SCORE_ENTRIES when the score
+// does not enter the table.
+int32_t enter_finished_game(int32_t t, int32_t *assisted);
 // After insert_high_score: the finished game's recording kept as the last
 // game and, with a place (rank below SCORE_ENTRIES in table t), as that
 // entry's replay, the replays of the entries below moved down with them.

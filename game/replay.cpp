@@ -57,6 +57,7 @@ void start_recording(Replay *r, uint32_t seed)
     r->colour_count = colours_in_play();
     r->level_delay = g_level_delay ? 1 : 0;
     r->table = r->entry = REPLAY_NO_TABLE;
+    r->speed = g_game_speed;
     r->seed = seed;
     r->steps = 0;
     r->control_bytes = 0;
@@ -174,6 +175,7 @@ size_t encode_replay(const Replay *r, uint8_t *out)
     out[26] = (uint8_t)r->level_delay;
     out[27] = (uint8_t)r->table;
     out[28] = (uint8_t)r->entry;
+    out[29] = (uint8_t)r->speed;
     put_u32(out + 32, r->seed);
     put_u32(out + 36, (uint32_t)r->steps);
     put_u32(out + 40, (uint32_t)r->control_bytes);
@@ -251,9 +253,11 @@ int decode_replay(const uint8_t *b, size_t size, Replay *r, char *reason, size_t
         return refuse(reason, reason_size, "damaged (its check does not match)");
 
     const uint32_t type = b[24], colours = b[25], delay = b[26], table = b[27], entry = b[28];
+    const uint32_t speed = b[29] ? b[29] : GAME_SPEED_FULL;
     const int in_table = table < SCORE_TABLES && entry < SCORE_ENTRIES;
     const int no_table = table == REPLAY_NO_TABLE && entry == REPLAY_NO_TABLE;
-    if (type > 1 || colours < 5 || colours > 8 || delay > 1 || !(in_table || no_table))
+    if (type > 1 || colours < 5 || colours > 8 || delay > 1 || !(in_table || no_table) ||
+        speed > GAME_SPEED_FULL)
         return refuse(reason, reason_size, "damaged header");
     const int32_t score = (int32_t)get_u32(b + 52), level = (int32_t)get_u32(b + 56);
     const int32_t bonus = (int32_t)get_u32(b + 60);
@@ -280,6 +284,7 @@ int decode_replay(const uint8_t *b, size_t size, Replay *r, char *reason, size_t
     r->level_delay = (int32_t)delay;
     r->table = (int32_t)table;
     r->entry = (int32_t)entry;
+    r->speed = (int32_t)speed;
     r->seed = get_u32(b + 32);
     r->steps = (int32_t)steps;
     r->control_bytes = (int32_t)control_bytes;

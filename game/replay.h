@@ -15,11 +15,14 @@
 //   8  game version, 16 bytes     60  i32 highest bonus
 //  24  u8 game type, colours,     64  player name, NAME_SIZE bytes
 //      "Level Delay", table       80  u64 hash after the last step
-//  28  u8 entry, 3 bytes zero     88  8 bytes zero
-//  32  u32 seed                   96  the control stream, then the hashes
-//  36  u32 steps                      (u64 each), then a u32 FNV-1a check
-//  40  u32 control stream bytes       of everything before it
+//  28  u8 entry, game speed,     88  8 bytes zero
+//      2 bytes zero               96  the control stream, then the hashes
+//  32  u32 seed                       (u64 each), then a u32 FNV-1a check
+//  36  u32 steps                      of everything before it
+//  40  u32 control stream bytes
 //  44  u32 hash interval (steps)
+// The game speed is in percent; older builds left its byte zero, which
+// reads as full speed, and read a file of any speed (at full speed).
 // The control stream is a list of runs: a byte 0..127, the controls held
 // (bit 1 << CONTROL_), then a count of steps; or REPLAY_PAUSE_RUN then a
 // count of held steps while the game was paused. Counts are 1..2^28 in
@@ -46,6 +49,7 @@ struct Replay {
     int32_t colour_count;                   // 5..8
     int32_t level_delay;                    // "Level Delay", 0/1
     int32_t table, entry;                   // its high-score entry, REPLAY_NO_TABLE for none
+    int32_t speed; // "Game Speed" it was played at, percent 1..GAME_SPEED_FULL; never in its hashes
     uint32_t seed;
     int32_t steps;         // steps the simulation advanced
     int32_t control_bytes; // used bytes of controls

@@ -48,6 +48,23 @@ int save_colours();
 int save_settings();
 int save_scores();
 
+// "quambrel.opt", the options the settings file has no room for ("Game
+// Speed", "Sound Volume", "Reduce Flashing"), as text: the line
+// ADDITIONS_HEADER followed by the version, then one line "name value" per
+// option, such as "game_speed 75". The reader takes each name it knows
+// with a value in its range, leaves the rest of its options at their
+// defaults, and keeps the other lines of printable characters to write
+// them back after its own; a file without the header, or longer than ADDITIONS_FILE_MAX,
+// gives every default. The saver writes only when the file was read, or
+// when an option differs from what was read (the defaults without a
+// file), and returns 1 when it wrote.
+#define ADDITIONS_FILE "quambrel.opt"
+#define ADDITIONS_HEADER "quambrel options "
+#define ADDITIONS_FILE_VERSION 1
+#define ADDITIONS_FILE_MAX 4096 // bytes
+void load_additions();
+int save_additions();
+
 // Run at the start of every game. Returns 1 when the score file existed
 // already (not the first game); otherwise creates it holding the one byte 1
 // and returns 0.

@@ -10,6 +10,10 @@ int32_t g_auto_pause;
 int32_t g_level_delay;
 int32_t g_block_symbols;
 int32_t g_reduce_flashing;
+// Their defaults from the start, so that a game, a replay or a sound before
+// any file is read runs at full speed and volume.
+int32_t g_game_speed = GAME_SPEED_FULL;
+int32_t g_sound_volume = SOUND_VOLUME_FULL;
 char g_player_name[NAME_SIZE];
 int32_t g_control_keys[CONTROL_COUNT];
 int32_t g_control_buttons[CONTROL_COUNT];
@@ -37,14 +41,23 @@ void default_settings()
     g_auto_pause = 1;
     g_level_delay = 1;
     g_block_symbols = 0;
-    g_reduce_flashing = 0;
     memset(g_player_name, 0, sizeof g_player_name);
     strcpy(g_player_name, "Noname");
     memcpy(g_control_keys, default_keys, sizeof g_control_keys);
     memcpy(g_control_buttons, default_buttons, sizeof g_control_buttons);
 }
 
-void default_colours() { memcpy(g_block_colours, g_default_block_colours, sizeof g_block_colours); }
+void default_additions()
+{
+    g_game_speed = GAME_SPEED_FULL;
+    g_sound_volume = SOUND_VOLUME_FULL;
+    g_reduce_flashing = 0;
+}
+
+void default_colours()
+{
+    memcpy(g_block_colours, g_default_block_colours, sizeof g_block_colours);
+}
 
 void default_score_table(HighScoreTable *table)
 {
@@ -59,9 +72,16 @@ void default_score_table(HighScoreTable *table)
 
 void default_high_scores()
 {
-    for (int t = 0; t < SCORE_TABLES; t++) default_score_table(&g_high_scores[t]);
+    for (int t = 0; t < SCORE_TABLES; t++)
+        default_score_table(&g_high_scores[t]);
 }
 
-void lend_settings() { g_lent = {1, g_game_type, g_colour_count, g_level_delay}; }
+void lend_settings()
+{
+    g_lent = {1, g_game_type, g_colour_count, g_level_delay};
+}
 
-void end_lending() { g_lent = LentSettings(); }
+void end_lending()
+{
+    g_lent = LentSettings();
+}

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/play.h"
 #include "game/replay.h"
+#include "persist/assisted.h"
 #include "persist/replays.h"
 #include "persist/settings.h"
 #include "render/backdrop.h"
@@ -25,6 +26,13 @@
 #define COMBO_DIVISOR_BASE 9 // less the colours in play: harder games need fewer clears
 #define ENTRY_LEFT 40        // an entry's row, from its number to its bonus
 #define ENTRY_CELLS 45
+// The assisted tables' columns, closer together to make room for the speed.
+#define ASSISTED_LEVEL_RIGHT (310 | TEXT_RIGHT)
+#define ASSISTED_POINTS_RIGHT (440 | TEXT_RIGHT)
+#define ASSISTED_BONUS_RIGHT (540 | TEXT_RIGHT)
+#define ASSISTED_SPEED_RIGHT (620 | TEXT_RIGHT)
+#define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name
+#define TABLE_NOTE_Y 316        // which table a slowed game's score went to
 
 static const char *const combo_names[COMBO_RATINGS] = {
     "Good Combo", "Great Combo", "Super Combo",  "Excellent Combo",
@@ -60,17 +68,29 @@ const char *combo_rating(int32_t level)
     return combo_names[band];
 }
 
+// The table shown, as replays_of counts them.
+static int32_t table_shown(const HighScoreView *v)
+{
+    return v->t + (v->assisted ? SCORE_TABLES : 0);
+}
+
+static HighScoreTable &shown_scores(const HighScoreView *v)
+{
+    return v->assisted ? g_assisted_scores[v->t].scores : g_high_scores[v->t];
+}
+
 // Which entries of table t have a replay; those are the entries to walk to.
 static void look_for_replays(HighScoreView *v)
 {
-    v->replays_of = v->t;
+    v->replays_of = table_shown(v);
     for (int32_t i = 0; i < SCORE_ENTRIES; i++) {
-        v->has_replay[i] = entry_has_replay(v->t, i);
+        v->has_replay[i] = !v->assisted && entry_has_replay(v->t, i);
         ui_set_enabled(v->entries[i], v->has_replay[i]);
     }
 }
 
-void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game)
+void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game,
+                       int32_t assisted)
 {
     assert(t >= 0 && rank >= 0 && rank <= NO_RANK);
     assert(t < SCORE_TABLES || rank == NO_RANK); // a new place is always in a known table
@@ -79,6 +99,7 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
     v->t = t;
     v->rank = rank;
     v->from_game = from_game;
+    v->assisted = assisted;
     v->replays_of = -1;
     v->watch = -1;
 
@@ -93,6 +114,8 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
         v->difficulty[3] = ui_radio("Expert", 6, 496, 32, 16, SDLK_x, &v->t, 3);
         v->mode[0] = ui_radio("Normal", 6, 128, 64, 16, SDLK_n, &v->u, 0);
         v->mode[1] = ui_radio("Ultra", 5, 384, 64, 16, SDLK_u, &v->u, 1);
+        v->show_assisted = ui_toggle("Assisted", 8, 496, 64, SDLK_a, &v->assisted);
+        v->assisted = g_game_speed < GAME_SPEED_FULL;
         v->t = score_table_index(g_game_type == 1, g_colour_count);
         assert(v->t >= 0 && v->t < SCORE_TABLES);
     }
@@ -105,7 +128,7 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
 
     if (v->rank < NO_RANK) {
         v->name = ui_text_field(16, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12,
-                                g_high_scores[v->t].names[v->rank], NAME_FIELD_LEN);
+                                shown_scores(v).names[v->rank], NAME_FIELD_LEN);
         // Straight into editing: the remembered name, wholly selected, so
         // that typing replaces it and Return keeps it.
         memset(g_edit_buf, 0, sizeof g_edit_buf);
@@ -129,7 +152,7 @@ void high_scores_input(HighScoreView *v)
             ui_clear_activated(v->entries[i]);
             if (v->has_replay[i]) v->watch = i;
         }
-    if (v->replays_of != v->t) look_for_replays(v);
+    if (v->replays_of != table_shown(v)) look_for_replays(v);
     const int32_t row = (g_mouse.y - TABLE_TOP) / ROW_HEIGHT;
     if (v->rank == NO_RANK && g_mouse.left_click && g_mouse.x >= ENTRY_LEFT &&
         g_mouse.y >= TABLE_TOP && row < SCORE_ENTRIES && v->has_replay[row])
@@ -139,27 +162,38 @@ void high_scores_input(HighScoreView *v)
 void high_scores_draw(const HighScoreView *v)
 {
     const float yellow = 0.75f, grey = 0.75f;
-    const HighScoreTable &table = g_high_scores[v->t];
+    const HighScoreTable &table = shown_scores(v);
     draw_text(v->t < 4 ? "Normal Mode" : "Ultra Mode", 40, 90, 16, yellow, yellow, 0, 1);
+    if (v->assisted) draw_text("Assisted", ASSISTED_TITLE_LEFT, 90, 16, yellow, yellow, 0, 1);
     draw_text(difficulty_titles[v->t % 4], 40, 106, 16, yellow, yellow, 0, 1);
 
+    // The assisted tables' columns make room for the speed of each entry.
+    const int32_t assisted = v->assisted;
+    const int level_right = assisted ? ASSISTED_LEVEL_RIGHT : LEVEL_RIGHT;
+    const int points_right = assisted ? ASSISTED_POINTS_RIGHT : POINTS_RIGHT;
+    const int bonus_right = assisted ? ASSISTED_BONUS_RIGHT : BONUS_RIGHT;
     draw_text("Name", 40, 128, 12, 1, 1, 1, 1);
-    draw_text("Level", LEVEL_RIGHT, 128, 12, 1, 1, 1, 1);
-    draw_text("Points", POINTS_RIGHT, 128, 12, 1, 1, 1, 1);
-    draw_text("Bonus", BONUS_RIGHT, 128, 12, 1, 1, 1, 1);
+    draw_text("Level", level_right, 128, 12, 1, 1, 1, 1);
+    draw_text("Points", points_right, 128, 12, 1, 1, 1, 1);
+    draw_text("Bonus", bonus_right, 128, 12, 1, 1, 1, 1);
+    if (assisted) draw_text("Speed", ASSISTED_SPEED_RIGHT, 128, 12, 1, 1, 1, 1);
 
     for (int i = 0; i < SCORE_ENTRIES; i++) {
         int y = TABLE_TOP + ROW_HEIGHT * i;
         draw_text("/i.", 40, y, 12, grey, grey, grey, 1, i + 1);
+        if (assisted && table.levels[i] == 0 && i != v->rank) continue; // no game there yet
         // Names go in as arguments: a typed "/" must not read as an escape.
         // A name in green has a replay to watch.
         const float r = v->has_replay[i] ? 0.4f : grey, b = v->has_replay[i] ? 0.4f : grey;
         if (i != v->rank) draw_text("/s", 88, y, 12, r, grey, b, 1, table.names[i]);
-        draw_text("/i", LEVEL_RIGHT, y, 12, grey, grey, grey, 1, table.levels[i]);
-        draw_text("/j", POINTS_RIGHT, y, 12, grey, grey, grey, 1, table.scores[i]);
-        draw_text("/j", BONUS_RIGHT, y, 12, grey, grey, grey, 1, table.bonuses[i]);
+        draw_text("/i", level_right, y, 12, grey, grey, grey, 1, table.levels[i]);
+        draw_text("/j", points_right, y, 12, grey, grey, grey, 1, table.scores[i]);
+        draw_text("/j", bonus_right, y, 12, grey, grey, grey, 1, table.bonuses[i]);
+        if (assisted)
+            draw_text("/i %", ASSISTED_SPEED_RIGHT, y, 12, grey, grey, grey, 1,
+                      g_assisted_scores[v->t].speeds[i]);
     }
-    if (v->rank == NO_RANK && v->replays_of == v->t)
+    if (v->rank == NO_RANK && v->replays_of == table_shown(v))
         for (int i = 0; i < SCORE_ENTRIES; i++)
             if (v->has_replay[i]) {
                 draw_text("Click a name in green to watch its game", 40, 292, 12, grey, grey, grey,
@@ -169,9 +203,14 @@ void high_scores_draw(const HighScoreView *v)
     if (!v->from_game) return;
 
     draw_text("Your Score", 40, 336, 12, grey, grey, grey, 1);
-    draw_text("/i", LEVEL_RIGHT, 336, 12, grey, grey, grey, 1, g_level);
-    draw_text("/j", POINTS_RIGHT, 336, 12, grey, grey, grey, 1, g_score);
-    draw_text("/j", BONUS_RIGHT, 336, 12, grey, grey, grey, 1, g_high_bonus);
+    draw_text("/i", level_right, 336, 12, grey, grey, grey, 1, g_level);
+    draw_text("/j", points_right, 336, 12, grey, grey, grey, 1, g_score);
+    draw_text("/j", bonus_right, 336, 12, grey, grey, grey, 1, g_high_bonus);
+    if (assisted) {
+        draw_text("/i %", ASSISTED_SPEED_RIGHT, 336, 12, grey, grey, grey, 1, g_game_speed);
+        draw_text("Played at /i % speed: Assisted table", 40, TABLE_NOTE_Y, 12, 1, 1, 1, 1,
+                  g_game_speed);
+    }
     int32_t level = combo_level(g_high_bonus, g_colour_count);
     draw_text("Best Combo:", 40, 352, 12, grey, grey, grey, 1);
     draw_text("/s", 172, 352, 12, grey, grey, grey, 1, combo_rating(level));
@@ -184,7 +223,7 @@ void high_scores_draw(const HighScoreView *v)
 void high_scores_leave(const HighScoreView *v)
 {
     if (v->rank < NO_RANK) {
-        memcpy(g_player_name, g_high_scores[v->t].names[v->rank], NAME_SIZE);
+        memcpy(g_player_name, shown_scores(v).names[v->rank], NAME_SIZE);
         g_player_name[NAME_SIZE - 1] = 0;
     }
     if (!v->from_game) ui_reset();
@@ -202,19 +241,20 @@ static void watch_entry(HighScoreView *v)
         fprintf(stderr, "quambrel: %s: %s\n", path, reason);
         return;
     }
-    const int32_t t = v->t, browsing = v->difficulty[0] != NO_WIDGET;
+    const int32_t t = v->t, browsing = v->difficulty[0] != NO_WIDGET, assisted = v->assisted;
     watch_replay();
-    high_scores_setup(v, browsing ? BROWSE_TABLES : t, v->rank, v->from_game);
+    high_scores_setup(v, browsing ? BROWSE_TABLES : t, v->rank, v->from_game, assisted);
     v->t = t;
     v->u = t >= 4 ? 1 : 0;
+    v->assisted = assisted;
     look_for_replays(v);
     ui_focus(v->entries[entry]); // back where the player was
 }
 
-int high_scores_screen(int32_t t, int32_t rank, int32_t from_game)
+int high_scores_screen(int32_t t, int32_t rank, int32_t from_game, int32_t assisted)
 {
     HighScoreView v;
-    high_scores_setup(&v, t, rank, from_game);
+    high_scores_setup(&v, t, rank, from_game, assisted);
     while (!ui_activated(v.done) && !ui_activated(v.restart) && !g_quit_requested) {
         set_view(0, 0, 640, 480);
         pump_events();

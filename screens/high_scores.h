@@ -21,16 +21,19 @@ struct HighScoreView {
     int32_t u;         // 1 = the Ultra tables
     int32_t rank;      // entry being named, NO_RANK for none
     int32_t from_game; // 1 after a game: own result, combo and "Restart"
+    int32_t assisted;  // 1: the assisted tables of t (games below full "Game Speed")
     // The widgets, declared once for the whole visit; NO_WIDGET where absent.
     WidgetId done;
     WidgetId restart;       // after a game only
     WidgetId difficulty[4]; // browsing only: "Easy" .. "Expert"
     WidgetId mode[2];       // browsing only: "Normal", "Ultra"
+    WidgetId show_assisted; // browsing only: "Assisted"
     WidgetId name;          // the name field of a new place
     // The entries, enabled while they have a replay to watch; declared only
     // when no name is entered.
     WidgetId entries[SCORE_ENTRIES];
-    // Entries with a replay, for table replays_of (-1 before the first look).
+    // Entries with a replay, for table replays_of, SCORE_TABLES more for an
+    // assisted one (-1 before the first look); assisted entries have none.
     int32_t replays_of;
     int32_t has_replay[SCORE_ENTRIES];
     int32_t watch; // entry of table t whose replay the player asked for, -1 for none
@@ -47,7 +50,10 @@ const char *combo_rating(int32_t level);
 
 // Declares the screen's widgets once (ui_reset first) and, with a rank, puts
 // the name field straight into editing with the remembered name selected.
-void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game);
+// assisted: table t is the assisted one (browsing starts there anyway while
+// "Game Speed" is below full).
+void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game,
+                       int32_t assisted = 0);
 // One frame's ui_update, with t cut to its difficulty part for the radio
 // buttons and the Ultra part added back afterwards; then an entry that has a
 // replay, clicked or activated with the focus on it, asks for it to be
@@ -60,6 +66,7 @@ void high_scores_draw(const HighScoreView *v);
 void high_scores_leave(const HighScoreView *v);
 
 // t: table 0..7, or above 7 to browse all eight; rank: the entry the game just
-// filled, 10 for none; from_game: 1 after a game (offers "Restart").
+// filled, 10 for none; from_game: 1 after a game (offers "Restart");
+// assisted: 1 when t is the assisted table of a slowed game.
 // Returns 1 when the player left by "Restart".
-int high_scores_screen(int32_t t, int32_t rank, int32_t from_game);
+int high_scores_screen(int32_t t, int32_t rank, int32_t from_game, int32_t assisted = 0);

@@ -3,8 +3,10 @@
 // files again when the player leaves.
 #include "screens/main_menu.h"
 #include "app/app.h"
+#include "app/sound.h"
 #include "game/game.h"
 #include "game/physics.h"
+#include "persist/assisted.h"
 #include "persist/files.h"
 #include "persist/replays.h"
 #include "render/backdrop.h"
@@ -111,8 +113,11 @@ void main_menu_frame(MenuScreenRunner run_screen)
 void main_menu()
 {
     load_scores();
+    load_assisted_scores();
     drop_stale_replays();
     load_settings();
+    load_additions();
+    set_sound_volume(g_sound_volume);
     load_colours();
     build_textures();
     init_physics_tables();
@@ -130,4 +135,6 @@ void main_menu()
     save_colours();
     save_settings();
     keep_scores();
+    save_additions();
+    save_assisted_scores();
 }

@@ -1,14 +1,17 @@
 // The options screen: the keys and joystick buttons of the seven controls,
 // captured by clicking a slot and holding the new key or button, the game
-// options, and the way into the colour editor.
+// options with the speed and volume sliders, and the way into the colour
+// editor.
 #include "screens/options.h"
 #include "app/app.h"
 #include "app/platform.h"
+#include "app/sound.h"
 #include "persist/settings.h"
 #include "screens/colour_editor.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
+#include "render/textures.h"
 #include "ui/ui.h"
 
 #define SLOT_TOP 96 // control k's row is SLOT_TOP + 16 k
@@ -17,6 +20,28 @@
 #define JOY_COLUMN 480
 #define SLOT_CELLS 8
 #define SLOT_GREY 0.5f
+
+// The sliders' track across the middle of their box, and the handle at the
+// value, in logical pixels.
+#define TRACK_TOP 6
+#define TRACK_HEIGHT 4
+#define HANDLE_HALF 4
+#define HANDLE_TOP 1
+#define HANDLE_HEIGHT 14
+
+struct OptionSlider {
+    const char *label;
+    int32_t y;
+    int32_t *value;
+    int32_t min, max, step;
+};
+
+static const OptionSlider SLIDERS[OPTION_SLIDER_COUNT] = {
+    {"Game Speed", SPEED_ROW, &g_game_speed, GAME_SPEED_SLOWEST, GAME_SPEED_FULL, GAME_SPEED_STEP},
+    {"Sound Volume", VOLUME_ROW, &g_sound_volume, 0, SOUND_VOLUME_FULL, SOUND_VOLUME_STEP},
+};
+
+static int32_t dragged = -1; // the slider a mouse press began on, until its release
 
 // The lock keys read as held while their lock is on; they are never bound.
 static int is_lock_key(int code)
@@ -84,6 +109,57 @@ void options_declare()
     full_screen_shown = full_screen_declared =
         platform_window_resizes() ? g_video.fullscreen : platform_page_full_screen();
     w.full_screen = ui_toggle("Full Screen", 11, 40, 336, 0, &full_screen_shown);
+    for (int s = 0; s < OPTION_SLIDER_COUNT; s++) {
+        const OptionSlider &o = SLIDERS[s];
+        w.slider[s] = ui_slider(OPTION_SLIDER_CELLS, 1, OPTION_SLIDER_LEFT, o.y, 16, o.value, o.min,
+                                o.max, o.step);
+    }
+    w.reduce_flashing = ui_toggle("Reduce Flashing", 15, 40, FLASHING_ROW, 0, &g_reduce_flashing);
+}
+
+int32_t option_slider_value(int32_t s, int32_t x)
+{
+    const OptionSlider &o = SLIDERS[s];
+    const int32_t span = OPTION_SLIDER_CELLS * 16 - 2 * HANDLE_HALF,
+                  steps = (o.max - o.min) / o.step;
+    int32_t along = x - OPTION_SLIDER_LEFT - HANDLE_HALF;
+    if (along < 0) along = 0;
+    if (along > span) along = span;
+    return o.min + (along * steps + span / 2) / span * o.step;
+}
+
+// The handle's centre for the slider's value.
+static int32_t handle_x(const OptionSlider &o)
+{
+    const int32_t span = OPTION_SLIDER_CELLS * 16 - 2 * HANDLE_HALF;
+    return OPTION_SLIDER_LEFT + HANDLE_HALF + (*o.value - o.min) * span / (o.max - o.min);
+}
+
+static void set_slider(int32_t s, int32_t value)
+{
+    if (*SLIDERS[s].value == value && !ui_activated(g_options_widgets.slider[s])) return;
+    *SLIDERS[s].value = value;
+    ui_clear_activated(g_options_widgets.slider[s]);
+    if (s != VOLUME_SLIDER) return;
+    set_sound_volume(value);
+    play_sound(SND_POINTS, 1.0f); // the new level, heard
+}
+
+static void react_to_sliders()
+{
+    const OptionsWidgets &w = g_options_widgets;
+    if (!g_mouse.left_down) dragged = -1;
+    for (int s = 0; s < OPTION_SLIDER_COUNT; s++) {
+        const Widget *box = ui_widget(w.slider[s]);
+        if (!box) continue;
+        if (g_mouse.left_down && !g_prev_mouse.left_down && g_mouse.x >= box->x &&
+            g_mouse.x < box->x + box->cols * box->size && g_mouse.y >= box->y &&
+            g_mouse.y < box->y + box->size)
+            dragged = s;
+        // Left and Right, or the pad, moved it; or the pointer drags it.
+        if (ui_activated(w.slider[s])) set_slider(s, *SLIDERS[s].value);
+        if (dragged == s) set_slider(s, option_slider_value(s, g_mouse.x));
+    }
 }
 
 int options_react()
@@ -100,6 +176,7 @@ int options_react()
         if (ui_capture_listening(w.joy_slot[j]) &&
             capture_button(&g_control_buttons[JOY_FIRST_CONTROL + j]))
             ui_clear_activated(w.joy_slot[j]);
+    react_to_sliders();
     if (full_screen_shown != full_screen_declared) {
         if (platform_window_resizes())
             toggle_full_screen();
@@ -109,9 +186,44 @@ int options_react()
     return ui_activated(w.edit_colours);
 }
 
+static void fill_rect(int32_t left, int32_t top, int32_t right, int32_t bottom, float c)
+{
+    Quad q;
+    const float xs[4] = {(float)left, (float)right, (float)right, (float)left};
+    const float ys[4] = {(float)top, (float)top, (float)bottom, (float)bottom};
+    for (int i = 0; i < 4; i++) {
+        q.x[i] = view_x(xs[i]);
+        q.y[i] = view_y(ys[i]);
+        q.u[i] = i == 1 || i == 2 ? 1.0f : 0.0f;
+        q.v[i] = i >= 2 ? 1.0f : 0.0f;
+        q.r[i] = q.g[i] = q.b[i] = c;
+        q.a[i] = 1.0f;
+    }
+    draw_quad(q, WHITE_SLOT, QUAD_TINT);
+}
+
+// Label, track (lit up to the value), handle and value of each slider, as
+// bright as the widget's state, like the labels of the toggles.
+static void draw_sliders()
+{
+    for (int s = 0; s < OPTION_SLIDER_COUNT; s++) {
+        const OptionSlider &o = SLIDERS[s];
+        const Widget *box = ui_widget(g_options_widgets.slider[s]);
+        const float t = (float)((box ? box->state : WIDGET_NORMAL) + 5) / 8.0f;
+        draw_text(o.label, 40, o.y, 16, t, t, t, 1);
+        const int32_t x = handle_x(o), right = OPTION_SLIDER_LEFT + OPTION_SLIDER_CELLS * 16;
+        fill_rect(OPTION_SLIDER_LEFT, o.y + TRACK_TOP, x, o.y + TRACK_TOP + TRACK_HEIGHT, 0.6f * t);
+        fill_rect(x, o.y + TRACK_TOP, right, o.y + TRACK_TOP + TRACK_HEIGHT, 0.25f * t);
+        fill_rect(x - HANDLE_HALF, o.y + HANDLE_TOP, x + HANDLE_HALF,
+                  o.y + HANDLE_TOP + HANDLE_HEIGHT, t);
+        draw_text("/i %", OPTION_VALUE_LEFT, o.y, 16, t, t, t, 1, *o.value);
+    }
+}
+
 void options_draw()
 {
     const float grey = 0.75f;
+    draw_sliders();
     draw_text("Customize Controls", 40, 64, 12, 1, 1, 1, 1);
     draw_text("Keyboard", KEY_COLUMN, 64, 12, 1, 1, 1, 1);
     draw_text("Joystick", JOY_COLUMN, 64, 12, 1, 1, 1, 1);

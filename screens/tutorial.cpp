@@ -283,7 +283,8 @@ static void tutorial_step_unless_paused()
 void tutorial_screen()
 {
     tutorial_begin();
-    uint32_t step_clock = SDL_GetTicks();
+    StepClock step_clock; // never slowed by "Game Speed"
+    start_step_clock(&step_clock, SDL_GetTicks(), GAME_SPEED_FULL);
     cache_game_scenery(0);
     ui_reset();
 

@@ -99,7 +99,8 @@ static void play_tutorial(FlashCounter *c, const Options &o)
     seed_random(TUTORIAL_SEED);
     tutorial_begin();
     cache_game_scenery(0);
-    uint32_t step_clock = 0;
+    StepClock step_clock;
+    start_step_clock(&step_clock, 0, GAME_SPEED_FULL);
     for (int32_t k = 0; g_tutorial_clock < TUTORIAL_ANY_KEY && k < MAX_FRAMES; k++) {
         set_view(0, 0, PICTURE_W, PICTURE_H);
         run_due_steps(&step_clock, frame_ms(k), tutorial_tick);
@@ -130,7 +131,8 @@ static int play_replay(FlashCounter *c, const Options &o, const char *path)
     g_exit_state = EXIT_PLAYING;
     g_watch = WatchState();
     cache_game_scenery();
-    uint32_t step_clock = 0;
+    StepClock step_clock;
+    start_step_clock(&step_clock, 0, g_played.speed);
     int32_t after_end = 0;
     for (int32_t k = 0; after_end < END_FRAMES && k < MAX_FRAMES; k++) {
         set_view(0, 0, PICTURE_W, PICTURE_H);

@@ -2,6 +2,7 @@
 // opening the (dummy) audio device.
 #include "app/app.h"
 #include "app/sound.h"
+#include "persist/settings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,37 @@ TEST_F(SoundChannels, VolumeIsCappedAndScaled)
     play_sound(SND_WARNING, 1.0f); // value 4000
     mix_audio(NULL, (Uint8 *)out.data(), 2048);
     EXPECT_EQ(out[5], 148 + 2000);
+}
+
+// "Sound Volume" scales the whole mix from the next buffer on, the sounds
+// already playing included: a known sound at 0, 10, 50 and 100 %, and
+// values outside 0..100 taken as the nearest end.
+TEST_F(SoundChannels, SoundVolumeScalesTheMixAtOnce)
+{
+    set_sound(SND_LIGHTNING, 8192, 12800);
+    set_sound(SND_WARNING, 8192, -6400);
+    play_sound(SND_LIGHTNING, 1.0f); // 64 of 128 at full volume
+    play_sound(SND_WARNING, 0.5f);   // 32 of 128
+    const struct {
+        int32_t percent;
+        int16_t mixed; // each channel's SDL volume: (64 or 32) x percent / 100
+    } cases[] = {
+        {100, 12800 * 64 / 128 - 6400 * 32 / 128},
+        {50, 12800 * 32 / 128 - 6400 * 16 / 128},
+        {10, 12800 * 6 / 128 - 6400 * 3 / 128},
+        {0, 0},
+        {-20, 0},
+        {250, 12800 * 64 / 128 - 6400 * 32 / 128},
+    };
+    std::vector<int16_t> out(256);
+    for (const auto &c : cases) {
+        set_sound_volume(c.percent);
+        mix_audio(NULL, (Uint8 *)out.data(), 512);
+        EXPECT_EQ(out[0], c.mixed) << c.percent;
+        EXPECT_EQ(out[255], c.mixed) << c.percent;
+        EXPECT_TRUE(g_channels[0].active) << c.percent; // silenced, still playing
+    }
+    set_sound_volume(SOUND_VOLUME_FULL);
 }
 
 TEST_F(SoundChannels, LastPieceIsShortAndFreesTheChannel)

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(r.game_type == 0 || r.game_type == 1);
     FUZZ_CHECK(r.colour_count >= 5 && r.colour_count <= 8);
     FUZZ_CHECK(r.level_delay == 0 || r.level_delay == 1);
+    FUZZ_CHECK(r.speed >= 1 && r.speed <= GAME_SPEED_FULL); // a step clock's pace
     FUZZ_CHECK((r.table == REPLAY_NO_TABLE && r.entry == REPLAY_NO_TABLE) ||
                (r.table >= 0 && r.table < SCORE_TABLES && r.entry >= 0 && r.entry < SCORE_ENTRIES));
     FUZZ_CHECK(r.steps >= 0 && r.steps <= REPLAY_MAX_STEPS);

@@ -4,6 +4,7 @@
 // and late key presses.
 #include "game/play.h"
 #include "render/render.h"
+#include "persist/assisted.h"
 #include "sim_helpers.h"
 #include "ui/ui.h"
 
@@ -380,6 +381,43 @@ TEST_F(PlayWidgets, AnyNewKeyLeavesAGameOverOnlyAfterItsFirstSecond)
 namespace
 {
 
+// A finished game at each speed: at full speed it enters the design's
+// table, below it the assisted table of its game type and difficulty,
+// never both, and the assisted entry keeps the speed.
+TEST(PlayScoreEntry, ASlowedGameGoesToTheAssistedTable)
+{
+    const struct {
+        int32_t speed, assisted;
+    } cases[] = {{100, 0}, {75, 1}, {50, 1}};
+    for (const auto &c : cases) {
+        default_high_scores();
+        default_assisted_scores();
+        strcpy(g_player_name, "Slow");
+        g_game_speed = c.speed;
+        g_level = 3;
+        g_score = 47000; // second in a table of the defaults
+        g_high_bonus = 400;
+        const int32_t t = score_table_index(1, 7); // Ultra, Hard
+        int32_t assisted = -1;
+        const int32_t rank = enter_finished_game(t, &assisted);
+        EXPECT_EQ(assisted, c.assisted) << c.speed;
+        EXPECT_EQ(rank, c.assisted ? 0 : 1) << c.speed; // first in an empty assisted table
+        for (int32_t u = 0; u < SCORE_TABLES; u++) {
+            EXPECT_EQ(g_high_scores[u].scores[1], u == t && !c.assisted ? 47000 : 45000)
+                << c.speed << " table " << u;
+            EXPECT_EQ(g_assisted_scores[u].scores.scores[0], u == t && c.assisted ? 47000 : 0)
+                << c.speed << " table " << u;
+        }
+        if (c.assisted) {
+            EXPECT_STREQ(g_assisted_scores[t].scores.names[0], "Slow");
+            EXPECT_EQ(g_assisted_scores[t].speeds[0], c.speed);
+        }
+    }
+    g_game_speed = GAME_SPEED_FULL;
+    default_high_scores();
+    default_assisted_scores();
+}
+
 int32_t g_steps_seen;
 void count_step()
 {
@@ -405,11 +443,13 @@ TEST(PlayStepClock, RunsTheStepsDueAtMostFivePerCall)
         {5000, 1000, 5, 984},          // a clock ahead of now reads as far behind
     };
     for (const auto &c : cases) {
-        uint32_t clock = c.clock;
+        StepClock clock;
+        start_step_clock(&clock, c.clock, GAME_SPEED_FULL);
         g_steps_seen = 0;
         EXPECT_EQ(run_due_steps(&clock, c.now, count_step), c.steps) << c.clock << " " << c.now;
         EXPECT_EQ(g_steps_seen, c.steps) << c.clock << " " << c.now;
-        EXPECT_EQ(clock, c.clock_after) << c.clock << " " << c.now;
+        EXPECT_EQ(clock.start, c.clock_after) << c.clock << " " << c.now;
+        EXPECT_EQ(clock.done, 0);
     }
 }
 
@@ -425,7 +465,9 @@ TEST(PlayStepClock, AStallOwesAtMostFiveSteps)
         {20, 0}, {21, 1}, {60, 2}, {101, 5}, {121, 5}, {1000, 5}, {60000, 5}, {3600000, 5},
     };
     for (const auto &c : cases) {
-        uint32_t clock = 1000, now = 1000 + c.stall;
+        StepClock clock;
+        start_step_clock(&clock, 1000, GAME_SPEED_FULL);
+        uint32_t now = 1000 + c.stall;
         std::vector<int32_t> per_frame;
         for (int frame = 0; frame < 6; frame++, now += 10)
             per_frame.push_back(run_due_steps(&clock, now, count_step));
@@ -434,7 +476,64 @@ TEST(PlayStepClock, AStallOwesAtMostFiveSteps)
         for (int frame = 1; frame < 6; frame++)
             EXPECT_LE(per_frame[frame], 1) << c.stall << " frame " << frame;
         // The clock never falls more than a step and a frame behind.
-        EXPECT_LE(now - 10 - clock, 2u * STEP_MS) << c.stall;
+        EXPECT_LE(now - 10 - clock.start, 2u * STEP_MS) << c.stall;
+    }
+}
+
+// Each speed on a fake millisecond clock read by frames 1 ms and 17 ms
+// apart: the steps run in 2.4 real seconds (the last falls due in the
+// millisecond after), and the milliseconds at which the first steps fall
+// due (the whole-millisecond pace of its period).
+TEST(PlayStepClock, GameSpeedsRunFewerStepsPerRealSecond)
+{
+    const struct {
+        int32_t speed;
+        int32_t steps_in_2400ms;
+        uint32_t first_steps_at[4]; // ms after the start, seen by the 1 ms frames
+    } cases[] = {
+        {100, 120, {21, 41, 61, 81}},
+        {75, 90, {27, 54, 81, 107}}, // three steps in every 80 ms
+        {50, 60, {41, 81, 121, 161}},
+    };
+    for (const auto &c : cases)
+        for (uint32_t frame_ms : {1u, 17u}) {
+            StepClock clock;
+            const uint32_t start = 0xfffff000u; // across the wrap of the millisecond clock
+            start_step_clock(&clock, start, c.speed);
+            g_steps_seen = 0;
+            std::vector<uint32_t> at;
+            for (uint32_t t = frame_ms; t <= 2401; t += frame_ms) {
+                const int32_t before = g_steps_seen;
+                EXPECT_LE(run_due_steps(&clock, start + t, count_step), 1) << c.speed;
+                if (g_steps_seen > before) at.push_back(t);
+            }
+            // Frames 17 ms apart end at 2397 ms, short of the last step.
+            const int32_t slack = frame_ms == 1 ? 0 : 1;
+            EXPECT_GE(g_steps_seen, c.steps_in_2400ms - slack) << c.speed << " " << frame_ms;
+            EXPECT_LE(g_steps_seen, c.steps_in_2400ms) << c.speed << " " << frame_ms;
+            if (frame_ms == 1) {
+                for (int i = 0; i < 4; i++)
+                    EXPECT_EQ(at[i], c.first_steps_at[i]) << c.speed << " step " << i;
+            }
+        }
+}
+
+// A stall at 75 %: at most five steps are owed, and the pace afterwards is
+// three steps in 80 ms again, from a period boundary or from within one.
+TEST(PlayStepClock, AStallAtThreeQuartersSpeedKeepsItsPace)
+{
+    for (uint32_t stall : {30u, 500u, 3600000u}) {
+        StepClock clock;
+        start_step_clock(&clock, 0, 75);
+        g_steps_seen = 0;
+        EXPECT_EQ(run_due_steps(&clock, stall, count_step), stall == 30 ? 1 : 5) << stall;
+        EXPECT_GE(clock.done, 0);
+        EXPECT_LT(clock.done, 3);
+        g_steps_seen = 0;
+        for (uint32_t t = stall + 1; t <= stall + 800; t++)
+            run_due_steps(&clock, t, count_step);
+        EXPECT_GE(g_steps_seen, 29) << stall; // 30 in 800 ms, give or take the first
+        EXPECT_LE(g_steps_seen, 31) << stall;
     }
 }
 

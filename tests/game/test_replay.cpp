@@ -159,6 +159,7 @@ TEST_F(Replays, ReaderRefusesWhatIsNotAWholeReplay)
         {"entry 10 of a table", 28, 0, 10, 1, "damaged header"},
         {"steps one more", 36, 0, (uint8_t)(g_recording.steps + 1), 1, "damaged"},
         {"hash interval 0", 44, 0, 0, 1, "damaged header"},
+        {"speed above full", 29, 0, GAME_SPEED_FULL + 1, 1, "damaged header"},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> b = good;
@@ -337,6 +338,99 @@ TEST_F(Endings, AGameKeptHoweverItEndedVerifies)
         EXPECT_EQ(hash, g_played.final_hash) << e.what;
         EXPECT_EQ(g_score, score) << e.what;
     }
+}
+
+// The scripted game recorded step by step as the game screen paces it at
+// a speed, on a fake millisecond clock.
+soak::Player g_paced_player;
+int32_t g_paced_ticks;
+
+void paced_tick()
+{
+    const int32_t tick = g_paced_ticks++;
+    g_paused = (tick >= 60 && tick < 100) || (tick >= 1500 && tick < 1530);
+    soak::player_act(&g_paced_player);
+    run_game_step();
+}
+
+void record_paced(int32_t speed)
+{
+    sim_test::empty_world();
+    g_game_type = 0;
+    g_colour_count = 5;
+    g_level_delay = 1;
+    g_game_speed = speed;
+    seed_random(SCRIPTED_SEED);
+    reset_game();
+    start_recording(&g_recording, SCRIPTED_SEED);
+    g_replay_mode = REPLAY_RECORDING;
+    soak::player_start(&g_paced_player, SCRIPTED_SEED);
+    g_paced_ticks = 0;
+    StepClock clock;
+    start_step_clock(&clock, 0, speed);
+    for (uint32_t now = 1; !g_game_over && g_paced_ticks < SCRIPTED_TICK_LIMIT; now += 16)
+        run_due_steps(&clock, now, paced_tick);
+    g_paused = 0;
+    g_replay_mode = REPLAY_IDLE;
+    finish_recording(&g_recording, g_score, g_level, g_high_bonus, "Tester");
+    memset(g_keys, 0, sizeof g_keys);
+    memset(&g_joy, 0, sizeof g_joy);
+}
+
+// Recorded at each speed, the scripted game keeps the hashes it has at
+// full speed and the speed in its file; watched on the game screen's paced
+// clock at its speed, 1x and 4x, it meets every kept hash and takes the
+// real time the two speeds ask for together: at 75 % and 4x, 100 / 75 / 4
+// of the time at full speed and 1x (paused stretches pass at once).
+TEST_F(Replays, SpeedPacesTheGameButNeverItsHashes)
+{
+    const Replay full = g_recording;
+    ASSERT_EQ(full.speed, GAME_SPEED_FULL);
+    static Replay kept;
+    double full_speed_ms = 0; // watched at full speed and 1x
+    for (int32_t speed : {100, 75, 50}) {
+        record_paced(speed);
+        kept = g_recording;
+        EXPECT_EQ(kept.steps, full.steps) << speed;
+        ASSERT_EQ(kept.hash_count, full.hash_count) << speed;
+        EXPECT_EQ(memcmp(kept.hashes, full.hashes, sizeof(uint64_t) * (size_t)full.hash_count), 0)
+            << speed;
+        EXPECT_EQ(kept.final_hash, SCRIPTED_FINAL_HASH) << speed;
+
+        const std::vector<uint8_t> file = encoded(kept);
+        char reason[REPLAY_REASON_SIZE];
+        ASSERT_TRUE(decode_replay(file.data(), file.size(), &g_played, reason, sizeof reason));
+        EXPECT_EQ(g_played.speed, speed);
+        g_game_speed = GAME_SPEED_FULL; // the watcher's own setting plays no part
+        for (int32_t watch : {0, 2}) {  // 1x, 4x
+            begin_playing();
+            g_watch = WatchState();
+            g_watch.speed = watch;
+            StepClock clock;
+            start_step_clock(&clock, 0, g_played.speed);
+            uint32_t now = 0;
+            while (g_replay_cursor.steps < g_played.steps && now < 10000000)
+                run_due_steps(&clock, ++now, run_watch_tick);
+            g_replay_mode = REPLAY_IDLE;
+            EXPECT_EQ(g_replay_cursor.steps, g_played.steps) << speed << " " << watch;
+            EXPECT_EQ(g_replay_cursor.diverged_at, -1) << speed << " " << watch;
+            const int32_t per_tick = watch ? 4 : 1;
+            const double as_full = (double)now * speed * per_tick / GAME_SPEED_FULL;
+            if (speed == GAME_SPEED_FULL && per_tick == 1) full_speed_ms = as_full;
+            EXPECT_NEAR(as_full, full_speed_ms, (2 * per_tick + 1) * STEP_MS)
+                << speed << " " << watch;
+        }
+    }
+    EXPECT_GT(full_speed_ms, (double)full.steps * STEP_MS);
+    g_game_speed = GAME_SPEED_FULL;
+    // A file of an older build has a zero there: full speed.
+    std::vector<uint8_t> old = encoded(full);
+    old[29] = 0;
+    seal(old);
+    char reason[REPLAY_REASON_SIZE];
+    ASSERT_TRUE(decode_replay(old.data(), old.size(), &g_played, reason, sizeof reason));
+    EXPECT_EQ(g_played.speed, GAME_SPEED_FULL);
+    g_recording = full;
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(FocusOrder, EveryMenuScreenTopToBottomThenLeftToRight)
              const HighScoreView &v = g_view;
              return std::vector<WidgetId>{v.done,          v.difficulty[0], v.difficulty[1],
                                           v.difficulty[2], v.difficulty[3], v.mode[0],
-                                          v.mode[1]};
+                                          v.mode[1],       v.show_assisted};
          }},
         {"high scores, after a game with a place", [] { high_scores_setup(&g_view, 1, 3, 1); },
          [] {
@@ -85,10 +85,13 @@ TEST(FocusOrder, EveryMenuScreenTopToBottomThenLeftToRight)
              const OptionsWidgets &w = g_options_widgets;
              // The joystick slots sit beside the last three key slots.
              return std::vector<WidgetId>{
-                 w.back,        w.key_slot[0],   w.key_slot[1],  w.key_slot[2],
-                 w.key_slot[3], w.key_slot[4],   w.joy_slot[0],  w.key_slot[5],
-                 w.joy_slot[1], w.key_slot[6],   w.joy_slot[2],  w.auto_pause,
-                 w.level_delay, w.block_symbols, w.edit_colours, w.full_screen};
+                 w.back,           w.key_slot[0],          w.key_slot[1],
+                 w.key_slot[2],    w.key_slot[3],          w.key_slot[4],
+                 w.joy_slot[0],    w.key_slot[5],          w.joy_slot[1],
+                 w.key_slot[6],    w.joy_slot[2],          w.auto_pause,
+                 w.level_delay,    w.block_symbols,        w.edit_colours,
+                 w.full_screen,    w.slider[SPEED_SLIDER], w.slider[VOLUME_SLIDER],
+                 w.reduce_flashing};
          }},
         {"colour editor",
          [] {

@@ -2,6 +2,7 @@
 // radio buttons, the name entry of a new place, the table as drawn, and the
 // entries whose replays can be watched.
 #include "game/game.h"
+#include "persist/assisted.h"
 #include "persist/replays.h"
 #include "persist/settings.h"
 #include "screens/high_scores.h"
@@ -166,6 +167,28 @@ TEST_F(HighScores, BrowsingStartsOnTheCurrentSettingsAndSwitchesTables)
     high_scores_leave(&view);
     EXPECT_EQ(ui_activated(view.done), 0); // reset for the menu
     EXPECT_STREQ(g_player_name, "Noname");
+}
+
+// "Assisted" switches between the design's tables and those of slowed
+// games, by click and by its hotkey; browsing starts on the assisted ones
+// while "Game Speed" is below full.
+TEST_F(HighScores, AssistedChoiceShowsTheTablesOfSlowedGames)
+{
+    for (int32_t speed : {100, 50}) {
+        g_game_speed = speed;
+        high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
+        frame();
+        EXPECT_EQ(view.assisted, speed < 100) << speed;
+        frame({SDLK_a});
+        frame();
+        EXPECT_EQ(view.assisted, speed == 100) << speed;
+        click(496 + 8, 64 + 8);
+        EXPECT_EQ(view.assisted, speed < 100) << speed;
+        frame({SDLK_x});
+        EXPECT_EQ(view.t, 3); // the difficulty and mode choices stay as they were
+        EXPECT_EQ(view.assisted, speed < 100) << speed;
+    }
+    g_game_speed = GAME_SPEED_FULL;
 }
 
 TEST_F(HighScores, NewPlaceTakesATypedNameAndRemembersIt)
@@ -412,6 +435,48 @@ TEST_F(HighScoresDrawn, ResultRatingAndSecretHintAfterAGame)
     }
 }
 
+// After a game at 75 %: the assisted table under "Assisted", its columns
+// closer together with the speed of each entry last, empty rows showing
+// only their number, and which table the score went to.
+TEST_F(HighScoresDrawn, AssistedTableAfterASlowedGame)
+{
+    default_assisted_scores();
+    strcpy(g_player_name, "Slow");
+    insert_assisted_score(2, 3, 12000, 250, 50);
+    insert_assisted_score(2, 4, 13000, 300, 75); // this game, named at rank 0
+    g_game_speed = 75;
+    g_level = 4;
+    g_score = 13000;
+    g_high_bonus = 300;
+    high_scores_setup(&view, 2, 0, 1, 1);
+    frame();
+    high_scores_draw(&view);
+    EXPECT_EQ(lit_runs(90 + 8), (Runs{{40, 40 + 6 * 16}, {40 + 7 * 16, 40 + 11 * 16}, {232, 360}}));
+    EXPECT_EQ(lit_runs(128 + 6), (Runs{{40, 88}, {250, 310}, {368, 440}, {480, 540}, {560, 620}}));
+    // "2." "Slow", 3, "12,000", 250, "50 %".
+    EXPECT_EQ(
+        lit_runs(160 + 12 + 6),
+        (Runs{{40, 64}, {88, 136}, {298, 310}, {368, 440}, {504, 540}, {572, 596}, {608, 620}}));
+    EXPECT_EQ(lit_runs(160 + 12 * 2 + 6), (Runs{{40, 64}})); // empty
+    EXPECT_EQ(lit_runs(160 + 12 * 9 + 6), (Runs{{40, 76}}));
+    EXPECT_EQ(
+        lit_runs(336 + 6),
+        (Runs{{40, 88}, {100, 160}, {298, 310}, {368, 440}, {504, 540}, {572, 596}, {608, 620}}));
+    // "Played at 75 % speed: Assisted table" in white.
+    EXPECT_EQ(lit_runs(316 + 6).size(), 7u);
+    EXPECT_EQ(pixel(40, 316 + 6), 0xFFFF);
+
+    // A game at full speed in the design's table says nothing of it.
+    memset(g_frame_store, 0, 640 * 480 * 2);
+    g_game_speed = GAME_SPEED_FULL;
+    high_scores_setup(&view, 2, NO_RANK, 1);
+    frame();
+    high_scores_draw(&view);
+    EXPECT_TRUE(lit_runs(90 + 8, 224, 640).empty()); // no "Assisted" after "Normal Mode"
+    EXPECT_TRUE(lit_runs(316 + 6).empty());
+    default_assisted_scores();
+}
+
 TEST_F(HighScoresDrawn, BrowsingShowsNoResult)
 {
     high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
@@ -468,9 +533,10 @@ TEST_F(EntriesToWatch, EntriesWithAReplayAreWalkedToAndWatchedByKeysAndPad)
     frame();
     const HighScoreView &v = view;
     // After the radio buttons, the entries 2 and 5 alone.
-    EXPECT_EQ(focus_order(), (std::vector<WidgetId>{v.done, v.difficulty[0], v.difficulty[1],
-                                                    v.difficulty[2], v.difficulty[3], v.mode[0],
-                                                    v.mode[1], v.entries[1], v.entries[4]}));
+    EXPECT_EQ(focus_order(),
+              (std::vector<WidgetId>{v.done, v.difficulty[0], v.difficulty[1], v.difficulty[2],
+                                     v.difficulty[3], v.mode[0], v.mode[1], v.show_assisted,
+                                     v.entries[1], v.entries[4]}));
 
     frame({SDLK_UP}); // from nothing back to the last widget
     EXPECT_EQ(ui_focused(), v.entries[4]);

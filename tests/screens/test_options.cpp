@@ -2,6 +2,7 @@
 // code wins), joystick capture, cancelling a capture, the two toggles, and
 // the key names drawn over their slots.
 #include "persist/settings.h"
+#include "app/sound.h"
 #include "screens/options.h"
 #include "screens/screen_helpers.h"
 
@@ -347,6 +348,150 @@ TEST_F(Options, TogglesAndEditColors)
     EXPECT_EQ(g_block_symbols, 0);
 }
 
+// The speed and volume sliders and "Reduce Flashing", with a fake sound
+// bank: a new volume is heard at once, at its level.
+struct GameOptions : Options {
+    int32_t saved_sound = 0, saved_open = 0;
+    SoundSample saved_points;
+    std::vector<int16_t> blip = std::vector<int16_t>(2048, 12800);
+
+    void SetUp() override
+    {
+        Options::SetUp();
+        default_additions();
+        set_sound_volume(SOUND_VOLUME_FULL);
+        saved_sound = g_hwconfig.sound;
+        saved_open = g_audio_open;
+        saved_points = g_sounds[SND_POINTS];
+        memset(g_channels, 0, sizeof g_channels);
+        g_hwconfig.sound = g_audio_open = 1;
+        g_sounds[SND_POINTS] = {1, (uint8_t *)blip.data(), (uint32_t)(blip.size() * 2)};
+    }
+    void TearDown() override
+    {
+        g_sounds[SND_POINTS] = saved_points;
+        g_hwconfig.sound = saved_sound;
+        g_audio_open = saved_open;
+        memset(g_channels, 0, sizeof g_channels);
+        default_additions();
+        set_sound_volume(SOUND_VOLUME_FULL);
+        Options::TearDown();
+    }
+    static WidgetId slider(int s) { return g_options_widgets.slider[s]; }
+    // Down until the widget is focused; fails after a screenful.
+    void walk_to(WidgetId (*which)())
+    {
+        for (int i = 0; i < MAX_WIDGETS && ui_focused() != which(); i++) {
+            frame({SDLK_DOWN});
+            frame();
+        }
+        ASSERT_EQ(ui_focused(), which());
+    }
+    void press(int key)
+    {
+        frame({key});
+        frame();
+    }
+    // The blip's first mixed sample: 12800 x 64 / 128 at full volume.
+    int16_t heard()
+    {
+        int16_t out[64];
+        mix_audio(NULL, (Uint8 *)out, sizeof out);
+        return out[0];
+    }
+};
+
+TEST_F(GameOptions, KeysAndThePadSetSpeedAndVolume)
+{
+    frame();
+    walk_to([] { return slider(SPEED_SLIDER); });
+    const struct {
+        int key, hat;
+        int32_t speed;
+    } speed_steps[] = {
+        {SDLK_LEFT, 0, 75},     {SDLK_LEFT, 0, 50},   {SDLK_LEFT, 0, 50}, // stops at 50
+        {0, SDL_HAT_RIGHT, 75}, {SDLK_RIGHT, 0, 100}, {SDLK_RIGHT, 0, 100},
+    };
+    for (const auto &c : speed_steps) {
+        if (c.key) {
+            press(c.key);
+        } else {
+            hat = c.hat;
+            frame();
+            hat = 0;
+            frame();
+        }
+        EXPECT_EQ(g_game_speed, c.speed) << c.key << " " << c.hat;
+        EXPECT_EQ(ui_focused(), slider(SPEED_SLIDER)); // Left and Right stay on it
+    }
+    EXPECT_EQ(g_channels[0].active, 0); // the speed makes no sound
+
+    walk_to([] { return slider(VOLUME_SLIDER); });
+    press(SDLK_LEFT);
+    EXPECT_EQ(g_sound_volume, 90);
+    ASSERT_EQ(g_channels[0].active, 1);
+    EXPECT_EQ(g_channels[0].sound, SND_POINTS);
+    EXPECT_EQ(heard(), 12800 * (64 * 90 / 100) / 128);
+    for (int i = 0; i < 12; i++)
+        press(SDLK_LEFT);
+    EXPECT_EQ(g_sound_volume, 0);
+    EXPECT_EQ(heard(), 0);
+    press(SDLK_RIGHT);
+    EXPECT_EQ(heard(), 12800 * (64 * 10 / 100) / 128);
+
+    walk_to([] { return g_options_widgets.reduce_flashing; });
+    press(SDLK_RETURN);
+    EXPECT_EQ(g_reduce_flashing, 1);
+    EXPECT_EQ(g_game_speed, 100);
+    EXPECT_EQ(g_sound_volume, 10);
+}
+
+TEST_F(GameOptions, TheMouseClicksAndDragsTheSliders)
+{
+    EXPECT_EQ(option_slider_value(SPEED_SLIDER, 0), 50);
+    EXPECT_EQ(option_slider_value(SPEED_SLIDER, 639), 100);
+    // The track runs from 260 to 380: the speed's three steps 60 pixels
+    // apart, the volume's eleven 12 apart, each value nearest its step.
+    const struct {
+        int32_t s, x, value;
+    } points[] = {
+        {SPEED_SLIDER, 260, 50},   {SPEED_SLIDER, 289, 50},  {SPEED_SLIDER, 290, 75},
+        {SPEED_SLIDER, 320, 75},   {SPEED_SLIDER, 350, 100}, {VOLUME_SLIDER, 260, 0},
+        {VOLUME_SLIDER, 265, 0},   {VOLUME_SLIDER, 266, 10}, {VOLUME_SLIDER, 320, 50},
+        {VOLUME_SLIDER, 380, 100},
+    };
+    for (const auto &p : points)
+        EXPECT_EQ(option_slider_value(p.s, p.x), p.value) << p.s << " " << p.x;
+
+    click(320, SPEED_ROW + 8);
+    EXPECT_EQ(g_game_speed, 75);
+    // A press on the volume slider drags it while held, wherever the
+    // pointer goes; each new level is heard.
+    frame({}, 380, VOLUME_ROW + 8, 1);
+    EXPECT_EQ(g_sound_volume, 100);
+    EXPECT_EQ(g_channels[0].active, 0); // no change, no sound
+    frame({}, 320, VOLUME_ROW + 40, 1);
+    EXPECT_EQ(g_sound_volume, 50);
+    EXPECT_EQ(heard(), 12800 * (64 * 50 / 100) / 128);
+    frame({}, 100, 470, 1);
+    EXPECT_EQ(g_sound_volume, 0);
+    frame({}, 300, 470, 0); // released: the slider stays
+    frame({}, 380, VOLUME_ROW + 8, 0);
+    EXPECT_EQ(g_sound_volume, 0);
+    EXPECT_EQ(g_game_speed, 75);
+    // A press that began elsewhere drags nothing.
+    frame({}, 100, 470, 1);
+    frame({}, 380, VOLUME_ROW + 8, 1);
+    frame({}, 380, VOLUME_ROW + 8, 0);
+    EXPECT_EQ(g_sound_volume, 0);
+
+    click(40 + 16 * 15 - 2, FLASHING_ROW + 8);
+    EXPECT_EQ(g_reduce_flashing, 1);
+    click(40 + 8, FLASHING_ROW + 8);
+    EXPECT_EQ(g_reduce_flashing, 0);
+    EXPECT_EQ(g_auto_pause, 1);
+}
+
 struct OptionsDrawn : Options {
     void SetUp() override
     {
@@ -377,6 +522,31 @@ TEST_F(OptionsDrawn, KeyNamesLieOverTheirSlots)
     // "Button 3" over the Drop joystick slot.
     for (int x = 480; x <= 480 + 16 * 8; x++)
         EXPECT_EQ(pixel(x, 192 + 8) == 0xFFFF, x <= 480 + 16 * 6 || x >= 480 + 16 * 7) << x;
+}
+
+// Each slider: its label, the track lit up to the handle and dim after it,
+// the handle at the value, and the value in percent.
+TEST_F(OptionsDrawn, SlidersShowTheirValues)
+{
+    g_game_speed = 75;
+    g_sound_volume = 30;
+    frame();
+    ui_draw();
+    options_draw();
+    using Runs = std::vector<std::pair<int, int>>;
+    // "Game Speed" (its space unlit), "75 %"; the handle 316..324 over the track.
+    EXPECT_EQ(lit_runs(SPEED_ROW + 3),
+              (Runs{{40, 104}, {120, 200}, {316, 324}, {400, 432}, {448, 464}}));
+    EXPECT_EQ(lit_runs(SPEED_ROW + 8),
+              (Runs{{40, 104}, {120, 200}, {256, 384}, {400, 432}, {448, 464}}));
+    const uint16_t lit = pixel(300, SPEED_ROW + 8), dim = pixel(340, SPEED_ROW + 8);
+    EXPECT_GT(lit & 0x1F, dim & 0x1F);
+    EXPECT_GT(pixel(320, SPEED_ROW + 8) & 0x1F, lit & 0x1F);
+    // The volume's handle at 260 + 120 x 30 / 100.
+    EXPECT_EQ(lit_runs(VOLUME_ROW + 3, 256, 384), (Runs{{292, 300}}));
+    // "Reduce Flashing" below them.
+    EXPECT_EQ(lit_runs(FLASHING_ROW + 8, 0, 300), (Runs{{40, 136}, {152, 280}}));
+    default_additions();
 }
 
 } // namespace

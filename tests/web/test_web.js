@@ -812,6 +812,39 @@ async function main()
             }
         });
 
+        await check(`${renderer}: touch sets the game speed, the sound volume and softer lightning, kept after a reload`, async browser => {
+            const page = await lib.open_sized(browser, base, renderer, 844, 390, true);
+            const fingers = new lib.Fingers(page);
+            await wait_until(page, 'the title', png => title_shown(png), 40000);
+            await fingers.tap_logical(60, 330);  // the first tap unlocks the sound
+            await fingers.tap_logical(320, 360); // "Options"
+            await fingers.tap_logical(320, 360); // "Game Speed" at 75 %
+            await fingers.tap_logical(296, 376); // "Sound Volume" at 30 %
+            await fingers.tap_logical(100, 392); // "Reduce Flashing"
+            await fingers.tap_logical(30, 8);    // "Back"
+            await lib.wait_for_frames(page, 6);
+            await page.evaluate(() => {
+                Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
+            const expected = 'quambrel options 1\ngame_speed 75\nsound_volume 30\nreduce_flashing 1\n';
+            const kept = await wait_kept(page, 'quambrel.opt', bytes => bytes.toString('latin1') === expected,
+                                         'the options set by touch');
+            assert.strictEqual(kept.toString('latin1'), expected);
+            await page.evaluate(() => {
+                Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+            });
+            await page.reload();
+            await wait_until(page, 'the title after the reload', png => title_shown(png), 40000);
+            await fingers.tap_logical(60, 330);
+            await fingers.tap_logical(320, 360); // "Options"
+            const handle = (png, x, y) => lib.count_in(png, x - 4, y, 8, 14, [212, 212, 212], 44);
+            const shown = await wait_until(page, 'the options after the reload',
+                                           png => handle(png, 320, 353) > 60 && handle(png, 296, 369) > 60, 10000);
+            assert.ok(handle(shown, 380, 353) < 10 && handle(shown, 380, 369) < 10, 'a handle still at 100 %');
+            assert.ok(lib.count_in(shown, 40, 384, 240, 16, [255, 255, 255], 24) > 100, 'Reduce Flashing is not on');
+        });
+
         await check(`${renderer}: touch alone plays a game, moves and turns at once, pauses, leaves and types a name`, async browser => {
             await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
             const page = await lib.open_sized(browser, base, renderer, 844, 390, true, plug_pad);
