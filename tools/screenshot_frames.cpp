@@ -41,8 +41,8 @@
 
 static char s_out_dir[PATH_MAX];
 
-// The frame just drawn, top row first as write_screenshot_bmp wants it
-// reversed: it takes the bottom row first, as an OpenGL read-back gives it.
+// The frame just drawn into OUT_DIR/name.bmp; write_screenshot_bmp takes its
+// rows bottom first, as an OpenGL read-back gives them.
 static int save_frame(const char *name)
 {
     const int32_t w = g_video.use_opengl ? g_video.width : g_frame_width;
