@@ -85,13 +85,20 @@ desktop()
 web()
 {
     mkdir -p "$OUT"
-    bash "$ROOT/tools/web.sh" screenshots "$OUT"
+    local work
+    work="$(mktemp -d /tmp/quambrel-shots.XXXXXX)"
+    bash "$ROOT/tools/web.sh" screenshots "$work"
+    # The page's own colours, few but in gradients: a palette of 256 keeps
+    # them to the eye, undithered, at a third of the bytes.
     for name in phone-portrait phone-landscape; do
+        /usr/bin/convert "$work/$name.png" -strip +dither -colors 256 -define png:exclude-chunks=date,time \
+            "PNG8:$OUT/$name.png"
         local size
         size=$(stat -c %s "$OUT/$name.png")
         [ "$size" -le $MAX_BYTES ] || { echo "screenshots: $name.png is $size bytes" >&2; exit 1; }
         echo "screenshots: $OUT/$name.png ($size bytes)"
     done
+    rm -rf "$work"
 }
 
 case "${1:-all}" in

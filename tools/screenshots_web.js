@@ -47,8 +47,14 @@ async function main()
         await fingers.tap_logical(60, 330);  // the first tap starts the sound
         await fingers.tap_logical(320, 311); // "Start Game"
         await fingers.tap_logical(600, 8);   // "Start"
-        // A few pieces in the well.
-        await lib.sleep(6000);
+        // A few pieces in the well, each let go early with the drop button
+        // and steered a little on its way down.
+        for (const move of ['Move left', 'Move right', 'Rotate left', 'Move left', 'Move right', 'Rotate right']) {
+            await lib.sleep(1500);
+            await fingers.press_button(move, 20);
+            await fingers.press_button('Drop');
+        }
+        await lib.sleep(3000);
         await save(sideways, 'phone-landscape');
     } finally {
         await browser.close();
