@@ -80,12 +80,14 @@ set(QUAMBREL_WEB_ICON_DIR "${QUAMBREL_ASSET_DIR}/../icons/web" CACHE PATH
     "Folder holding the page's generated icons, quambrel-192.png and quambrel-512.png")
 set(WEB_PAGE_FILES index.html service-worker.js quambrel.webmanifest quambrel-192.png quambrel-512.png)
 list(TRANSFORM WEB_PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE web_page_outputs)
+file(GLOB WEB_SCREENSHOTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/screenshots/*.png)
 add_custom_command(OUTPUT ${web_page_outputs}
   COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
           -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
   DEPENDS quambrel ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake ${CMAKE_SOURCE_DIR}/app/platform_web.html
           ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest
           ${QUAMBREL_WEB_ICON_DIR}/quambrel-192.png ${QUAMBREL_WEB_ICON_DIR}/quambrel-512.png
+          ${WEB_SCREENSHOTS}
   COMMENT "Laying out the page and its service worker"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_page_outputs})

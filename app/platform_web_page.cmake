@@ -29,6 +29,15 @@ foreach(icon ${icons})
   copy_if_different(${ICON_DIR}/${icon} ${WEB_DIR}/${icon})
 endforeach()
 copy_if_different(${manifest_template} ${WEB_DIR}/quambrel.webmanifest)
+# The pictures the manifest shows in a phone's install dialog, and the
+# software-centre listing's beside them (see QUAMBREL_PUBLIC_URL). Neither
+# the page nor the worker asks for them: a player downloads none.
+file(GLOB screenshots ${SOURCE_DIR}/docs/screenshots/*.png)
+file(MAKE_DIRECTORY ${WEB_DIR}/screenshots)
+foreach(picture ${screenshots})
+  get_filename_component(name ${picture} NAME)
+  copy_if_different(${picture} ${WEB_DIR}/screenshots/${name})
+endforeach()
 
 # The mark: the hash of every built file's hash and of the templates'.
 set(all_hashes "")

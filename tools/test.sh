@@ -69,8 +69,8 @@ if [ "${QUAMBREL_TEST_WINDOWS:-1}" = 1 ]; then
     stage_done "Windows build and tests under wine"
 fi
 # The 32-bit Windows game, its unit tests and two end-to-end scripts under
-# Debian's 32-bit wine, on request only (QUAMBREL_TEST_WIN32=1): see the
-# README's Windows section for what it costs and what it needs.
+# Debian's 32-bit wine, on request only (QUAMBREL_TEST_WIN32=1): see
+# docs/windows.md for what it costs and what it needs.
 if [ "${QUAMBREL_TEST_WIN32:-0}" = 1 ]; then
     bash "$ROOT/tools/windows.sh" --test win32
     stage_done "Windows 32-bit build and tests under wine"

@@ -11,6 +11,8 @@
 #                                times, page load to title, download size (N runs,
 #                                default 3); QUAMBREL_WEB_BEFORE=DIR measures the
 #                                build copied there in turn with this one
+#   bash tools/web.sh screenshots DIR  build, then the page on a phone held
+#                                upright and sideways into DIR (tools/screenshots.sh)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WEB="$ROOT/build-web"
@@ -161,8 +163,14 @@ bench)
     install_npm_packages
     run_browsers "$ROOT/bench/web_figures.js" "${2:-3}"
     ;;
+screenshots)
+    [ -n "${2:-}" ] || { echo "usage: bash tools/web.sh screenshots DIR" >&2; exit 2; }
+    build
+    install_npm_packages
+    run_browsers "$ROOT/tools/screenshots_web.js" "$(cd "$2" && pwd)"
+    ;;
 *)
-    echo "usage: bash tools/web.sh [build|serve|test|bench [N]]" >&2
+    echo "usage: bash tools/web.sh [build|serve|test|bench [N]|screenshots DIR]" >&2
     exit 2
     ;;
 esac

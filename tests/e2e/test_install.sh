@@ -2,7 +2,9 @@
 # from the Debian package unpacked: started from an empty folder, it shows
 # the title, and on Escape keeps its three files in the per-user folder and
 # writes nothing into the starting folder or the installation. Then the
-# validators of the menu entry, the software-centre listing and the package.
+# validators of the menu entry, the software-centre listing (its screenshots
+# named under the public address and present in docs/screenshots/) and the
+# package.
 source "$(dirname "$0")/lib.sh"
 
 E2E_RUN="$(mktemp -d /tmp/quambrel-empty.XXXXXX)" # no run-time files to copy
@@ -100,8 +102,20 @@ if grep -q '^QUAMBREL_SANITIZE:BOOL=ON' "$E2E_BUILD/CMakeCache.txt"; then
 fi
 desktop-file-validate "$TREES/prefix/share/applications/quambrel.desktop" ||
     e2e_fail "desktop-file-validate"
-appstreamcli validate --no-net "$TREES"/prefix/share/metainfo/*.metainfo.xml ||
-    e2e_fail "appstreamcli validate"
+metainfo="$(ls "$TREES"/prefix/share/metainfo/*.metainfo.xml)"
+appstreamcli validate --no-net "$metainfo" || e2e_fail "appstreamcli validate"
+# The listing's pictures by absolute addresses under the configured public
+# address, the default one first.
+public_url="$(sed -n 's/^QUAMBREL_PUBLIC_URL:STRING=//p' "$E2E_BUILD/CMakeCache.txt")"
+[ -n "$public_url" ] || e2e_fail "no QUAMBREL_PUBLIC_URL in the build"
+images="$(sed -n 's:.*<image type="source"[^>]*>\(.*\)</image>.*:\1:p' "$metainfo")"
+[ "$(echo "$images" | head -1)" = "$public_url/screenshots/game.png" ] ||
+    e2e_fail "the default screenshot is not game.png under $public_url: $images"
+for image in $images; do
+    [ -f "$E2E_SRC_DIR/docs/screenshots/${image#"$public_url/screenshots/"}" ] ||
+        e2e_fail "the listing names $image, which docs/screenshots/ does not hold"
+done
+[ "$(echo "$images" | wc -l)" = 4 ] || e2e_fail "the listing names $(echo "$images" | wc -l) screenshots"
 dpkg-deb -f "$DEB" Depends | grep -q libsdl || e2e_fail "the package depends on no SDL"
 # lintian exits non-zero on errors; warnings are printed for the log.
 lintian --fail-on error "$DEB" || e2e_fail "lintian reports errors"

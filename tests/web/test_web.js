@@ -349,6 +349,13 @@ async function test_offline(browser, base, control)
     const manifest = await page.evaluate(() => fetch('quambrel.webmanifest').then(r => r.json()));
     assert.deepStrictEqual(manifest.icons.map(i => i.sizes), ['192x192', '512x512']);
     assert.strictEqual(manifest.display, 'fullscreen');
+    // The install dialog's pictures are there, and the worker keeps none of them.
+    assert.deepStrictEqual(manifest.screenshots.map(s => s.src),
+                           ['screenshots/phone-landscape.png', 'screenshots/phone-portrait.png']);
+    for (const s of manifest.screenshots)
+        assert.strictEqual(await page.evaluate(src => fetch(src).then(r => r.status), s.src), 200, s.src);
+    const worker = await page.evaluate(() => fetch('service-worker.js').then(r => r.text()));
+    assert.ok(!worker.includes('screenshots/'), 'the worker keeps the screenshots');
 
     // No network at all: the page and every file from the worker's cache.
     control.offline = true;
