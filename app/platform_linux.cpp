@@ -2,6 +2,7 @@
 // executable found through /proc/self/exe, the game run again for the OpenGL
 // check, and saved files made durable with fsync.
 #include "app/platform.h"
+#include "app/language.h"
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -274,12 +275,26 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
     if (f->bytes_per_pixel < 2 || f->bytes_per_pixel > 4) return 0;
     // A 16-bit screen surface was widened by SDL; a deeper one took the
     // game's own colours as they are.
-    *out = {(uint8_t *)s->pixels, s->w, s->h, s->pitch, f->bytes_per_pixel,
-            f->rmask, f->gmask, f->bmask, f->amask, screen->format->BytesPerPixel == 2};
+    *out = {(uint8_t *)s->pixels,
+            s->w,
+            s->h,
+            s->pitch,
+            f->bytes_per_pixel,
+            f->rmask,
+            f->gmask,
+            f->bmask,
+            f->amask,
+            screen->format->BytesPerPixel == 2};
     return 1;
 }
 
 void platform_show_window_pixels()
 {
     if (sdl2_window.window) sdl2_window.update(sdl2_window.window);
+}
+
+void platform_preferred_languages(char *out, size_t size)
+{
+    posix_language_list(getenv("LANGUAGE"), getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"),
+                        out, size);
 }

@@ -1,5 +1,6 @@
 // The settings, bindings, colours and score tables, and their defaults.
 #include "persist/settings.h"
+#include "app/language.h"
 
 #include <string.h>
 
@@ -23,7 +24,8 @@ const uint32_t g_default_block_colours[BLOCK_COLOURS] = {
 };
 
 const char *const g_control_names[CONTROL_COUNT] = {
-    "Move Left", "Move Right", "Move Up", "Move Down", "Rotate Left", "Rotate Right", "Drop",
+    TR_NOOP("Move Left"),   TR_NOOP("Move Right"),   TR_NOOP("Move Up"), TR_NOOP("Move Down"),
+    TR_NOOP("Rotate Left"), TR_NOOP("Rotate Right"), TR_NOOP("Drop"),
 };
 
 static const int32_t default_keys[CONTROL_COUNT] = {276, 275, 273, 274, 97, 100, 32};
@@ -44,7 +46,10 @@ void default_settings()
     memcpy(g_control_buttons, default_buttons, sizeof g_control_buttons);
 }
 
-void default_colours() { memcpy(g_block_colours, g_default_block_colours, sizeof g_block_colours); }
+void default_colours()
+{
+    memcpy(g_block_colours, g_default_block_colours, sizeof g_block_colours);
+}
 
 void default_score_table(HighScoreTable *table)
 {
@@ -59,9 +64,16 @@ void default_score_table(HighScoreTable *table)
 
 void default_high_scores()
 {
-    for (int t = 0; t < SCORE_TABLES; t++) default_score_table(&g_high_scores[t]);
+    for (int t = 0; t < SCORE_TABLES; t++)
+        default_score_table(&g_high_scores[t]);
 }
 
-void lend_settings() { g_lent = {1, g_game_type, g_colour_count, g_level_delay}; }
+void lend_settings()
+{
+    g_lent = {1, g_game_type, g_colour_count, g_level_delay};
+}
 
-void end_lending() { g_lent = LentSettings(); }
+void end_lending()
+{
+    g_lent = LentSettings();
+}

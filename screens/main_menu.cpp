@@ -2,6 +2,7 @@
 // files, shows the title animation under a column of buttons, and saves the
 // files again when the player leaves.
 #include "screens/main_menu.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "game/game.h"
 #include "game/physics.h"
@@ -31,12 +32,14 @@ struct MenuButton {
 // A column centred on the screen; the place at y 384 stays empty.
 // clang-format off
 static const MenuButton MENU[MENU_BUTTONS] = {
-    {"Exit",         4, 400, SDLK_ESCAPE},
-    {"Credits",      7, 368, SDLK_c},
-    {"Options",      7, 352, SDLK_o},
-    {"High Scores", 11, 336, SDLK_h},
-    {"Tutorial",     8, 320, SDLK_t},
-    {"Start Game",  10, 304, SDLK_s},
+    // TRANSLATORS: the main menu's buttons, 16-pixel letters in one centred
+    // column: at most 24 characters.
+    {TR_NOOP("Exit"),         4, 400, SDLK_ESCAPE},
+    {TR_NOOP("Credits"),      7, 368, SDLK_c},
+    {TR_NOOP("Options"),      7, 352, SDLK_o},
+    {TR_NOOP("High Scores"), 11, 336, SDLK_h},
+    {TR_NOOP("Tutorial"),     8, 320, SDLK_t},
+    {TR_NOOP("Start Game"),  10, 304, SDLK_s},
 };
 // clang-format on
 
@@ -48,7 +51,7 @@ WidgetId g_menu_buttons[MENU_BUTTONS];
 void main_menu_declare()
 {
     for (int i = 0; i < MENU_BUTTONS; i++)
-        g_menu_buttons[i] = ui_plain_button(MENU[i].label, MENU[i].cols, CENTRED, MENU[i].y,
+        g_menu_buttons[i] = ui_plain_button(tr(MENU[i].label), MENU[i].cols, CENTRED, MENU[i].y,
                                             MENU_TEXT_SIZE, MENU[i].hotkey);
 }
 
@@ -101,7 +104,7 @@ void main_menu_frame(MenuScreenRunner run_screen)
     }
     title_anim_frame();
     if (g_no_grav)
-        draw_text("No grav mode enabled", TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
+        draw_text(tr("No grav mode enabled"), TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
                   0.75f, 1.0f);
     ui_draw();
     draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);

@@ -2,6 +2,8 @@
 // captured by clicking a slot and holding the new key or button, the game
 // options, and the way into the colour editor.
 #include "screens/options.h"
+#include "app/language.h"
+#include "screens/language.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "persist/settings.h"
@@ -49,7 +51,7 @@ int capture_button(int32_t *binding)
 const char *key_display_name(int32_t code)
 {
     if (code < 0 || code >= KEY_COUNT) return "";
-    return g_key_name[code];
+    return tr(g_key_name[code]);
 }
 
 OptionsWidgets g_options_widgets;
@@ -67,7 +69,7 @@ void options_declare()
     slot[SLOT_CELLS] = 0;
 
     OptionsWidgets &w = g_options_widgets;
-    w.back = ui_back_button("Back");
+    w.back = ui_back_button(tr("Back"));
     for (int k = 0; k < CONTROL_COUNT; k++)
         w.key_slot[k] = ui_capture_slot(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 16,
                                         SLOT_GREY, SLOT_GREY, SLOT_GREY);
@@ -75,15 +77,16 @@ void options_declare()
         w.joy_slot[j] = ui_capture_slot(slot, SLOT_CELLS, JOY_COLUMN,
                                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16,
                                         SLOT_GREY, SLOT_GREY, SLOT_GREY);
-    w.auto_pause = ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
-    w.level_delay = ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
-    w.edit_colours = ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
+    w.auto_pause = ui_toggle(tr("Auto Pause"), 10, 40, 272, 0, &g_auto_pause);
+    w.level_delay = ui_toggle(tr("Level Delay"), 11, 40, 288, 0, &g_level_delay);
+    w.edit_colours = ui_plain_button(tr("Edit Colors"), 11, 40, 320, 16, 0);
     // Shown between "Level Delay" and "Edit Colors" but drawn after them,
     // as it always was, so that where its cells meet theirs the pixels stay.
-    w.block_symbols = ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
+    w.block_symbols = ui_toggle(tr("Block Symbols"), 13, 40, 304, 0, &g_block_symbols);
     full_screen_shown = full_screen_declared =
         platform_window_resizes() ? g_video.fullscreen : platform_page_full_screen();
-    w.full_screen = ui_toggle("Full Screen", 11, 40, 336, 0, &full_screen_shown);
+    w.full_screen = ui_toggle(tr("Full Screen"), 11, 40, 336, 0, &full_screen_shown);
+    w.language = ui_plain_button(tr("Language"), 8, 40, LANGUAGE_ENTRY_Y, 16, 0);
 }
 
 int options_react()
@@ -111,16 +114,16 @@ int options_react()
 void options_draw()
 {
     const float grey = 0.75f;
-    draw_text("Customize Controls", 40, 64, 12, 1, 1, 1, 1);
-    draw_text("Keyboard", KEY_COLUMN, 64, 12, 1, 1, 1, 1);
-    draw_text("Joystick", JOY_COLUMN, 64, 12, 1, 1, 1, 1);
-    draw_text("Game Options", 40, 240, 12, 1, 1, 1, 1);
+    draw_text(tr("Customize Controls"), 40, 64, 12, 1, 1, 1, 1);
+    draw_text(tr("Keyboard"), KEY_COLUMN, 64, 12, 1, 1, 1, 1);
+    draw_text(tr("Joystick"), JOY_COLUMN, 64, 12, 1, 1, 1, 1);
+    draw_text(tr("Game Options"), 40, 240, 12, 1, 1, 1, 1);
     for (int k = 0; k < CONTROL_COUNT; k++) {
         int y = SLOT_TOP + ROW_HEIGHT * k;
-        draw_text(g_control_names[k], 40, y, 16, grey, grey, grey, 1);
+        draw_text(tr(g_control_names[k]), 40, y, 16, grey, grey, grey, 1);
         draw_text("/s", KEY_COLUMN, y, 16, 1, 1, 1, 1, key_display_name(g_control_keys[k]));
         if (k >= JOY_FIRST_CONTROL)
-            draw_text("Button /i", JOY_COLUMN, y, 16, 1, 1, 1, 1, g_control_buttons[k]);
+            draw_text(tr("Button /i"), JOY_COLUMN, y, 16, 1, 1, 1, 1, g_control_buttons[k]);
     }
 }
 
@@ -140,6 +143,10 @@ void options_screen()
             colour_editor(); // resets the widgets on entry and exit
             // The widget table now holds the editor's last frame; draw again
             // only after this screen has declared its own.
+            continue;
+        }
+        if (ui_activated(g_options_widgets.language)) {
+            language_screen(); // resets the widgets on entry and exit, as the editor does
             continue;
         }
 

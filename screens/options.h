@@ -20,6 +20,7 @@ struct OptionsWidgets {
     WidgetId auto_pause, level_delay, block_symbols;
     WidgetId edit_colours;
     WidgetId full_screen; // shows the mode in use; a click toggles it
+    WidgetId language;    // opens the language list
 };
 
 extern OptionsWidgets g_options_widgets;
