@@ -57,6 +57,14 @@ const char *tr(const char *english)
     }
 }
 
+int catalogue_message(int32_t i, const char **english, const char **translation)
+{
+    if (i < 0 || i >= g_message_count) return 0;
+    *english = g_pool + g_messages[i].english;
+    *translation = g_pool + g_messages[i].translation;
+    return 1;
+}
+
 // ---------------------------------------------------------------- [checks]
 
 // The argument letters of a draw_text message, in order, into out.
@@ -118,7 +126,7 @@ struct PoReader {
 // One field being gathered: its quoted parts decoded into the pool's free end.
 struct Field {
     int32_t start; // offset into g_pool, -1 when absent
-    int overflow;
+    int unusable;  // cut by the pool's end or by a damaged line
 };
 
 static void skip_blanks(PoReader *r)
@@ -138,7 +146,7 @@ static void next_line(PoReader *r)
 static int pool_put(char c, Field *f)
 {
     if (g_pool_used >= CATALOGUE_BYTES - 1) {
-        f->overflow = 1;
+        f->unusable = 1;
         return 0;
     }
     g_pool[g_pool_used++] = c;
@@ -183,12 +191,12 @@ static Field read_field(PoReader *r, const char *keyword)
 {
     Field f = {g_pool_used, 0};
     r->p += strlen(keyword);
-    if (!read_quoted(r, &f)) r->damaged = 1;
+    if (!read_quoted(r, &f)) r->damaged = f.unusable = 1;
     next_line(r);
     for (;;) {
         skip_blanks(r);
         if (r->p >= r->end || *r->p != '"') break;
-        if (!read_quoted(r, &f)) r->damaged = 1;
+        if (!read_quoted(r, &f)) r->damaged = f.unusable = 1;
         next_line(r);
     }
     pool_put(0, &f);
@@ -203,7 +211,7 @@ static void add_message(const Field &english, const Field &translation, int fuzz
         g_catalogue.fuzzy++;
         return;
     }
-    if (!valid_utf8(t) || !escapes_match(e, t) || english.overflow || translation.overflow ||
+    if (!valid_utf8(t) || !escapes_match(e, t) || english.unusable || translation.unusable ||
         g_message_count >= CATALOGUE_MESSAGES) {
         g_catalogue.refused++;
         return;

@@ -71,6 +71,9 @@ int escapes_match(const char *message, const char *translation);
 // Replaces the catalogue with the messages of a PO file's bytes; the one stderr
 // line names what was damaged (name is used in it). Returns 0 when nothing usable was read.
 int load_catalogue_bytes(const char *bytes, size_t length, const char *name);
+// Message i (0..g_catalogue.messages - 1) of the catalogue in use: its English
+// and its translation. Returns 0 past the last.
+int catalogue_message(int32_t i, const char **english, const char **translation);
 // Switches to a language: its catalogue from the data folder, or English with
 // one line on stderr when that file is missing or damaged.
 void set_language(int32_t index);
