@@ -78,9 +78,9 @@ int catalogue_message(int32_t i, const char **english, const char **translation)
 // one line on stderr when that file is missing or damaged.
 void set_language(int32_t index);
 
-// The preference list the POSIX environment makes, as gettext reads it:
-// LANGUAGE's list, then the first set of LC_ALL, LC_MESSAGES and LANG; a
-// locale of "C" or "POSIX" there means English and silences LANGUAGE.
+// The preference list the POSIX environment makes: LANGUAGE's list, then the
+// first set of LC_ALL, LC_MESSAGES and LANG. Unlike gettext, a "C" locale does
+// not silence LANGUAGE: a player who sets it means it.
 void posix_language_list(const char *language, const char *lc_all, const char *lc_messages,
                          const char *lang, char *out, size_t size);
 

@@ -29,6 +29,15 @@ foreach(icon ${icons})
   copy_if_different(${ICON_DIR}/${icon} ${WEB_DIR}/${icon})
 endforeach()
 copy_if_different(${manifest_template} ${WEB_DIR}/quambrel.webmanifest)
+# The catalogues the page reads its own lines from (po/CODE.po), when given.
+if(DEFINED CATALOGUE_DIR)
+  file(GLOB catalogues ${CATALOGUE_DIR}/*.po)
+  file(MAKE_DIRECTORY ${WEB_DIR}/po)
+  foreach(po ${catalogues})
+    get_filename_component(name ${po} NAME)
+    copy_if_different(${po} ${WEB_DIR}/po/${name})
+  endforeach()
+endif()
 
 # The mark: the hash of every built file's hash and of the templates'.
 set(all_hashes "")

@@ -144,6 +144,8 @@ WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, 
     const int32_t label_cols = text_columns(w.label);
     if (rows == 1 && kind != WIDGET_FIELD && kind != WIDGET_SLIDER && label_cols > cols)
         cols = label_cols;
+    // A centred one is as wide as its label, so that a shorter translation stays centred.
+    if (x == CENTRED && rows == 1 && kind == WIDGET_BUTTON && label_cols > 0) cols = label_cols;
     w.cols = cols;
     w.rows = rows;
     w.x = x == CENTRED ? 320 - (cols * size) / 2 : x;
@@ -958,14 +960,19 @@ void ui_draw()
         float t = (float)(w.state + 5) / 8.0f;
         int hot = w.hotkey > 0 && w.hotkey < KEY_COUNT ? g_key_char[w.hotkey] : 0;
         int highlighted = w.state == WIDGET_DISABLED; // a disabled widget shows no hotkey
-        for (int32_t c = 0; c < w.cols && w.label[c]; c++) {
-            int ch = (unsigned char)w.label[c];
+        // One character of UTF-8 a cell.
+        const char *p = w.label;
+        for (int32_t c = 0; c < w.cols && *p; c++) {
+            const char *start = p;
+            const uint32_t ch = next_code_point(&p);
+            char one[8] = {0};
+            memcpy(one, start, (size_t)(p - start) < sizeof one ? (size_t)(p - start) : 0);
             int32_t x = w.x + c * w.size;
-            if (!highlighted && hot && tolower(ch) == hot) {
+            if (!highlighted && hot && ch < 128 && tolower((int)ch) == hot) {
                 highlighted = 1;
-                draw_glyph(ch, x, w.y, w.size, w.r, w.g, w.b, 1);
+                draw_text("/s", x, w.y, w.size, w.r, w.g, w.b, 1, one);
             } else {
-                draw_glyph(ch, x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1);
+                draw_text("/s", x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1, one);
             }
         }
         if (w.kind == WIDGET_FIELD) draw_field(i, t);

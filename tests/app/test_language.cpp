@@ -179,8 +179,10 @@ TEST(LanguageNames, PosixVariablesInGettextsOrder)
         {nullptr, "ru_RU.UTF-8", "fr_FR", "de_DE", "ru"},
         {nullptr, "", "fr_FR", "de_DE", "fr"},
         {nullptr, nullptr, nullptr, "uk_UA.UTF-8", "uk"},
-        {"de", "C", nullptr, "ja_JP", "en"}, // a C locale silences LANGUAGE, as in gettext
-        {"de", nullptr, nullptr, "C.UTF-8", "en"},
+        {"de", "C", nullptr, "ja_JP", "de"}, // LANGUAGE first, even under a C locale
+        {nullptr, "C", nullptr, "ja_JP", "en"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", "en"},
+        {"nl", nullptr, "POSIX", "ja_JP", "en"},
         {"", nullptr, nullptr, "pt_BR.UTF-8", "pt_BR"},
         {nullptr, nullptr, nullptr, nullptr, "en"},
     };
