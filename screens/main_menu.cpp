@@ -24,7 +24,6 @@
 
 struct MenuButton {
     const char *label;
-    int32_t cols;
     int32_t y;
     int32_t hotkey;
 };
@@ -34,12 +33,12 @@ struct MenuButton {
 static const MenuButton MENU[MENU_BUTTONS] = {
     // TRANSLATORS: the main menu's buttons, 16-pixel letters in one centred
     // column: at most 24 characters.
-    {TR_NOOP("Exit"),         4, 400, SDLK_ESCAPE},
-    {TR_NOOP("Credits"),      7, 368, SDLK_c},
-    {TR_NOOP("Options"),      7, 352, SDLK_o},
-    {TR_NOOP("High Scores"), 11, 336, SDLK_h},
-    {TR_NOOP("Tutorial"),     8, 320, SDLK_t},
-    {TR_NOOP("Start Game"),  10, 304, SDLK_s},
+    {TR_NOOP("Exit"), 400, SDLK_ESCAPE},
+    {TR_NOOP("Credits"), 368, SDLK_c},
+    {TR_NOOP("Options"), 352, SDLK_o},
+    {TR_NOOP("High Scores"), 336, SDLK_h},
+    {TR_NOOP("Tutorial"), 320, SDLK_t},
+    {TR_NOOP("Start Game"), 304, SDLK_s},
 };
 // clang-format on
 
@@ -50,9 +49,13 @@ WidgetId g_menu_buttons[MENU_BUTTONS];
 
 void main_menu_declare()
 {
-    for (int i = 0; i < MENU_BUTTONS; i++)
-        g_menu_buttons[i] = ui_plain_button(tr(MENU[i].label), MENU[i].cols, CENTRED, MENU[i].y,
+    // Each box as wide as its label (the English ones are), so that a
+    // translation stays centred.
+    for (int i = 0; i < MENU_BUTTONS; i++) {
+        const char *label = tr(MENU[i].label);
+        g_menu_buttons[i] = ui_plain_button(label, text_columns(label), CENTRED, MENU[i].y,
                                             MENU_TEXT_SIZE, MENU[i].hotkey);
+    }
 }
 
 static void run_sub_screen(int button)

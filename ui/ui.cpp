@@ -144,8 +144,6 @@ WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, 
     const int32_t label_cols = text_columns(w.label);
     if (rows == 1 && kind != WIDGET_FIELD && kind != WIDGET_SLIDER && label_cols > cols)
         cols = label_cols;
-    // A centred one is as wide as its label, so that a shorter translation stays centred.
-    if (x == CENTRED && rows == 1 && kind == WIDGET_BUTTON && label_cols > 0) cols = label_cols;
     w.cols = cols;
     w.rows = rows;
     w.x = x == CENTRED ? 320 - (cols * size) / 2 : x;
