@@ -378,7 +378,7 @@ int32_t language_from_list(const char *list)
 void posix_language_list(const char *language, const char *lc_all, const char *lc_messages,
                          const char *lang, char *out, size_t size)
 {
-    const char *locale = lc_all && *lc_all           ? lc_all
+    const char *locale = lc_all && *lc_all             ? lc_all
                          : lc_messages && *lc_messages ? lc_messages
                          : lang && *lang               ? lang
                                                        : "";

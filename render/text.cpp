@@ -30,6 +30,8 @@ struct GlyphEntry {
     uint32_t code;
     int32_t cell;
 };
+TextLog *g_text_log;
+
 static GlyphEntry g_glyphs[GLYPH_CAPACITY];
 static int32_t g_glyph_count;
 static int32_t g_glyph_rows_side; // texels down the glyph texture, 0 when none
@@ -367,6 +369,16 @@ void draw_text(const char *message, int x, int y, int size, float r, float g, fl
             left = (x & 0xFFFF) - width;
     }
     if (y >= 0 && (y & TEXT_CENTRE_Y)) top = (y & 0xFFFF) - size / 2;
+    if (g_text_log && width > 0) {
+        if (g_text_log->count < TEXT_LOG_CAPACITY) {
+            TextBox &box = g_text_log->boxes[g_text_log->count++];
+            box = {
+                (int32_t)left, (int32_t)top, (int32_t)(left + width), (int32_t)(top + size), {0}};
+            snprintf(box.text, sizeof box.text, "%.95s", text);
+        } else {
+            g_text_log->dropped++;
+        }
+    }
 
     Quad q;
     set_colour(&q, r, g, b, (float)a);

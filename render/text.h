@@ -36,6 +36,20 @@ int load_glyph_table(const char *text, size_t length);
 // The cell of a character in the glyph picture, -1 for none.
 int32_t glyph_cell(uint32_t code);
 
+// Where each draw_text call put its text, logical pixels, while g_text_log is
+// set (the layout tests set it; the game never does).
+#define TEXT_LOG_CAPACITY 512
+struct TextBox {
+    int32_t left, top, right, bottom; // right and bottom exclusive
+    char text[96];                    // the start of the expanded text
+};
+struct TextLog {
+    int32_t count; // entries kept; later calls are counted in dropped
+    int32_t dropped;
+    TextBox boxes[TEXT_LOG_CAPACITY];
+};
+extern TextLog *g_text_log;
+
 // Draws message at logical pixel (x, y), the top-left of its first character,
 // in squares of size logical pixels. Escapes take the arguments in order:
 // "/i" int, "/u" unsigned, "/j" int with thousands separators, "/c" int as one

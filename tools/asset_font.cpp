@@ -149,15 +149,21 @@ int make_font(std::vector<uint8_t> *out)
 
 // ---------------------------------------------------------------- [glyphs beyond ASCII]
 
-static const int CJK_GLYPH_PIXELS = 15; // em size of Chinese and Japanese: as tall as the cell allows
+static const int CJK_GLYPH_PIXELS =
+    15; // em size of Chinese and Japanese: as tall as the cell allows
 
-// The next code point of UTF-8 bytes, advancing *p; 0 at the end or for a malformed sequence's byte.
+// The next code point of UTF-8 bytes, advancing *p; 0 at the end or for a malformed sequence's
+// byte.
 static uint32_t next_utf8(const unsigned char **p, const unsigned char *end)
 {
     const unsigned char *s = *p;
     if (s >= end) return 0;
     uint32_t c = *s;
-    int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int more = c < 0x80             ? 0
+               : (c & 0xE0) == 0xC0 ? 1
+               : (c & 0xF0) == 0xE0 ? 2
+               : (c & 0xF8) == 0xF0 ? 3
+                                    : -1;
     *p = s + 1;
     if (more < 0 || end - s <= more) return 0;
     uint32_t code = more == 0 ? c : c & (0x3Fu >> more);
@@ -208,7 +214,8 @@ static void place_in_cell(double *opacity, int width, int cell_x, int cell_y, co
         for (unsigned c = 0; c < bm.width; c++) {
             int x = left + (int)c;
             if (x < 0 || x >= FONT_CELL) continue;
-            opacity[(cell_y + y) * width + cell_x + x] = bm.buffer[r * (unsigned)bm.pitch + c] / 255.0;
+            opacity[(cell_y + y) * width + cell_x + x] =
+                bm.buffer[r * (unsigned)bm.pitch + c] / 255.0;
         }
     }
 }
@@ -263,7 +270,8 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
         for (int attempt = 0; attempt < 2; attempt++) {
             FT_Matrix m = {(FT_Fixed)(widen * 65536.0), 0, 0, 0x10000};
             FT_Set_Transform(face, &m, nullptr);
-            if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP)) {
+            if (FT_Load_Char(face, code,
+                             FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP)) {
                 ok = 0;
                 break;
             }

@@ -53,13 +53,19 @@ int write_icons(const char *dir);
 #define FONT_CELL 16
 #define GLYPH_PICTURE_COLUMNS 32 // cells a row of glyphs.bmp
 #define GLYPH_PICTURE_CELLS 2048 // characters it holds at most
-#define POINTER_SIZE 32    // the pointer's square in the top-left of the font
-#define BLOCK_TEXTURE 64   // block pictures are 64 x 64, about 38 pixels on screen
-#define BACKDROP_WIDTH 640 // logical screen pixels
+#define POINTER_SIZE 32          // the pointer's square in the top-left of the font
+#define BLOCK_TEXTURE 64         // block pictures are 64 x 64, about 38 pixels on screen
+#define BACKDROP_WIDTH 640       // logical screen pixels
 #define BACKDROP_HEIGHT 480
 #define ICON_SIZE 32
-#define ICON_PNG_SIZES {48, 64, 128, 256} // the desktop icons
-#define WEB_ICON_SIZES {192, 512}         // the browser page's, for its manifest
+#define ICON_PNG_SIZES                                                                             \
+    {                                                                                              \
+        48, 64, 128, 256                                                                           \
+    } // the desktop icons
+#define WEB_ICON_SIZES                                                                             \
+    {                                                                                              \
+        192, 512                                                                                   \
+    }                     // the browser page's, for its manifest
 #define SAMPLE_RATE 22050 // every sound: mono, signed 16-bit
 
 // ---------------------------------------------------------------- [deterministic maths]
@@ -148,7 +154,7 @@ void finish_glyph_codes(std::vector<uint32_t> *codes);
 int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *picture,
                 std::string *table);
 // Reads every PO file in po_dir and writes glyphs.bmp and glyphs.txt into dir.
-int write_glyphs(const char *dir, const char *po_dir);                     // 0 when the font file cannot be read
+int write_glyphs(const char *dir, const char *po_dir);        // 0 when the font file cannot be read
 void make_block_picture(int look, std::vector<uint8_t> *out); // look 0 fresh, 1 landed, 2 energized
 void make_title_backdrop(std::vector<uint8_t> *out);
 void make_game_backdrop(std::vector<uint8_t> *out);

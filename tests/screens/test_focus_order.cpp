@@ -85,11 +85,10 @@ TEST(FocusOrder, EveryMenuScreenTopToBottomThenLeftToRight)
              const OptionsWidgets &w = g_options_widgets;
              // The joystick slots sit beside the last three key slots.
              return std::vector<WidgetId>{
-                 w.back,        w.key_slot[0],   w.key_slot[1],  w.key_slot[2],
-                 w.key_slot[3], w.key_slot[4],   w.joy_slot[0],  w.key_slot[5],
-                 w.joy_slot[1], w.key_slot[6],   w.joy_slot[2],  w.auto_pause,
-                 w.level_delay, w.block_symbols, w.edit_colours, w.full_screen,
-                 w.language};
+                 w.back,        w.key_slot[0], w.key_slot[1], w.key_slot[2],   w.key_slot[3],
+                 w.key_slot[4], w.joy_slot[0], w.key_slot[5], w.joy_slot[1],   w.key_slot[6],
+                 w.joy_slot[2], w.auto_pause,  w.level_delay, w.block_symbols, w.edit_colours,
+                 w.full_screen, w.language};
          }},
         {"colour editor",
          [] {
