@@ -1,8 +1,9 @@
 #!/bin/bash
 # Makes po/quambrel.pot, the template every translation starts from, out of
 # the texts the game and its page show: tr("...") and TR_NOOP("...") in the
-# C++ sources, quambrelTr('...') in the page's script, and the page's own
-# elements marked data-tr (their text) or data-tr-label (their aria-label).
+# C++ sources, quambrelTr('...') in the page's script, the page's own
+# elements marked data-tr (their text), data-tr-label (their aria-label) or
+# data-tr-title (their title), the desktop entry and the AppStream listing.
 # Needs Debian's gettext (xgettext); the game itself never runs it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -43,9 +44,14 @@ xgettext "${common[@]}" --language=C++ --keyword=tr --keyword=TR_NOOP \
     -o "$work/page1.pot" "$page.js")
 xgettext "${common[@]}" --language=JavaScript --keyword=quambrelTr \
     -o "$work/page2.pot" app/platform_web.js
+# The desktop entry (its name stays "Quambrel") and the software-centre listing.
+xgettext "${common[@]}" --language=Desktop -k --keyword=GenericName --keyword=Comment \
+    --keyword=Keywords -o "$work/desktop1.pot" data/desktop/quambrel.desktop
+xgettext "${common[@]}" -o "$work/desktop2.pot" data/desktop/io.github.quambrel.Quambrel.metainfo.xml
 # The generated file stands for the page itself in the references.
 sed -i "s|#: $page.js|#: $page|" "$work/page1.pot" 2>/dev/null || true
-msgcat --no-wrap --use-first "$work/code.pot" $(ls "$work"/page*.pot 2>/dev/null) -o "$work/all.pot"
+msgcat --no-wrap --use-first "$work/code.pot" $(ls "$work"/page*.pot "$work"/desktop*.pot 2>/dev/null) \
+    -o "$work/all.pot"
 # The header says what the template is, without a date that changes every run.
 sed -e 's/^"POT-Creation-Date: .*"$/"POT-Creation-Date: 2026-01-01 00:00+0000\\n"/' \
     -e 's/^# SOME DESCRIPTIVE TITLE\./# Quambrel: the texts the game and its page show, in English./' \
