@@ -390,7 +390,7 @@ void platform_preferred_languages(char *out, size_t size)
 }
 
 EM_JS(void, web_language_changed, (const char *code), {
-    if (typeof quambrelSetPageLanguage == = 'function') quambrelSetPageLanguage(UTF8ToString(code));
+    if (window.quambrelSetPageLanguage) window.quambrelSetPageLanguage(UTF8ToString(code));
 });
 
 void platform_language_changed(const char *code)
