@@ -32,8 +32,8 @@ static const HelpLine HELP[] = {
     {"--version", TR_NOOP("show the version")},
 };
 
-#define HELP_OPTION_WIDTH                                                                          \
-    15 // characters of the option column; a longer option has a line of its own
+// Characters of the option column; a longer option has a line of its own.
+#define HELP_OPTION_WIDTH 15
 
 void format_command_line_help(char *out, int size)
 {

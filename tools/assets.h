@@ -53,19 +53,13 @@ int write_icons(const char *dir);
 #define FONT_CELL 16
 #define GLYPH_PICTURE_COLUMNS 32 // cells a row of glyphs.bmp
 #define GLYPH_PICTURE_CELLS 2048 // characters it holds at most
-#define POINTER_SIZE 32          // the pointer's square in the top-left of the font
-#define BLOCK_TEXTURE 64         // block pictures are 64 x 64, about 38 pixels on screen
-#define BACKDROP_WIDTH 640       // logical screen pixels
+#define POINTER_SIZE 32    // the pointer's square in the top-left of the font
+#define BLOCK_TEXTURE 64   // block pictures are 64 x 64, about 38 pixels on screen
+#define BACKDROP_WIDTH 640 // logical screen pixels
 #define BACKDROP_HEIGHT 480
 #define ICON_SIZE 32
-#define ICON_PNG_SIZES                                                                             \
-    {                                                                                              \
-        48, 64, 128, 256                                                                           \
-    } // the desktop icons
-#define WEB_ICON_SIZES                                                                             \
-    {                                                                                              \
-        192, 512                                                                                   \
-    }                     // the browser page's, for its manifest
+#define ICON_PNG_SIZES {48, 64, 128, 256} // the desktop icons
+#define WEB_ICON_SIZES {192, 512}         // the browser page's, for its manifest
 #define SAMPLE_RATE 22050 // every sound: mono, signed 16-bit
 
 // ---------------------------------------------------------------- [deterministic maths]
@@ -143,7 +137,7 @@ void encode_png_palette(const Picture &p, std::vector<uint8_t> *out);
 
 // ---------------------------------------------------------------- [the makers]
 
-int make_font(std::vector<uint8_t> *out);
+int make_font(std::vector<uint8_t> *out);                     // 0 when the font file cannot be read
 // The glyphs beyond ASCII: every character from U+00A0 up in the texts added
 // with add_glyph_codes, rendered from g_font_file or, where it has none, from
 // g_cjk_font_file into a picture GLYPH_PICTURE_COLUMNS cells wide (as the
@@ -154,7 +148,7 @@ void finish_glyph_codes(std::vector<uint32_t> *codes);
 int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *picture,
                 std::string *table);
 // Reads every PO file in po_dir and writes glyphs.bmp and glyphs.txt into dir.
-int write_glyphs(const char *dir, const char *po_dir);        // 0 when the font file cannot be read
+int write_glyphs(const char *dir, const char *po_dir);
 void make_block_picture(int look, std::vector<uint8_t> *out); // look 0 fresh, 1 landed, 2 energized
 void make_title_backdrop(std::vector<uint8_t> *out);
 void make_game_backdrop(std::vector<uint8_t> *out);
