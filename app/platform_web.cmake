@@ -46,7 +46,13 @@ target_link_libraries(quambrel_core PUBLIC ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libs
 
 set(ASSET_NAMES
   font.bmp texture/1.tga texture/2.tga texture/3.tga bgtitle.bmp bg.bmp quambrel.bmp
-  lightnin.wav points.wav levelup.wav warning.wav collide.wav)
+  lightnin.wav points.wav levelup.wav warning.wav collide.wav glyphs.bmp glyphs.txt)
+# The catalogues beside them, as the native build copied them into its run folder.
+file(GLOB WEB_CATALOGUES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
+foreach(po ${WEB_CATALOGUES})
+  get_filename_component(name ${po} NAME)
+  list(APPEND ASSET_NAMES po/${name})
+endforeach()
 # Packed into the data folder of an installed game, found from the folder
 # platform_web.cpp names as the executable's; the game starts elsewhere.
 set(WEB_DATA_DIR /usr/share/games/quambrel)
@@ -83,7 +89,7 @@ list(TRANSFORM WEB_PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE web_p
 file(GLOB WEB_SCREENSHOTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/screenshots/*.png)
 add_custom_command(OUTPUT ${web_page_outputs}
   COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
-          -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
+          -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -DCATALOGUE_DIR=${CMAKE_SOURCE_DIR}/po -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
   DEPENDS quambrel ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake ${CMAKE_SOURCE_DIR}/app/platform_web.html
           ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest
           ${QUAMBREL_WEB_ICON_DIR}/quambrel-192.png ${QUAMBREL_WEB_ICON_DIR}/quambrel-512.png

@@ -373,3 +373,25 @@ void platform_show_window_pixels()
 {
     if (web_pixels) web_show_pixels(web_pixels, web_pixels_width, web_pixels_height);
 }
+
+EM_JS(void, web_preferred_languages, (char *out, int size), {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                 : [navigator.language || ''];
+    stringToUTF8(list.join(':'), out, size);
+});
+
+void platform_preferred_languages(char *out, size_t size)
+{
+    if (size == 0) return;
+    out[0] = 0;
+    web_preferred_languages(out, (int)size);
+}
+
+EM_JS(void, web_language_changed, (const char *code), {
+    if (window.quambrelSetPageLanguage) window.quambrelSetPageLanguage(UTF8ToString(code));
+});
+
+void platform_language_changed(const char *code)
+{
+    web_language_changed(code);
+}

@@ -38,6 +38,15 @@ foreach(picture ${screenshots})
   get_filename_component(name ${picture} NAME)
   copy_if_different(${picture} ${WEB_DIR}/screenshots/${name})
 endforeach()
+# The catalogues the page reads its own lines from (po/CODE.po), when given.
+if(DEFINED CATALOGUE_DIR)
+  file(GLOB catalogues ${CATALOGUE_DIR}/*.po)
+  file(MAKE_DIRECTORY ${WEB_DIR}/po)
+  foreach(po ${catalogues})
+    get_filename_component(name ${po} NAME)
+    copy_if_different(${po} ${WEB_DIR}/po/${name})
+  endforeach()
+endif()
 
 # The mark: the hash of every built file's hash and of the templates'.
 set(all_hashes "")

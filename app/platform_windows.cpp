@@ -386,3 +386,26 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
 }
 
 void platform_show_window_pixels() {}
+
+void platform_preferred_languages(char *out, size_t size)
+{
+    // A list of names ("ru-RU", "en-US"), each ended by a zero, the last by two.
+    if (size == 0) return;
+    out[0] = 0;
+    ULONG count = 0, length = 0;
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &length) || length == 0 ||
+        length > 1024)
+        return;
+    WCHAR names[1024];
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names, &length)) return;
+    size_t used = 0;
+    for (ULONG i = 0; i < length && names[i] && used + 2 < size;) {
+        for (; i < length && names[i] && used + 2 < size; i++)
+            out[used++] = names[i] < 128 ? (char)names[i] : '?';
+        out[used++] = ':';
+        while (i < length && names[i])
+            i++; // the rest of a name cut short
+        i++;
+    }
+    out[used] = 0;
+}

@@ -1,5 +1,6 @@
 // The settings, bindings, colours and score tables, and their defaults.
 #include "persist/settings.h"
+#include "app/language.h"
 
 #include <string.h>
 
@@ -27,7 +28,8 @@ const uint32_t g_default_block_colours[BLOCK_COLOURS] = {
 };
 
 const char *const g_control_names[CONTROL_COUNT] = {
-    "Move Left", "Move Right", "Move Up", "Move Down", "Rotate Left", "Rotate Right", "Drop",
+    TR_NOOP("Move Left"),   TR_NOOP("Move Right"),   TR_NOOP("Move Up"), TR_NOOP("Move Down"),
+    TR_NOOP("Rotate Left"), TR_NOOP("Rotate Right"), TR_NOOP("Drop"),
 };
 
 static const int32_t default_keys[CONTROL_COUNT] = {276, 275, 273, 274, 97, 100, 32};

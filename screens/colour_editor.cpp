@@ -2,6 +2,7 @@
 // green and blue on three gradient sliders, shows it in a swatch, and
 // retextures the blocks when it is left.
 #include "screens/colour_editor.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "game/draw.h"
 #include "persist/settings.h"
@@ -53,8 +54,8 @@ ColourEditorWidgets g_editor_widgets;
 void colour_editor_declare(int32_t *picked)
 {
     ColourEditorWidgets &w = g_editor_widgets;
-    w.back = ui_back_button("Back");
-    w.reset = ui_plain_button("Default", 7, 40, 400, 16, SDLK_d);
+    w.back = ui_back_button(tr("Back"));
+    w.reset = ui_plain_button(tr("Default"), 7, 40, 400, 16, SDLK_d);
     for (int k = 0; k < EDITOR_COLOURS; k++) {
         char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
         w.number[k] = ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
@@ -141,7 +142,7 @@ void colour_editor_draw(int32_t picked)
     shaded_rect(SWATCH_LEFT, SWATCH_TOP, SWATCH_LEFT + SWATCH_SIDE, SWATCH_TOP + SWATCH_SIDE,
                 swatch, swatch, &swatch_quad);
     draw_block_symbol(swatch_quad, picked); // with "Block Symbols" on, as on the blocks
-    draw_text("Color Number", 40, 288, 16, 0.75f, 0.75f, 0.75f, 1);
+    draw_text(tr("Color Number"), 40, 288, 16, 0.75f, 0.75f, 0.75f, 1);
 }
 
 void colour_editor()

@@ -44,7 +44,7 @@ step_done()
 # ---------------------------------------------------------------- packages
 
 source "$ROOT/tools/lib.sh"
-ensure_packages windows mingw-w64 wine wine64 dpkg-dev zip unzip nsis ccache \
+ensure_packages windows fonts-wqy-zenhei mingw-w64 wine wine64 dpkg-dev zip unzip nsis ccache \
     g++ cmake make pkg-config \
     libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev \
     libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev googletest \
@@ -254,6 +254,8 @@ LICENCES=(
     "quambrel.exe contains libsamplerate, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12). Its licence:"
     LICENSE-font.txt /usr/share/doc/fonts-dejavu-core/copyright
     "font.bmp holds glyphs drawn from the font DejaVu Sans Bold\n(Debian package fonts-dejavu-core). Its licence:"
+    LICENSE-font-cjk.txt /usr/share/doc/fonts-wqy-zenhei/copyright
+    "glyphs.bmp holds the Chinese and Japanese glyphs drawn from the font\nWenQuanYi Zen Hei (Debian package fonts-wqy-zenhei), its other glyphs\nfrom DejaVu Sans Bold (above). Its licence:"
 )
 
 pack_zip()
@@ -267,7 +269,9 @@ pack_zip()
     local run="$dir/game/run"
     cp -r "$run/texture" "$stage/"
     local f
-    for f in font.bmp bgtitle.bmp bg.bmp quambrel.bmp \
+    mkdir -p "$stage/po"
+    cp "$run"/po/*.po "$stage/po/" 2>/dev/null || true
+    for f in font.bmp glyphs.bmp glyphs.txt bgtitle.bmp bg.bmp quambrel.bmp \
         lightnin.wav points.wav levelup.wav warning.wav collide.wav SDL.dll quambrel.exe; do
         cp "$run/$f" "$stage/"
     done
@@ -287,8 +291,11 @@ pack_zip()
             printf '%b\n\n' "${LICENCES[i + 2]}" | sed -e "s/@DLL@/$sndfile_dll/" \
                 -e "s/@SOURCE@/$(cat "$source/.debian-version" 2>/dev/null)/"
             if [ -f "$source" ]; then
-                # The stanza of the fonts themselves in Debian's copyright file.
-                awk '/^Files: \*$/ { on = 1 } on && /^$/ { exit } on' "$source" |
+                # The stanza of the fonts themselves in Debian's copyright file,
+                # and the licence paragraphs that stand on their own after it.
+                awk '/^Files: \*$/ { on = 1 } /^Files: / && !/^Files: \*$/ { on = 0 }
+                     /^License: / && prev == "" && !on { lic = 1 } lic && /^$/ { lic = 0; print "" }
+                     on && /^$/ { on = 0; print "" } on || lic { print } { prev = $0 }' "$source" |
                     sed -e 's/^ \.$//' -e 's/^ //'
             else
                 cat "$source/COPYING"

@@ -1,6 +1,7 @@
 // Immediate-mode widgets: declaration, hit testing, hotkeys, activation and
 // callbacks, drawing as font glyphs, and the line editor of text fields.
 #include "ui/ui.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -138,6 +139,11 @@ WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, 
     Widget &w = s_widgets[s_widget_count++];
     snprintf(w.label, sizeof w.label, "%s", label ? label : "");
     w.kind = kind;
+    // A translated label longer than the box the English one was given widens
+    // it, so that the hit area stays around the drawn text.
+    const int32_t label_cols = text_columns(w.label);
+    if (rows == 1 && kind != WIDGET_FIELD && kind != WIDGET_SLIDER && label_cols > cols)
+        cols = label_cols;
     w.cols = cols;
     w.rows = rows;
     w.x = x == CENTRED ? 320 - (cols * size) / 2 : x;
@@ -309,7 +315,7 @@ static void update_pointer(int i)
     if (mx < w.x || mx >= w.x + w.cols * w.size || my < w.y || my >= w.y + w.rows * w.size) return;
     // Column under the pointer in the field's text, which starts after a
     // one-row label.
-    int32_t lw = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
+    int32_t lw = w.rows == 1 ? text_columns(w.label) * w.size : 0;
     int32_t col = (mx - w.x - lw) / w.size;
 
     if (g_mouse.left_down && (!g_prev_mouse.left_down || w.repeat)) {
@@ -864,7 +870,7 @@ static void draw_selection(const Widget &w, int32_t x, int32_t y, float r, float
 static void draw_field(int i, float t)
 {
     const Widget &w = s_widgets[i];
-    int32_t ox = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
+    int32_t ox = w.rows == 1 ? text_columns(w.label) * w.size : 0;
     int32_t oy = w.rows == 1 ? 0 : w.size;
     int32_t x = w.x + ox, y = w.y + oy;
     float dark = (float)(w.state + 1) / 32.0f;
@@ -919,7 +925,7 @@ static void draw_frame(float left, float top, float right, float bottom)
 // bar, a slider's box, the whole box of a widget without label.
 static void draw_focus_frame(const Widget &w)
 {
-    int32_t label = (int32_t)strlen(w.label);
+    int32_t label = text_columns(w.label);
     int32_t cells = w.kind == WIDGET_FIELD    ? (w.rows == 1 ? label : 0) + w.max_len
                     : w.kind == WIDGET_SLIDER ? w.cols
                     : label && label < w.cols ? label
@@ -938,18 +944,20 @@ static void draw_letter_grid()
     flat_rect(GRID_LEFT - 4 * f, GRID_TOP - 4 * f, GRID_LEFT + GRID_COLS * GRID_CELL_WIDTH + 4 * f,
               GRID_TOP + GRID_ROWS * GRID_ROW_HEIGHT + 2 * f, 0.05f, 0.05f, 0.1f);
     for (int32_t cell = 0; cell < GRID_CELLS; cell++) {
-        char text[8] = {(char)grid_code(cell), 0};
+        char text[32] = {(char)grid_code(cell), 0};
         int32_t size = GRID_TEXT_SIZE;
         if (cell == GRID_SPACE_CELL) {
-            snprintf(text, sizeof text, "Space");
+            // TRANSLATORS: the letter grid's cells are 44 pixels wide: "Space"
+            // takes 5 letters of 8 pixels, "Del" 3 of 12, "Done" 4 of 10.
+            snprintf(text, sizeof text, "%s", tr("Space"));
             size = 8; // five letters in one cell
         } else if (cell == GRID_DELETE_CELL) {
-            snprintf(text, sizeof text, "Del");
+            snprintf(text, sizeof text, "%s", tr("Del"));
         } else if (cell == GRID_DONE_CELL) {
-            snprintf(text, sizeof text, "Done");
+            snprintf(text, sizeof text, "%s", tr("Done"));
             size = 10;
         }
-        int32_t width = (int32_t)strlen(text) * size;
+        int32_t width = text_columns(text) * size;
         int32_t x =
             GRID_LEFT + (cell % GRID_COLS) * GRID_CELL_WIDTH + (GRID_CELL_WIDTH - width) / 2;
         int32_t y = GRID_TOP + (cell / GRID_COLS) * GRID_ROW_HEIGHT + (GRID_TEXT_SIZE - size) / 2;
@@ -968,14 +976,19 @@ void ui_draw()
         float t = (float)(w.state + 5) / 8.0f;
         int hot = w.hotkey > 0 && w.hotkey < KEY_COUNT ? g_key_char[w.hotkey] : 0;
         int highlighted = w.state == WIDGET_DISABLED; // a disabled widget shows no hotkey
-        for (int32_t c = 0; c < w.cols && w.label[c]; c++) {
-            int ch = (unsigned char)w.label[c];
+        // One character of UTF-8 a cell.
+        const char *p = w.label;
+        for (int32_t c = 0; c < w.cols && *p; c++) {
+            const char *start = p;
+            const uint32_t ch = next_code_point(&p);
+            char one[8] = {0};
+            memcpy(one, start, (size_t)(p - start) < sizeof one ? (size_t)(p - start) : 0);
             int32_t x = w.x + c * w.size;
-            if (!highlighted && hot && tolower(ch) == hot) {
+            if (!highlighted && hot && ch < 128 && tolower((int)ch) == hot) {
                 highlighted = 1;
-                draw_glyph(ch, x, w.y, w.size, w.r, w.g, w.b, 1);
+                draw_text("/s", x, w.y, w.size, w.r, w.g, w.b, 1, one);
             } else {
-                draw_glyph(ch, x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1);
+                draw_text("/s", x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1, one);
             }
         }
         if (w.kind == WIDGET_FIELD) draw_field(i, t);

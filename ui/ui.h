@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#define MAX_WIDGETS 64       // further declarations in a frame are ignored
-#define WIDGET_LABEL_SIZE 64 // labels keep at most 63 characters
-#define CENTRED 10000        // an x that centres the widget's box on the screen
+#define MAX_WIDGETS 64        // further declarations in a frame are ignored
+#define WIDGET_LABEL_SIZE 128 // labels keep at most 127 bytes of UTF-8
+#define CENTRED 10000         // an x that centres the widget's box on the screen
 
 #define WIDGET_BUTTON 0 // activated by a click or its hotkey
 #define WIDGET_FIELD 1  // a value edited by its callback while activated

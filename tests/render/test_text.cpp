@@ -239,15 +239,24 @@ TEST_F(Text, GlyphCellsAndCodesWithoutCells)
     expect_glyph(100, 100, 'A');
     expect_glyph(116, 100, 127);
 
-    // A code above 127 has no cell: its square stays empty, the text goes on.
+    // A byte that is not UTF-8, or a character without a glyph, draws the
+    // frame of a box in its square, and the text goes on one square later.
     clear();
-    draw_text("/ca\xC8z", 0, 200, 16, 1, 1, 1, 1, 0xE9);
-    for (int x = 0; x < 16; x++)
-        EXPECT_FALSE(lit(x, 202)) << x;
+    draw_text("/ca\xC8z\xE2\x98\x83.", 0, 200, 16, 1, 1, 1, 1, 0xE9);
+    for (int left : {0, 32, 64}) {
+        SCOPED_TRACE(left);
+        for (int x = left + 3; x < left + 13; x++) {
+            EXPECT_TRUE(lit(x, 202)) << x; // top side
+            EXPECT_TRUE(lit(x, 213)) << x; // bottom side
+        }
+        for (int x = left + 5; x < left + 11; x++)
+            EXPECT_FALSE(lit(x, 208)) << x; // hollow
+        EXPECT_TRUE(lit(left + 2, 208));
+        EXPECT_TRUE(lit(left + 13, 208));
+    }
     expect_glyph(16, 200, 'a');
-    for (int x = 33; x < 48; x++)
-        EXPECT_FALSE(lit(x, 202)) << x;
     expect_glyph(48, 200, 'z');
+    expect_glyph(80, 200, '.');
 }
 
 TEST_F(Text, DigitModeTakesOnlyDigitsFromTheStrip)

@@ -279,7 +279,7 @@ TEST_F(Widgets, ParentTakesTheHigherStateOfItsChild)
 
 TEST_F(Widgets, CapacityAndLongLabels)
 {
-    std::string long_label(100, 'L');
+    std::string long_label(200, 'L');
     WidgetId ids[MAX_WIDGETS + 6];
     declare = [&] {
         for (int i = 0; i < MAX_WIDGETS + 6; i++)
