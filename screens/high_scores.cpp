@@ -32,7 +32,7 @@
 #define ASSISTED_POINTS_RIGHT (440 | TEXT_RIGHT)
 #define ASSISTED_BONUS_RIGHT (540 | TEXT_RIGHT)
 #define ASSISTED_SPEED_RIGHT (620 | TEXT_RIGHT)
-#define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name
+#define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name, or further on
 #define TABLE_NOTE_Y 316        // which table a slowed game's score went to
 
 static const char *const combo_names[COMBO_RATINGS] = {
@@ -164,10 +164,14 @@ void high_scores_draw(const HighScoreView *v)
 {
     const float yellow = 0.75f, grey = 0.75f;
     const HighScoreTable &table = shown_scores(v);
-    draw_text(tr(v->t < 4 ? TR_NOOP("Normal Mode") : TR_NOOP("Ultra Mode")), 40, 90, 16, yellow,
-              yellow, 0, 1);
-    if (v->assisted)
-        draw_text(tr("Assisted"), ASSISTED_TITLE_LEFT, 90, 16, yellow, yellow, 0, 1);
+    const char *mode = tr(v->t < 4 ? TR_NOOP("Normal Mode") : TR_NOOP("Ultra Mode"));
+    draw_text(mode, 40, 90, 16, yellow, yellow, 0, 1);
+    if (v->assisted) {
+        // A longer translated name pushes "Assisted" along, a space after it.
+        int32_t left = 40 + (text_columns(mode) + 1) * 16;
+        if (left < ASSISTED_TITLE_LEFT) left = ASSISTED_TITLE_LEFT;
+        draw_text(tr("Assisted"), left, 90, 16, yellow, yellow, 0, 1);
+    }
     draw_text(tr(difficulty_titles[v->t % 4]), 40, 106, 16, yellow, yellow, 0, 1);
 
     // The assisted tables' columns make room for the speed of each entry.
@@ -211,6 +215,7 @@ void high_scores_draw(const HighScoreView *v)
     draw_text("/j", bonus_right, 336, 12, grey, grey, grey, 1, g_high_bonus);
     if (assisted) {
         draw_text(tr("/i %"), ASSISTED_SPEED_RIGHT, 336, 12, grey, grey, grey, 1, g_game_speed);
+        // xgettext:no-c-format ("% s" here is the percent sign and a word)
         draw_text(tr("Played at /i % speed: Assisted table"), 40, TABLE_NOTE_Y, 12, 1, 1, 1, 1,
                   g_game_speed);
     }

@@ -228,6 +228,20 @@ std::vector<Screen> screens()
         {"game setup", [] { game_setup_declare(); }, [] { game_setup_draw(); }},
         {"high scores", [] { high_scores_setup(&g_view, BROWSE_TABLES, NO_RANK, 0); },
          [] { high_scores_draw(&g_view); }},
+        // Below full speed: the assisted tables, their toggle and speed column,
+        // and the note under a slowed game's score.
+        {"assisted high scores",
+         [] {
+             g_game_speed = GAME_SPEED_SLOWEST;
+             high_scores_setup(&g_view, BROWSE_TABLES, NO_RANK, 0);
+         },
+         [] { high_scores_draw(&g_view); }},
+        {"assisted high scores after an Ultra game",
+         [] {
+             g_game_speed = GAME_SPEED_SLOWEST;
+             high_scores_setup(&g_view, 4, NO_RANK, 1, 1);
+         },
+         [] { high_scores_draw(&g_view); }},
         {"colour editor", [] { colour_editor_declare(&g_picked); },
          [] { colour_editor_draw(g_picked); }},
         {"language", [] { language_declare(); }, [] { language_draw(); }},
@@ -262,6 +276,7 @@ struct LanguageFit : ::testing::Test {
         load_catalogue_bytes("", 0, "none");
         g_language = LANGUAGE_ENGLISH;
         g_exit_state = EXIT_PLAYING;
+        g_game_speed = GAME_SPEED_FULL;
         ui_reset();
         free_frame_buffers();
     }
