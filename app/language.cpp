@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/platform.h"
 #include "persist/files.h"
+#include "persist/settings.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -12,6 +13,7 @@
 #define SLOTS 2048 // open-addressing table over the messages, a power of two
 
 static_assert(SLOTS >= 2 * CATALOGUE_MESSAGES, "the table stays at most half full");
+static_assert(LANGUAGE_CHOICE_SIZE >= LANGUAGE_CODE_SIZE, "every code can be kept in quambrel.opt");
 
 struct Message {
     uint32_t hash;
@@ -386,24 +388,10 @@ void posix_language_list(const char *language, const char *lc_all, const char *l
              locale);
 }
 
-static int32_t saved_language()
-{
-    char path[PATH_CAPACITY];
-    if (!user_file_path(LANGUAGE_FILE, path, sizeof path)) return -1;
-    FILE *f = fopen(path, "rb");
-    if (!f) return -1;
-    char code[LANGUAGE_CODE_SIZE * 2] = {0};
-    size_t n = fread(code, 1, sizeof code - 1, f);
-    fclose(f);
-    code[n] = 0;
-    code[strcspn(code, "\r\n")] = 0;
-    return language_index(code);
-}
-
 void choose_language(const char *command_line_language)
 {
     int32_t index = command_line_language ? language_index(command_line_language) : -1;
-    if (index < 0) index = saved_language();
+    if (index < 0 && g_language_choice[0]) index = language_index(g_language_choice);
     if (index < 0) {
         char list[LANGUAGE_LIST_SIZE];
         platform_preferred_languages(list, sizeof list);
@@ -415,7 +403,6 @@ void choose_language(const char *command_line_language)
 int keep_language(int32_t index)
 {
     set_language(index);
-    char line[LANGUAGE_CODE_SIZE + 1];
-    int n = snprintf(line, sizeof line, "%s\n", LANGUAGES[g_language].code);
-    return replace_file(LANGUAGE_FILE, (const uint8_t *)line, (size_t)n);
+    snprintf(g_language_choice, sizeof g_language_choice, "%s", LANGUAGES[g_language].code);
+    return save_additions();
 }

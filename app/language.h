@@ -84,10 +84,11 @@ void set_language(int32_t index);
 void posix_language_list(const char *language, const char *lc_all, const char *lc_messages,
                          const char *lang, char *out, size_t size);
 
-// The language at start: --language, else the player's saved choice, else the
+// The language at start: --language, else the player's saved choice
+// (g_language_choice, which load_additions read), else the
 // system's preference list (platform_preferred_languages), else English.
 void choose_language(const char *command_line_language);
-// The player's choice from the Language list: used at once and kept in the
-// player file LANGUAGE_FILE. Returns 1 when it was saved.
+// The player's choice from the Language list: used at once and kept in
+// quambrel.opt with the other additions (g_language_choice). Returns 1 when
+// the file was written.
 int keep_language(int32_t index);
-#define LANGUAGE_FILE "language.cfg" // the chosen language's code and a newline

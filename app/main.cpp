@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/platform.h"
 #include "game/replay.h"
+#include "persist/files.h"
 #include "persist/replays.h"
 #include "render/text.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     // the player's folder nor reports, a second time, why it cannot.
     if (g_command_line.check_opengl) return check_opengl();
     find_file_places();
+    load_additions(); // the language picked on Options, if any
     choose_language(g_command_line.language);
     if (g_command_line.show_help) {
         print_usage();

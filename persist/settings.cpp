@@ -16,6 +16,7 @@ int32_t g_reduce_flashing;
 int32_t g_game_speed = GAME_SPEED_FULL;
 int32_t g_sound_volume = SOUND_VOLUME_FULL;
 char g_player_name[NAME_SIZE];
+char g_language_choice[LANGUAGE_CHOICE_SIZE];
 int32_t g_control_keys[CONTROL_COUNT];
 int32_t g_control_buttons[CONTROL_COUNT];
 uint32_t g_block_colours[BLOCK_COLOURS];
@@ -54,6 +55,7 @@ void default_additions()
     g_game_speed = GAME_SPEED_FULL;
     g_sound_volume = SOUND_VOLUME_FULL;
     g_reduce_flashing = 0;
+    g_language_choice[0] = 0;
 }
 
 void default_colours()

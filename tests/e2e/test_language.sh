@@ -1,7 +1,7 @@
 # The game in the player's language, on the software path: started with
 # LANGUAGE=ja or LANGUAGE=de its main menu is no longer the English one and no
 # catalogue is reported damaged; a language picked on Options (Language, then
-# "Deutsch") is kept in language.cfg and wins over LANGUAGE at the next start.
+# "Deutsch") is kept in quambrel.opt and wins over LANGUAGE at the next start.
 source "$(dirname "$0")/lib.sh"
 
 HOLD=0.5
@@ -22,7 +22,7 @@ e2e_begin software
 unset LC_ALL LC_MESSAGES
 declare -A ink
 for lang in en ja de; do
-    rm -f "$E2E_WORK/language.cfg"
+    rm -f "$E2E_WORK/quambrel.opt"
     export LANGUAGE=$lang
     e2e_start
     sleep 1.5
@@ -40,7 +40,7 @@ done
 
 # Picked on Options, kept, and used next time whatever LANGUAGE says.
 export LANGUAGE=ja
-rm -f "$E2E_WORK/language.cfg"
+rm -f "$E2E_WORK/quambrel.opt"
 e2e_start
 sleep 1
 e2e_press o $HOLD
@@ -49,8 +49,8 @@ click 60 408   # "Language", in the options' left column
 e2e_shot languages
 click 240 116  # "Deutsch", the second entry
 e2e_shot picked
-[ "$(cat "$E2E_WORK/language.cfg" 2>/dev/null)" = de ] ||
-    e2e_fail "language.cfg holds \"$(cat "$E2E_WORK/language.cfg" 2>/dev/null)\", not de"
+grep -qx 'language de' "$E2E_WORK/quambrel.opt" 2>/dev/null ||
+    e2e_fail "quambrel.opt has no line \"language de\": $(cat "$E2E_WORK/quambrel.opt" 2>/dev/null)"
 e2e_leave_all
 e2e_start
 sleep 1.5
