@@ -25,7 +25,7 @@ static const AdditionsOption OPTIONS[] = {
 // clang-format on
 #define OPTION_COUNT (int32_t)(sizeof OPTIONS / sizeof OPTIONS[0])
 
-#define VALUE_DIGITS 9 // more digits than this never make a value in range
+#define VALUE_DIGITS 9           // more digits than this never make a value in range
 #define LANGUAGE_NAME "language" // its line holds a code, "language pt_BR"
 
 static uint8_t s_bytes[ADDITIONS_FILE_MAX + 1];

@@ -39,7 +39,8 @@ struct OptionSlider {
 };
 
 static const OptionSlider SLIDERS[OPTION_SLIDER_COUNT] = {
-    {TR_NOOP("Game Speed"), SPEED_ROW, &g_game_speed, GAME_SPEED_SLOWEST, GAME_SPEED_FULL, GAME_SPEED_STEP},
+    {TR_NOOP("Game Speed"), SPEED_ROW, &g_game_speed, GAME_SPEED_SLOWEST, GAME_SPEED_FULL,
+     GAME_SPEED_STEP},
     {TR_NOOP("Sound Volume"), VOLUME_ROW, &g_sound_volume, 0, SOUND_VOLUME_FULL, SOUND_VOLUME_STEP},
 };
 
@@ -116,7 +117,8 @@ void options_declare()
         w.slider[s] = ui_slider(OPTION_SLIDER_CELLS, 1, OPTION_SLIDER_LEFT, o.y, 16, o.value, o.min,
                                 o.max, o.step);
     }
-    w.reduce_flashing = ui_toggle(tr("Reduce Flashing"), 15, 40, FLASHING_ROW, 0, &g_reduce_flashing);
+    w.reduce_flashing =
+        ui_toggle(tr("Reduce Flashing"), 15, 40, FLASHING_ROW, 0, &g_reduce_flashing);
     w.language = ui_plain_button(tr("Language"), 8, 40, LANGUAGE_ENTRY_Y, 16, 0);
 }
 

@@ -54,8 +54,7 @@ static const Rule RULES[3] = {
 
 // What the file should give, read line by line with std::string: the three
 // numbers, and the language's code ("" when none).
-static void expected_values(const uint8_t *data, size_t size, int32_t out[3],
-                            std::string *language)
+static void expected_values(const uint8_t *data, size_t size, int32_t out[3], std::string *language)
 {
     for (int i = 0; i < 3; i++)
         out[i] = RULES[i].fallback;
