@@ -505,6 +505,18 @@ static void watch_frame(StepClock *step_clock)
     present_frame();
 }
 
+void begin_watch()
+{
+    init_physics_tables();
+    g_no_grav = 0;
+    begin_playing();
+    g_shown_score = 0;
+    g_paused = 0;
+    g_exit_state = EXIT_PLAYING;
+    g_watch = WatchState();
+    cache_game_scenery();
+}
+
 void watch_replay()
 {
     // The player's settings and mode, given back untouched afterwards.
@@ -514,15 +526,7 @@ void watch_replay()
     const float gravity = g_particle_params.gravity;
     // The result of the player's own game, shown after it.
     const int32_t score = g_score, level = g_level, high_bonus = g_high_bonus;
-    init_physics_tables();
-    g_no_grav = 0;
-    begin_playing();
-    g_shown_score = 0;
-    g_paused = 0;
-    g_exit_state = EXIT_PLAYING;
-    g_watch.paused = g_watch.ended = g_watch.leaving = 0;
-    g_watch.speed = 0;
-    cache_game_scenery();
+    begin_watch();
     ui_reset();
     StepClock step_clock; // the recorded game's speed, which the watch speeds multiply
     start_step_clock(&step_clock, SDL_GetTicks(), g_played.speed);

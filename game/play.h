@@ -142,6 +142,10 @@ struct WatchState {
 
 extern WatchState g_watch;
 
+// The game screen set to watch g_played from its start at 1x, with gravity
+// on and the game's scenery cached.
+void begin_watch();
+
 // Plays g_played on the game screen, with its drawing, sounds and messages,
 // at the watcher's speed, until "Exit" (Escape). Writes no score, setting or
 // replay; the player's settings are as before afterwards.

@@ -100,13 +100,7 @@ void main_menu_frame(MenuScreenRunner run_screen)
         return;
     }
 
-    if (g_video.use_opengl) {
-        clear_frame();
-        draw_title_backdrop();
-        draw_title_blocks();
-    } else {
-        restore_background_cache();
-    }
+    draw_title_scene();
     title_anim_frame();
     if (g_no_grav)
         draw_text(tr("No grav mode enabled"), TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,

@@ -123,6 +123,17 @@ void draw_title_blocks()
     }
 }
 
+void draw_title_scene()
+{
+    if (g_video.use_opengl) {
+        clear_frame();
+        draw_title_backdrop();
+        draw_title_blocks();
+    } else {
+        restore_background_cache();
+    }
+}
+
 void draw_title_bolts()
 {
     // With "Reduce Flashing" each hot block's lightning keeps its shape

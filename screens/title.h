@@ -49,6 +49,9 @@ extern uint32_t g_title_last_tick; // SDL_GetTicks of the latest animation tick
 void title_anim_reset();
 // Every title block with the title camera.
 void draw_title_blocks();
+// The backdrop and the title blocks: drawn afresh on OpenGL, copied from the
+// background cache (title_anim_reset) on the software path.
+void draw_title_scene();
 // Once per frame over the backdrop and blocks: picking, the click sequence,
 // the lightning, and the animation tick.
 void title_anim_frame();

@@ -123,14 +123,7 @@ static int play_replay(FlashCounter *c, const Options &o, const char *path)
         fprintf(stderr, "flash_check: %s: %s\n", path, reason);
         return 2;
     }
-    init_physics_tables();
-    g_no_grav = 0;
-    begin_playing();
-    g_shown_score = 0;
-    g_paused = 0;
-    g_exit_state = EXIT_PLAYING;
-    g_watch = WatchState();
-    cache_game_scenery();
+    begin_watch();
     StepClock step_clock;
     start_step_clock(&step_clock, 0, g_played.speed);
     int32_t after_end = 0;

@@ -84,13 +84,7 @@ static int draw_title()
     g_mouse.left_click = 0;
     for (int tick = 0; tick <= TITLE_TICKS; tick++) {
         set_view(0, 0, 640, 480);
-        if (g_video.use_opengl) {
-            clear_frame();
-            draw_title_backdrop();
-            draw_title_blocks();
-        } else {
-            restore_background_cache();
-        }
+        draw_title_scene();
         // Exactly one animation tick per frame, after its lightning is drawn.
         g_title_last_tick = SDL_GetTicks() - 2 * TITLE_TICK_MS;
         title_anim_frame();

@@ -12,18 +12,6 @@
 #include <string>
 #include <vector>
 
-static std::vector<uint8_t> read_all(const char *name)
-{
-    std::vector<uint8_t> b;
-    FILE *f = fopen(name, "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        b.push_back((uint8_t)c);
-    fclose(f);
-    return b;
-}
-
 void fuzz_write_seeds()
 {
     default_additions();
@@ -135,13 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // a second save writes the very same bytes.
     g_reduce_flashing = !g_reduce_flashing;
     fuzz_load_in_folder(save_in_folder);
-    const std::vector<uint8_t> saved = read_all(fuzz_path(ADDITIONS_FILE));
+    const std::vector<uint8_t> saved = fuzz_read_all(fuzz_path(ADDITIONS_FILE));
     FUZZ_CHECK(saved.size() <= ADDITIONS_FILE_MAX);
     load_and_check(saved.data(), saved.size());
     FUZZ_CHECK(g_game_speed == read[0] && g_sound_volume == read[1]);
     FUZZ_CHECK(g_reduce_flashing == !read[2]);
     FUZZ_CHECK(read_language == g_language_choice);
     fuzz_load_in_folder(save_in_folder);
-    FUZZ_CHECK(read_all(fuzz_path(ADDITIONS_FILE)) == saved);
+    FUZZ_CHECK(fuzz_read_all(fuzz_path(ADDITIONS_FILE)) == saved);
     return 0;
 }

@@ -11,18 +11,6 @@
 #include <string.h>
 #include <vector>
 
-static std::vector<uint8_t> read_all(const char *name)
-{
-    std::vector<uint8_t> b;
-    FILE *f = fopen(name, "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        b.push_back((uint8_t)c);
-    fclose(f);
-    return b;
-}
-
 void fuzz_write_seeds()
 {
     default_assisted_scores();
@@ -107,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static AssistedTable loaded[SCORE_TABLES];
     memcpy(loaded, g_assisted_scores, sizeof loaded);
     fuzz_load_in_folder(save_in_folder);
-    const std::vector<uint8_t> saved = read_all(fuzz_path(ASSISTED_FILE));
+    const std::vector<uint8_t> saved = fuzz_read_all(fuzz_path(ASSISTED_FILE));
     FUZZ_CHECK(saved.size() == ASSISTED_FILE_SIZE);
     fuzz_load_in_folder(load_assisted_scores);
     FUZZ_CHECK(memcmp(loaded, g_assisted_scores, sizeof loaded) == 0);

@@ -10,18 +10,6 @@
 #include <string.h>
 #include <vector>
 
-static std::vector<uint8_t> read_all(const char *name)
-{
-    std::vector<uint8_t> b;
-    FILE *f = fopen(name, "rb");
-    if (!f) return b;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        b.push_back((uint8_t)c);
-    fclose(f);
-    return b;
-}
-
 void fuzz_write_seeds()
 {
     g_files_read |= READ_SETTINGS; // the seeds are the game's own saves
@@ -40,7 +28,7 @@ void fuzz_write_seeds()
     memcpy(g_control_keys, keys, sizeof keys);
     memcpy(g_control_buttons, buttons, sizeof buttons);
     save_settings();
-    std::vector<uint8_t> v4 = read_all(SETTINGS_FILE);
+    std::vector<uint8_t> v4 = fuzz_read_all(SETTINGS_FILE);
     fuzz_rename(SETTINGS_FILE, "unusual");
 
     // The older layout: no game-type slot, and the symbols word left over in

@@ -70,6 +70,18 @@ void fuzz_load_in_folder(void (*load)())
     if (chdir(home_dir) != 0) fuzz_fail("cannot go back to the start folder", __FILE__, __LINE__);
 }
 
+std::vector<uint8_t> fuzz_read_all(const char *name)
+{
+    std::vector<uint8_t> b;
+    FILE *f = fopen(name, "rb");
+    if (!f) return b;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        b.push_back((uint8_t)c);
+    fclose(f);
+    return b;
+}
+
 int32_t fuzz_i32(const uint8_t *data, size_t size, size_t offset, int32_t fallback)
 {
     if (offset > size || size - offset < 4) return fallback;

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <vector>
 
 // Each target defines this beside LLVMFuzzerTestOneInput: it writes a few
 // valid files into the working folder, with fuzz_write_file or by renaming
@@ -22,6 +23,9 @@ void fuzz_rename(const char *from, const char *to);
 // Runs a reader of fixed names with the target's folder as the working
 // folder, and moves back (the fuzzer's own paths may be relative).
 void fuzz_load_in_folder(void (*load)());
+
+// The whole of a file, empty when it cannot be opened.
+std::vector<uint8_t> fuzz_read_all(const char *name);
 
 // Reads a little-endian int32 at offset, or gives fallback when the input
 // does not hold all four bytes.
