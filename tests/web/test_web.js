@@ -19,8 +19,9 @@ const PATHS = (process.env.QUAMBREL_WEB_PATHS || 'software opengl').split(' ');
 // QUAMBREL_WEB_TESTS=PATTERN runs only the tests whose names it matches.
 const ONLY = new RegExp(process.env.QUAMBREL_WEB_TESTS || '');
 const DATA_FOLDER = '/usr/share/games/quambrel';
-const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'levelup.wav', 'lightnin.wav',
-                    'points.wav', 'quambrel.bmp', 'texture', 'warning.wav'];
+const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'glyphs.bmp', 'glyphs.txt',
+                    'levelup.wav', 'lightnin.wav', 'po', 'points.wav', 'quambrel.bmp', 'texture',
+                    'warning.wav'];
 const CNT_COLOUR_COUNT = 20; // offset of the colour count in the settings file
 const EXPERT_COLOURS = 8;
 const SCORE_TABLES = 8, SCORE_ENTRIES = 10, NAME_SIZE = 16, SCORE_TABLE_SIZE = 280;
