@@ -352,16 +352,19 @@ if [ "$TEST" = 1 ]; then
     for target in "${TARGETS[@]}"; do
         use_wine "$target" || exit 1
         export WINEPREFIX="$ROOT/build-$target/wine"
-        # The unit tests pass or fail alike every time; an end-to-end script
-        # that trips over a slow frame on a busy machine gets one more try.
-        # One wine server serves every unit test: a test started while the
-        # previous one's server was shutting down could fail before it ran.
+        # An end-to-end script that trips over a slow frame on a busy machine
+        # gets one more try. One wine server serves every unit test: a test
+        # started while the previous one's server was shutting down could fail
+        # before it ran. Even so, on a loaded machine wine now and then fails
+        # to start a test's program at all (no output, 0.03 s): a unit test
+        # gets a second try too, and one that really fails fails twice.
         # Wine's own services start here, away from ctest's output pipes,
         # which they would otherwise hold open after the tests end.
         wineserver -p
         wine cmd /c exit >/dev/null 2>&1 </dev/null || true
         status=0
-        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e || status=1
+        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e \
+            --repeat until-pass:2 || status=1
         wineserver -k || true
         wineserver -w || true
         [ $status -eq 0 ] || exit 1
