@@ -108,7 +108,7 @@ sndfile_dll()
 # shares every line of its source with the 64-bit one, plays only a window
 # and a game.
 declare -A E2E_SCRIPTS=(
-    [win64]="test_window;test_menu;test_game;test_credits;test_focus;test_keyboard_only;windows/test_profile;windows/test_installer"
+    [win64]="test_window;test_menu;test_game;test_credits;test_focus;test_keyboard_only;windows/test_profile;windows/test_installer;windows/test_language"
     [win32]="test_window;test_game"
 )
 
@@ -310,6 +310,75 @@ pack_zip()
 
 # ---------------------------------------------------------------- the installer
 
+# The installer's own texts in the languages the game speaks (the game's
+# catalogue code, NSIS's name of the language): the English LangStrings of
+# the installer script are keys of the catalogues, and each language's
+# translations become its LangStrings, beside NSIS's own language file for
+# the standard pages. A text its catalogue lacks (or marks fuzzy) stays
+# English in that language, with a line on stderr.
+NSIS_LANGUAGES=(de German fr French es Spanish pt_BR PortugueseBR it Italian pl Polish
+    tr Turkish ru Russian uk Ukrainian zh_CN SimpChinese ja Japanese)
+
+installer_texts()
+{
+    local out=$1 i
+    : >"$out"
+    for ((i = 0; i < ${#NSIS_LANGUAGES[@]}; i += 2)); do
+        local code=${NSIS_LANGUAGES[i]} language=${NSIS_LANGUAGES[i + 1]}
+        echo "!insertmacro MUI_LANGUAGE \"$language\"" >>"$out"
+        # One line a message, "English" = "translation"; with C's escapes.
+        msgattrib --translated --no-fuzzy --no-obsolete "$ROOT/po/$code.po" |
+            msgcat --stringtable-output - |
+            CODE=$code LANGUAGE_NAME=$language awk '
+            function unescape(s,    out, i, c) {
+                out = ""
+                for (i = 1; i <= length(s); i++) {
+                    c = substr(s, i, 1)
+                    if (c == "\\") {
+                        c = substr(s, ++i, 1)
+                        c = c == "n" ? "\n" : c == "t" ? "\t" : c
+                    }
+                    out = out c
+                }
+                return out
+            }
+            function for_nsis(s,    out, i, c) {
+                out = ""
+                for (i = 1; i <= length(s); i++) {
+                    c = substr(s, i, 1)
+                    out = out (c == "$" ? "$$" : c == "\"" ? "$\\\"" : c == "\n" ? "$\\r$\\n" : c)
+                }
+                return out
+            }
+            FNR == NR {
+                if (match($0, /^LangString [A-Z0-9_]+ \$\{LANG_ENGLISH\} ".*"$/)) {
+                    split($0, word, " ")
+                    name[++count] = word[2]
+                    english[count] = substr($0, index($0, "\"") + 1)
+                    english[count] = substr(english[count], 1, length(english[count]) - 1)
+                    if (english[count] ~ /\$/) {
+                        print "windows: the installer'"'"'s English texts hold plain text only: " english[count] > "/dev/stderr"
+                        exit 1
+                    }
+                }
+                next
+            }
+            /^"/ {
+                at = index($0, "\" = \"")
+                if (at) translated[unescape(substr($0, 2, at - 2))] = unescape(substr($0, at + 5, length($0) - at - 6))
+            }
+            END {
+                for (i = 1; i <= count; i++) {
+                    text = english[i]
+                    if (english[i] in translated) text = translated[english[i]]
+                    else printf "windows: po/%s.po does not translate the installer'"'"'s \"%s\"\n", ENVIRON["CODE"], english[i] > "/dev/stderr"
+                    printf "LangString %s ${LANG_%s} \"%s\"\n", name[i], toupper(ENVIRON["LANGUAGE_NAME"]), for_nsis(text)
+                }
+            }' "$ROOT/tools/windows-installer.nsi" - >>"$out"
+    done
+}
+
+
 # The installer of the zip's files (pack_zip's folder), into SETUP. The lists
 # of what to install and what the uninstaller removes are made from that
 # folder: the uninstaller removes nothing it did not install.
@@ -336,10 +405,12 @@ pack_setup()
         folder=${folder#.}
         echo "RMDir \"\$INSTDIR${folder//\//\\}\""
     done >>"$lists/unfiles.nsh"
+    installer_texts "$lists/texts.nsh"
     SETUP="$dir/$name-setup.exe"
     rm -f "$SETUP"
     makensis -V2 -DVERSION="$VERSION" -DBITS="${target#win}" -DICON="$dir/game/quambrel.ico" \
-        -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh" -DOUTFILE="$SETUP" \
+        -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh" -DTEXTS="$lists/texts.nsh" \
+        -DOUTFILE="$SETUP" \
         "$ROOT/tools/windows-installer.nsi" >"$lists/makensis.log" ||
         { cat "$lists/makensis.log" >&2; echo "windows: makensis failed" >&2; exit 1; }
 }
