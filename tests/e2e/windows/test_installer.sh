@@ -166,7 +166,9 @@ uninstaller_window()
 {
     local i w
     for i in $(seq 300); do
-        w="$(xdotool search --name '^Удаление Quambrel$' 2>/dev/null | grep -v -x -F "${1:-none}" | head -1)"
+        # "Удаление Quambrel ", which xdotool matches only by its Latin part;
+        # the English "Quambrel Uninstall" and the game's "Quambrel" do not.
+        w="$(xdotool search --name '. Quambrel *$' 2>/dev/null | grep -v -x -F "${1:-none}" | head -1)"
         [ -n "$w" ] && break
         sleep 0.1
     done
@@ -200,7 +202,7 @@ sleep 1
 removed_but_saves "Retry once the game had ended"
 xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return # Close
 e2e_stop_xvfb
-echo "ok: the uninstaller asks while the game runs, and Retry removes it once it has ended"
+echo "ok: the uninstaller asks a Russian player (\"$asked\"...) while the game runs, and Retry removes it once it has ended"
 
 wine "$SETUP" /S >/dev/null 2>&1 && wineserver -w || e2e_fail "the silent install again failed"
 wine "$INSTALLED/uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the silent uninstall failed"
