@@ -241,9 +241,9 @@ build_target()
 
 # ---------------------------------------------------------------- the zip
 
-# The licence files of the zip: the file, where its licence comes from (a
-# source tree's COPYING, or Debian's copyright file of the font), and what
-# comes before it (@DLL@ is libsndfile's DLL, @SOURCE@ the source package).
+# The licence files of the zip's libraries: the file, the source tree whose
+# COPYING it holds, and what comes before it (@DLL@ is libsndfile's DLL,
+# @SOURCE@ the source package). The fonts' come from tools/font_licences.sh.
 LGPL="It is distributed under the GNU Lesser General Public License,\nversion 2.1, which follows."
 LICENCES=(
     LICENSE-SDL.txt "$SDL_SRC"
@@ -252,11 +252,8 @@ LICENCES=(
     "@DLL@ is libsndfile, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12), whose source\nis available from any Debian mirror, for example with:\napt-get source libsndfile\n$LGPL"
     LICENSE-libsamplerate.txt "$SAMPLERATE_SRC"
     "quambrel.exe contains libsamplerate, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12). Its licence:"
-    LICENSE-font.txt /usr/share/doc/fonts-dejavu-core/copyright
-    "font.bmp holds glyphs drawn from the font DejaVu Sans Bold\n(Debian package fonts-dejavu-core). Its licence:"
-    LICENSE-font-cjk.txt /usr/share/doc/fonts-wqy-zenhei/copyright
-    "glyphs.bmp holds the Chinese and Japanese glyphs drawn from the font\nWenQuanYi Zen Hei (Debian package fonts-wqy-zenhei), its other glyphs\nfrom DejaVu Sans Bold (above). Its licence:"
 )
+source "$ROOT/tools/font_licences.sh"
 
 pack_zip()
 {
@@ -289,19 +286,11 @@ pack_zip()
         local source=${LICENCES[i + 1]}
         {
             printf '%b\n\n' "${LICENCES[i + 2]}" | sed -e "s/@DLL@/$sndfile_dll/" \
-                -e "s/@SOURCE@/$(cat "$source/.debian-version" 2>/dev/null)/"
-            if [ -f "$source" ]; then
-                # The stanza of the fonts themselves in Debian's copyright file,
-                # and the licence paragraphs that stand on their own after it.
-                awk '/^Files: \*$/ { on = 1 } /^Files: / && !/^Files: \*$/ { on = 0 }
-                     /^License: / && prev == "" && !on { lic = 1 } lic && /^$/ { lic = 0; print "" }
-                     on && /^$/ { on = 0; print "" } on || lic { print } { prev = $0 }' "$source" |
-                    sed -e 's/^ \.$//' -e 's/^ //'
-            else
-                cat "$source/COPYING"
-            fi
+                -e "s/@SOURCE@/$(cat "$source/.debian-version")/"
+            cat "$source/COPYING"
         } | sed 's/$/\r/' >"$stage/${LICENCES[i]}"
     done
+    write_font_licences "$stage"
 
     ZIP="$dir/$name.zip"
     rm -f "$ZIP"
