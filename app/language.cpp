@@ -388,6 +388,24 @@ void posix_language_list(const char *language, const char *lc_all, const char *l
              locale);
 }
 
+void windows_language_list(const uint16_t *names, size_t length, char *out, size_t size)
+{
+    if (size == 0) return;
+    size_t used = 0;
+    for (size_t i = 0; i < length && names[i];) {
+        size_t start = used;
+        for (; i < length && names[i] && used + 1 < size; i++)
+            out[used++] = names[i] < 128 ? (char)names[i] : '?';
+        if (used + 1 >= size || (i < length && names[i])) {
+            used = start; // cut short: "zh-Hant-TW" must not end as "zh"
+            break;
+        }
+        out[used++] = ':';
+        i++;
+    }
+    out[used] = 0;
+}
+
 void choose_language(const char *command_line_language)
 {
     int32_t index = command_line_language ? language_index(command_line_language) : -1;

@@ -84,6 +84,11 @@ void set_language(int32_t index);
 void posix_language_list(const char *language, const char *lc_all, const char *lc_messages,
                          const char *lang, char *out, size_t size);
 
+// The preference list Windows gives (GetUserPreferredUILanguages: UTF-16
+// names such as "ru-RU", each ended by a zero, the list by a second one) as
+// "ru-RU:en-US:"; a name that does not fit in out is left out whole.
+void windows_language_list(const uint16_t *names, size_t length, char *out, size_t size);
+
 // The language at start: --language, else the player's saved choice
 // (g_language_choice, which load_additions read), else the
 // system's preference list (platform_preferred_languages), else English.

@@ -12,6 +12,7 @@
 // folder exists only as a wide call: its answer is converted to the ANSI code
 // page, which older Windows keeps as it was, so names within that page still
 // work there.
+#include "app/language.h"
 #include "app/paths.h"
 #include "app/platform.h"
 
@@ -389,7 +390,6 @@ void platform_show_window_pixels() {}
 
 void platform_preferred_languages(char *out, size_t size)
 {
-    // A list of names ("ru-RU", "en-US"), each ended by a zero, the last by two.
     if (size == 0) return;
     out[0] = 0;
     ULONG count = 0, length = 0;
@@ -398,14 +398,6 @@ void platform_preferred_languages(char *out, size_t size)
         return;
     WCHAR names[1024];
     if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names, &length)) return;
-    size_t used = 0;
-    for (ULONG i = 0; i < length && names[i] && used + 2 < size;) {
-        for (; i < length && names[i] && used + 2 < size; i++)
-            out[used++] = names[i] < 128 ? (char)names[i] : '?';
-        out[used++] = ':';
-        while (i < length && names[i])
-            i++; // the rest of a name cut short
-        i++;
-    }
-    out[used] = 0;
+    static_assert(sizeof(WCHAR) == sizeof(uint16_t), "UTF-16 code units");
+    windows_language_list((const uint16_t *)names, length, out, size);
 }

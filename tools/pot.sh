@@ -3,7 +3,8 @@
 # the texts the game and its page show: tr("...") and TR_NOOP("...") in the
 # C++ sources, quambrelTr('...') in the page's script, the page's own
 # elements marked data-tr (their text), data-tr-label (their aria-label) or
-# data-tr-title (their title), the desktop entry and the AppStream listing.
+# data-tr-title (their title), the desktop entry, the AppStream listing and
+# the Windows installer's own texts (its LangStrings of LANG_ENGLISH).
 # Needs Debian's gettext (xgettext); the game itself never runs it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -44,13 +45,31 @@ xgettext "${common[@]}" --language=C++ --keyword=tr --keyword=TR_NOOP \
     -o "$work/page1.pot" "$page.js")
 xgettext "${common[@]}" --language=JavaScript --keyword=quambrelTr \
     -o "$work/page2.pot" app/platform_web.js
+# The Windows installer's texts as calls xgettext reads, its comments as
+# comments (those that begin "TRANSLATORS:" go into the template), one a
+# line of the script.
+installer=tools/windows-installer.nsi
+mkdir -p "$work/tools"
+awk '/^LangString [A-Z0-9_]+ \$\{LANG_ENGLISH\} ".*"$/ {
+        text = substr($0, index($0, "\"") + 1)
+        out = ""
+        for (i = 1; i <= length(text); i++)
+            out = out (substr(text, i, 1) == "\\" ? "\\\\" : substr(text, i, 1))
+        print "tr(\"" out ");"
+        next
+    }
+    /^# / { print "// " substr($0, 3); next }
+    { print "" }' "$installer" >"$work/$installer.cpp"
+(cd "$work" && xgettext "${common[@]}" --language=C++ --keyword=tr \
+    -o "$work/installer.pot" "$installer.cpp")
+sed -i "s|#: $installer.cpp|#: $installer|" "$work/installer.pot"
 # The desktop entry (its name stays "Quambrel") and the software-centre listing.
 xgettext "${common[@]}" --language=Desktop -k --keyword=GenericName --keyword=Comment \
     --keyword=Keywords -o "$work/desktop1.pot" data/desktop/quambrel.desktop
 xgettext "${common[@]}" -o "$work/desktop2.pot" data/desktop/io.github.quambrel.Quambrel.metainfo.xml
 # The generated file stands for the page itself in the references.
 sed -i "s|#: $page.js|#: $page|" "$work/page1.pot" 2>/dev/null || true
-msgcat --no-wrap --use-first "$work/code.pot" $(ls "$work"/page*.pot "$work"/desktop*.pot 2>/dev/null) \
+msgcat --no-wrap --use-first "$work/code.pot" $(ls "$work"/page*.pot "$work"/desktop*.pot "$work"/installer.pot 2>/dev/null) \
     -o "$work/all.pot"
 # The header says what the template is, without a date that changes every run.
 sed -e 's/^"POT-Creation-Date: .*"$/"POT-Creation-Date: 2026-01-01 00:00+0000\\n"/' \

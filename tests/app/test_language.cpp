@@ -169,6 +169,37 @@ TEST(LanguageNames, FirstOfAPreferenceListThatWeSpeak)
         EXPECT_STREQ(LANGUAGES[language_from_list(c.list)].code, c.code) << c.list;
 }
 
+TEST(LanguageNames, WindowsPreferredListInItsOrder)
+{
+    // GetUserPreferredUILanguages' answer, faked: UTF-16 names, each ended by
+    // a zero, the list by a second one.
+    struct Case {
+        std::u16string names;
+        size_t room; // the caller's buffer
+        const char *list, *code;
+    } cases[] = {
+        {std::u16string(u"ru-RU\0en-US\0", 13), 256, "ru-RU:en-US:", "ru"},
+        {std::u16string(u"nl-NL\0de-DE\0", 13), 256, "nl-NL:de-DE:", "de"},
+        {std::u16string(u"zh-Hant-TW\0zh-Hans-CN\0", 23), 256, "zh-Hant-TW:zh-Hans-CN:", "zh_CN"},
+        {std::u16string(u"pt-PT\0", 7), 256, "pt-PT:", "pt_BR"},
+        {std::u16string(u"sr-Cyrl\u0433\0ja-JP\0", 15), 256, "sr-Cyrl?:ja-JP:", "ja"},
+        {std::u16string(u"nl-NL\0", 7), 256, "nl-NL:", "en"},
+        {std::u16string(u"\0", 1), 256, "", "en"},
+        // A name that does not fit is left out, not cut to another language's.
+        {std::u16string(u"nl-NL\0zh-Hant-TW\0", 18), 12, "nl-NL:", "en"},
+        {std::u16string(u"de-DE\0fr-FR\0", 13), 7, "de-DE:", "de"},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint16_t> names(c.names.begin(), c.names.end());
+        names.push_back(0);
+        char list[LANGUAGE_LIST_SIZE];
+        memset(list, 'x', sizeof list);
+        windows_language_list(names.data(), names.size(), list, c.room);
+        EXPECT_STREQ(list, c.list);
+        EXPECT_STREQ(LANGUAGES[language_from_list(list)].code, c.code) << list;
+    }
+}
+
 TEST(LanguageNames, PosixVariablesInGettextsOrder)
 {
     struct Case {
