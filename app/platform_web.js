@@ -8,10 +8,14 @@
 var QUAMBREL_DATA_FOLDER = '/usr/share/games/quambrel';
 
 // The packed files stay as they were packed, as an installed game's do:
-// read-only from the moment they are all there until the game ends.
+// read-only from the moment they are all there (the pictures packed for the
+// download unpacked, by platform_web.cpp) until the game ends.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
-  addOnPreMain(function() { quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER); });
+  addOnPreMain(function() {
+    Module['_quambrel_unpack_data']();
+    quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER);
+  });
 });
 
 function quambrelMakeReadOnly(path) {

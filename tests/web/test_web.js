@@ -328,6 +328,7 @@ function make_new_build()
     for (const name of fs.readdirSync(lib.WEB_DIR))
         if (/^(quambrel[.-]|index\.html$|service-worker\.js$)/.test(name))
             fs.copyFileSync(path.join(lib.WEB_DIR, name), path.join(folder, name));
+    fs.cpSync(path.join(lib.WEB_DIR, 'po'), path.join(folder, 'po'), {recursive: true}); // the page's catalogues
     fs.appendFileSync(path.join(folder, 'quambrel.js'), "\nModule.quambrelTestBuild = 'second';\n");
     require('child_process').execFileSync('cmake', [
         '-DWEB_DIR=' + folder, '-DSOURCE_DIR=' + path.resolve(__dirname, '../..'), '-DICON_DIR=' + folder,
