@@ -72,16 +72,20 @@ foreach(po ${WEB_CATALOGUES})
   list(APPEND web_texts ${WEB_TEXTS_DIR}/data/po/${name} ${WEB_TEXTS_DIR}/page/po/${name}
        ${WEB_TEXTS_DIR}/page/quambrel-${code}.webmanifest)
 endforeach()
-add_custom_command(OUTPUT ${web_texts}
+# The script rewrites a file only when it changes, so that the game is linked
+# again only then; the stamp tells the build that it ran.
+set(web_texts_stamp ${WEB_TEXTS_DIR}/made.stamp)
+add_custom_command(OUTPUT ${web_texts_stamp} BYPRODUCTS ${web_texts}
   COMMAND ${QUAMBREL_NODE} ${CMAKE_SOURCE_DIR}/app/platform_web_texts.js ${CMAKE_SOURCE_DIR}/po
           ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest ${WEB_TEXTS_DIR}
           ${CMAKE_SOURCE_DIR}/app/platform_web.html ${CMAKE_SOURCE_DIR}/app/platform_web.js
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_texts_stamp}
   DEPENDS ${WEB_CATALOGUES} ${CMAKE_SOURCE_DIR}/app/platform_web_texts.js
           ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest ${CMAKE_SOURCE_DIR}/app/platform_web.html
           ${CMAKE_SOURCE_DIR}/app/platform_web.js
   COMMENT "Making the browser's catalogues and manifests"
   VERBATIM)
-add_custom_target(web_texts DEPENDS ${web_texts})
+add_custom_target(web_texts DEPENDS ${web_texts_stamp})
 
 # Packed into the data folder of an installed game, found from the folder
 # platform_web.cpp names as the executable's; the game starts elsewhere.
@@ -126,9 +130,10 @@ add_custom_command(OUTPUT ${web_page_outputs}
   COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
           -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -DTEXTS_DIR=${WEB_TEXTS_DIR}/page -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
   DEPENDS quambrel ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake ${CMAKE_SOURCE_DIR}/app/platform_web.html
-          ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${web_texts}
+          ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${web_texts_stamp}
           ${QUAMBREL_WEB_ICON_DIR}/quambrel-192.png ${QUAMBREL_WEB_ICON_DIR}/quambrel-512.png
           ${WEB_SCREENSHOTS}
   COMMENT "Laying out the page and its service worker"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_page_outputs})
+add_dependencies(web_page web_texts)

@@ -3,7 +3,7 @@
 // times (the DevTools protocol's CPU throttling, a stand-in for a mid-range
 // phone), the time from page load to the title, and what a player downloads,
 // file by file, raw and gzipped.
-//   bash tools/web.sh bench [RUNS]
+//   bash tools/web.sh bench [RUNS]     (0 runs: the download alone)
 // With QUAMBREL_WEB_BEFORE=DIR naming the folder of an earlier build (a copy
 // of build-web), that build is measured too, in turn with this one within
 // every run, so that both meet the same machine.
@@ -15,9 +15,15 @@ const lib = require('../tests/web/lib.js');
 
 const RUNS = Number(process.argv[2] || 3);
 // Everything a first visit downloads: the page and the game, and what the
-// service worker keeps beside them for play without a network.
-const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data', 'service-worker.js',
-               'quambrel.webmanifest', 'quambrel-192.png', 'quambrel-512.png'];
+// service worker keeps beside them for play without a network (its list),
+// the page's catalogues and manifests counted together.
+function downloaded_files()
+{
+    const worker = fs.readFileSync(path.join(lib.WEB_DIR, 'service-worker.js'), 'utf8');
+    const names = Array.from(worker.matchAll(/^\s*\['([^'?]+)(?:\?build=[0-9a-f]+)?', '[0-9a-f]{64}'\],$/mg), m => m[1]);
+    return names.concat(['service-worker.js']);
+}
+const GROUPS = [[/^po\/.*\.po$/, 'po/*.po'], [/^quambrel.*\.webmanifest$/, 'quambrel*.webmanifest']];
 const SLOWDOWN = 4;
 
 function median(values)
@@ -89,14 +95,21 @@ async function main()
     console.log('| File | Bytes | Gzipped |');
     console.log('|---|---|---|');
     let raw_total = 0, gz_total = 0;
-    for (const name of FILES) {
+    const rows = new Map();
+    for (const name of downloaded_files()) {
         const bytes = fs.readFileSync(path.join(lib.WEB_DIR, name));
         const gz = zlib.gzipSync(bytes, {level: 9}).length;
         raw_total += bytes.length;
         gz_total += gz;
-        console.log(`| ${name} | ${bytes.length} | ${gz} |`);
+        const group = GROUPS.find(([pattern]) => pattern.test(name));
+        const label = group ? group[1] : name;
+        const row = rows.get(label) || {files: 0, raw: 0, gz: 0};
+        rows.set(label, {files: row.files + 1, raw: row.raw + bytes.length, gz: row.gz + gz});
     }
+    for (const [label, row] of rows)
+        console.log(`| ${label}${row.files > 1 ? ` (${row.files} files)` : ''} | ${row.raw} | ${row.gz} |`);
     console.log(`| everything | ${raw_total} | ${gz_total} |`);
+    if (RUNS === 0) return;
 
     const builds = [{name: '', dir: lib.WEB_DIR}];
     if (process.env.QUAMBREL_WEB_BEFORE)
