@@ -13,7 +13,9 @@ var QUAMBREL_DATA_FOLDER = '/usr/share/games/quambrel';
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
   addOnPreMain(function() {
+    var began = performance.now();
     Module['_quambrel_unpack_data']();
+    Module.quambrelUnpackMs = performance.now() - began; // for bench/web_figures.js
     quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER);
   });
 });

@@ -1,8 +1,9 @@
 // Figures of the browser build in headless chromium: frames per second in a
 // game on both render paths, at full speed and with the processor slowed four
 // times (the DevTools protocol's CPU throttling, a stand-in for a mid-range
-// phone), the time from page load to the title, and what a player downloads,
-// file by file, raw and gzipped.
+// phone), the time from page load to the title (and of it the unpacking of
+// the packed pictures), and what a player downloads, file by file, raw and
+// gzipped.
 //   bash tools/web.sh bench [RUNS]     (0 runs: the download alone)
 // With QUAMBREL_WEB_BEFORE=DIR naming the folder of an earlier build (a copy
 // of build-web), that build is measured too, in turn with this one within
@@ -75,6 +76,8 @@ async function one_run(base, renderer)
                                          p => p.evaluateOnNewDocument(time_frames));
         // Milliseconds from the start of navigation to the first frame (the title).
         const to_title = await page.evaluate(() => Module.quambrelFirstFrameAt);
+        // Milliseconds of that spent unpacking the packed pictures.
+        const unpack = await page.evaluate(() => Module.quambrelUnpackMs);
         for (const key of ['s', 's']) await lib.press(page, key); // setup, start a game
         await lib.sleep(3000);
         const full = await frames_per_second(page);
@@ -83,7 +86,7 @@ async function one_run(base, renderer)
         await lib.sleep(2000);
         const slow = await frames_per_second(page);
         await devtools.send('Emulation.setCPUThrottlingRate', {rate: 1});
-        return {to_title, fps: full.fps, frame_ms: full.frame_ms, slow_fps: slow.fps,
+        return {to_title, unpack, fps: full.fps, frame_ms: full.frame_ms, slow_fps: slow.fps,
                 slow_frame_ms: slow.frame_ms};
     } finally {
         await browser.close();
@@ -133,6 +136,8 @@ async function main()
         for (const b of builds) {
             const r = runs[b.name + renderer], label = b.name + renderer;
             row(`${label}: page load to title`, r.map(x => x.to_title), 'ms', 0);
+            if (r.every(x => x.unpack !== undefined))
+                row(`${label}: of which unpacking the pictures`, r.map(x => x.unpack), 'ms', 1);
             row(`${label}: frames per second in a game`, r.map(x => x.fps), 'fps', 1);
             row(`${label}: its frame's own work (median)`, r.map(x => x.frame_ms), 'ms', 2);
             row(`${label}: frames per second, processor slowed ${SLOWDOWN} times`, r.map(x => x.slow_fps), 'fps', 1);
