@@ -1065,6 +1065,8 @@ async function main()
         await page.mouse.move(Math.ceil(canvas.x + 600), Math.ceil(canvas.y + 20));
         await lib.wait_for_frames(page, 20);
         const web = await lib.shot(page), desktop = require('pngjs').PNG.sync.read(reference('credits_de.png'));
+        assert.ok(!desktop.data.equals(require('pngjs').PNG.sync.read(reference('credits.png')).data),
+                  'the desktop\'s German credits are its English ones');
         let differ = 0;
         for (let y = 0; y < web.height; y++)
             for (let x = 0; x < web.width; x++) {
