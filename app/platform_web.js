@@ -8,10 +8,16 @@
 var QUAMBREL_DATA_FOLDER = '/usr/share/games/quambrel';
 
 // The packed files stay as they were packed, as an installed game's do:
-// read-only from the moment they are all there until the game ends.
+// read-only from the moment they are all there (the pictures packed for the
+// download unpacked, by platform_web.cpp) until the game ends.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
-  addOnPreMain(function() { quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER); });
+  addOnPreMain(function() {
+    var began = performance.now();
+    Module['_quambrel_unpack_data']();
+    Module.quambrelUnpackMs = performance.now() - began; // for bench/web_figures.js
+    quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER);
+  });
 });
 
 function quambrelMakeReadOnly(path) {

@@ -135,6 +135,15 @@ void encode_png(const Picture &p, std::vector<uint8_t> *out);
 // The same with a palette of at most 256 colours (opacity among them).
 void encode_png_palette(const Picture &p, std::vector<uint8_t> *out);
 
+// The browser build's download: a 24-bit bitmap with zero padding and
+// nothing after its rows, packed as app/platform_web_host.h describes (grey
+// pictures with one channel). Returns 0, out empty, for any other file.
+int pack_bitmap(const std::vector<uint8_t> &bmp, std::vector<uint8_t> *out);
+// Packs each named bitmap of from_dir into to_dir/NAME.packed (reporting on
+// stderr). Returns 1 when every one was written.
+int write_packed_bitmaps(const char *from_dir, const char *to_dir, const char *const *names,
+                         int count);
+
 // ---------------------------------------------------------------- [the makers]
 
 int make_font(std::vector<uint8_t> *out);                     // 0 when the font file cannot be read

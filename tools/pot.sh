@@ -3,8 +3,9 @@
 # the texts the game and its page show: tr("...") and TR_NOOP("...") in the
 # C++ sources, quambrelTr('...') in the page's script, the page's own
 # elements marked data-tr (their text), data-tr-label (their aria-label) or
-# data-tr-title (their title), the desktop entry, the AppStream listing and
-# the Windows installer's own texts (its LangStrings of LANG_ENGLISH).
+# data-tr-title (their title), the page's manifest (its description and its
+# screenshots' labels), the desktop entry, the AppStream listing and the
+# Windows installer's own texts (its LangStrings of LANG_ENGLISH).
 # Needs Debian's gettext (xgettext); the game itself never runs it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,6 +37,12 @@ awk '{
     print (in_script && !index($0, "<script>") ? $0 : out)
 }' "$page" >"$work/$page.js"
 
+# The manifest's texts, shown in a browser's install dialog, likewise.
+manifest=app/platform_web.webmanifest
+sed -E -e 's/^.*"description": *("[^"]*").*$/quambrelTr(\1);/' \
+    -e 's/^.*"label": *("[^"]*").*$/\/\* TRANSLATORS: a screenshot'"'"'s caption in a phone'"'"'s dialog that installs the page as an app \*\/ quambrelTr(\1);/' \
+    -e '/quambrelTr/!s/.*//' "$manifest" >"$work/$manifest.js"
+
 common=(--from-code=UTF-8 --add-comments=TRANSLATORS: --package-name=Quambrel
         --package-version=1.0.0 --msgid-bugs-address=none --no-wrap --sort-by-file)
 sources=$(ls app/*.cpp render/*.cpp ui/*.cpp game/*.cpp screens/*.cpp persist/*.cpp | sort)
@@ -45,6 +52,8 @@ xgettext "${common[@]}" --language=C++ --keyword=tr --keyword=TR_NOOP \
     -o "$work/page1.pot" "$page.js")
 xgettext "${common[@]}" --language=JavaScript --keyword=quambrelTr \
     -o "$work/page2.pot" app/platform_web.js
+(cd "$work" && xgettext "${common[@]}" --language=JavaScript --keyword=quambrelTr \
+    -o "$work/page3.pot" "$manifest.js")
 # The Windows installer's texts as calls xgettext reads, its comments as
 # comments (those that begin "TRANSLATORS:" go into the template), one a
 # line of the script.
@@ -69,6 +78,7 @@ xgettext "${common[@]}" --language=Desktop -k --keyword=GenericName --keyword=Co
 xgettext "${common[@]}" -o "$work/desktop2.pot" data/desktop/io.github.quambrel.Quambrel.metainfo.xml
 # The generated file stands for the page itself in the references.
 sed -i "s|#: $page.js|#: $page|" "$work/page1.pot" 2>/dev/null || true
+sed -i "s|#: $manifest.js|#: $manifest|" "$work/page3.pot" 2>/dev/null || true
 msgcat --no-wrap --use-first "$work/code.pot" $(ls "$work"/page*.pot "$work"/desktop*.pot "$work"/installer.pot 2>/dev/null) \
     -o "$work/all.pot"
 # The header says what the template is, without a date that changes every run.

@@ -60,9 +60,11 @@ cp "$ROOT/build-win64/quambrel-$VERSION-win64.zip" "$ROOT/build-win64/quambrel-$
 step_done "Windows zip and installer"
 
 bash "$ROOT/tools/web.sh" build
-# The page's own files, not the build's: what a static host serves.
-WEB_FILES=(index.html quambrel.js quambrel.wasm quambrel.data service-worker.js quambrel.webmanifest
-    quambrel-192.png quambrel-512.png screenshots)
+# The page's own files, not the build's: what a static host serves (its
+# manifest in every language and its catalogues in po/ among them).
+WEB_FILES=(index.html quambrel.js quambrel.wasm quambrel.data service-worker.js
+    quambrel-192.png quambrel-512.png screenshots po)
+WEB_FILES+=($(cd "$ROOT/build-web" && ls quambrel*.webmanifest))
 mkdir -p "$PACKAGE_DIR/web"
 cp -r "${WEB_FILES[@]/#/$ROOT/build-web/}" "$PACKAGE_DIR/web/"
 # The licences of the fonts the page's glyphs are drawn from go with them.
