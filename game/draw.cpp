@@ -398,14 +398,16 @@ static const char *const LEVEL_NAMES[4] = {TR_NOOP("Easy Level"), TR_NOOP("Mediu
 void draw_score_labels(int with_game_type)
 {
     draw_text(tr("Next Piece"), 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text(tr("Drop"), 508 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text(tr("Bonus"), 583 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    // The two labels under the well's right side share the 150 pixels between
+    // their middles and the frame's edge.
+    draw_fitted_text(tr("Drop"), 508 | TEXT_CENTRE_X, 440, 12, 75, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_fitted_text(tr("Bonus"), 583 | TEXT_CENTRE_X, 440, 12, 75, 1.0f, 1.0f, 1.0f, 1.0f);
     if (with_game_type && (g_game_type == 0 || g_game_type == 1))
-        draw_text(tr(MODE_NAMES[g_game_type]), 192 | TEXT_RIGHT, 428, 12, 0.75f, 0.75f, 0.75f,
-                  1.0f);
+        draw_fitted_text(tr(MODE_NAMES[g_game_type]), 192 | TEXT_RIGHT, 428, 12, 192, 0.75f, 0.75f,
+                         0.75f, 1.0f);
     if (g_colour_count >= 5 && g_colour_count <= 8)
-        draw_text(tr(LEVEL_NAMES[g_colour_count - 5]), 192 | TEXT_RIGHT, 440, 16, 1.0f, 1.0f, 1.0f,
-                  1.0f);
+        draw_fitted_text(tr(LEVEL_NAMES[g_colour_count - 5]), 192 | TEXT_RIGHT, 440, 16, 192, 1.0f,
+                         1.0f, 1.0f, 1.0f);
     draw_text(tr("Points"), 96 | TEXT_CENTRE_X, 256, 16, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_text(tr("Bonus"), 96 | TEXT_CENTRE_X, 296, 16, 1.0f, 1.0f, 1.0f, 1.0f);
     draw_text(tr("High Bonus"), 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #define GREY 0.75f
+#define LINE_ROOM 600 // logical pixels: from the lines' left, x 40, to the frame's edge
 
 struct CreditLine {
     int32_t y;
@@ -44,27 +45,39 @@ static const CreditLine credit_lines[] = {
 
 // Our sounds come from our own synthesiser; SoX is what they were checked with.
 #define SOUND_NOTE TR_NOOP("tested our synthesised sounds")
-#define SOUND_NOTE_X 280 // one cell right of the 19-cell link
+#define SOUND_NOTE_X 280      // one cell right of the 19-cell link
+#define SOUND_NOTE_COLUMNS 30 // of 12 pixels, to the frame's edge; on two lines when translated
+#define SOUND_NOTE_LINES 2
 
 CreditsWidgets g_credits_widgets;
 
-// The link's place: after the first of the four spaces of the last line (x 208 in English).
+#define LAST_LINE (sizeof credit_lines / sizeof credit_lines[0] - 1)
+
+// The size the last line is drawn at, and the link's place in it: after the
+// first of its four spaces (x 208 in English).
+static int last_line_size()
+{
+    return fitted_text_size(text_columns(tr(credit_lines[LAST_LINE].text)), 12, LINE_ROOM);
+}
+
 static int sdl_link_x()
 {
-    const char *line = tr(credit_lines[sizeof credit_lines / sizeof credit_lines[0] - 1].text);
+    const char *line = tr(credit_lines[LAST_LINE].text);
     const char *gap = strstr(line, "    ");
     if (!gap) return 208;
     char before[TEXT_BUFFER_SIZE];
     snprintf(before, sizeof before, "%.*s", (int)(gap - line), line);
-    return 40 + 12 * (text_columns(before) + 1);
+    return 40 + last_line_size() * (text_columns(before) + 1);
 }
 
 void credits_declare()
 {
     CreditsWidgets &w = g_credits_widgets;
     w.back = ui_back_button(tr("Back"));
-    // Green, in the gap of the last line.
-    w.sdl_link = ui_colour_button(tr("SDL"), 3, sdl_link_x(), 436, 12, 0, 1, 0);
+    // Green, in the gap of the last line, as large as the line.
+    const int size = last_line_size();
+    w.sdl_link = ui_colour_button(tr("SDL"), 3, sdl_link_x(),
+                                  credit_lines[LAST_LINE].y + (12 - size) / 2, size, 0, 1, 0);
     w.sound_link = ui_plain_button(SOUND_LINK_LABEL, 19, 40, 236, 12, 0);
 }
 
@@ -93,9 +106,10 @@ void credits_draw()
     draw_text(tr("Credits"), TEXT_SCREEN_CENTRE, 32, 20, 1, 1, 1, 1);
     for (const CreditLine &line : credit_lines) {
         float c = line.heading ? GREY : 1.0f;
-        draw_text(tr(line.text), 40, line.y, 12, c, c, c, 1);
+        draw_fitted_text(tr(line.text), 40, line.y, 12, LINE_ROOM, c, c, c, 1);
     }
-    draw_text(tr(SOUND_NOTE), SOUND_NOTE_X, 236, 12, 1, 1, 1, 1);
+    draw_wrapped_text(SOUND_NOTE, SOUND_NOTE_X, 236, 12, 12, SOUND_NOTE_COLUMNS, SOUND_NOTE_LINES,
+                      1, 1, 1, 1);
 }
 
 void credits_screen()
