@@ -117,12 +117,12 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
         v->mode[0] = ui_radio(tr("Normal"), 6, 128, 64, 16, SDLK_n, &v->u, 0);
         v->mode[1] = ui_radio(tr("Ultra"), 5, 384, 64, 16, SDLK_u, &v->u, 1);
         v->show_assisted = ui_toggle(tr("Assisted"), 8, 496, 64, SDLK_a, &v->assisted);
-        // Each choice keeps left of the next one in its row.
-        ui_fit_label(v->difficulty[0], 240);
-        ui_fit_label(v->difficulty[1], 384);
-        ui_fit_label(v->difficulty[2], 496);
-        ui_fit_label(v->mode[0], 384);
-        ui_fit_label(v->mode[1], 496);
+        // Each choice keeps a cell of 16 pixels before the next one in its row.
+        ui_fit_label(v->difficulty[0], 240 - 16);
+        ui_fit_label(v->difficulty[1], 384 - 16);
+        ui_fit_label(v->difficulty[2], 496 - 16);
+        ui_fit_label(v->mode[0], 384 - 16);
+        ui_fit_label(v->mode[1], 496 - 16);
         v->assisted = g_game_speed < GAME_SPEED_FULL;
         v->t = score_table_index(g_game_type == 1, g_colour_count);
         assert(v->t >= 0 && v->t < SCORE_TABLES);

@@ -23,6 +23,7 @@
 #include "screens/tutorial.h"
 #include "ui/ui.h"
 #include "app/platform.h"
+#include "render/backdrop.h"
 #include "render/render.h"
 #include "test_support.h"
 
@@ -270,6 +271,35 @@ std::vector<Screen> screens()
     };
 }
 
+// With QUAMBREL_FIT_PICTURES naming a folder, each screen in each language
+// as the software path draws it goes there as SCREEN-CODE.bmp, to look at.
+void save_picture(const Screen &s, const std::string &code)
+{
+    const char *dir = getenv("QUAMBREL_FIT_PICTURES");
+    if (!dir) return;
+    ui_reset();
+    ui_begin_frame();
+    s.declare();
+    clear_frame();
+    draw_title_backdrop();
+    s.draw(); // the game setup's clears the frame, as the screen does before its widgets
+    ui_draw();
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            const uint16_t p = g_frame_store[(479 - y) * 640 + x];
+            uint8_t *o = &rgba[(size_t)(y * 640 + x) * 4];
+            o[0] = (uint8_t)(((p >> 11) & 31) << 3);
+            o[1] = (uint8_t)(((p >> 5) & 63) << 2);
+            o[2] = (uint8_t)((p & 31) << 3);
+            o[3] = 255;
+        }
+    std::string name = std::string(dir) + "/" + s.name + "-" + code + ".bmp";
+    for (char &c : name)
+        if (c == ' ') c = '_';
+    EXPECT_EQ(write_screenshot_bmp(name.c_str(), rgba.data(), 640, 480), 1) << name;
+}
+
 struct LanguageFit : ::testing::Test {
     void SetUp() override
     {
@@ -285,6 +315,7 @@ struct LanguageFit : ::testing::Test {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
         ASSERT_EQ(platform_chdir((test_support::exe_dir() + "../run").c_str()), 0);
         load_font();
+        if (getenv("QUAMBREL_FIT_PICTURES")) load_title_backdrop(TITLE_BACKDROP_SLOT);
         platform_chdir(old_dir);
     }
     void TearDown() override
@@ -344,6 +375,7 @@ static void expect_screens_fit(bool pseudo_only, const std::vector<std::string> 
             use(c);
             int32_t widgets;
             const std::vector<Rect> r = layout(s, &widgets);
+            save_picture(s, c.code);
             ASSERT_EQ(r.size(), english.size());
             // The index in cannot_fit of the English at i, -1 when none.
             auto known = [&](size_t i) {
