@@ -118,8 +118,8 @@ static void draw_hint(const Hint &h)
     int x = (int)(320.0f + 320.0f * (HINT_ANCHOR.x - g_camera.x) / g_camera.z);
     int y = (int)(240.0f + 320.0f * (g_camera.y - HINT_ANCHOR.y) / g_camera.z);
     draw_wrapped_text(h.text, x | TEXT_CENTRE_X, y, HINT_TEXT_SIZE, HINT_LINE_SPACING,
-                      HINT_BOX_COLUMNS, 1.0f, 1.0f, 1.0f, 1.0f, control_key_name(h.controls[0]),
-                      control_key_name(h.controls[1]));
+                      HINT_BOX_COLUMNS, HINT_MAX_LINES, 1.0f, 1.0f, 1.0f, 1.0f,
+                      control_key_name(h.controls[0]), control_key_name(h.controls[1]));
 }
 
 // Draws the hint of this frame, watches for a first rotation, and counts the
@@ -310,6 +310,7 @@ void declare_game_widgets()
     w.yes = w.no = NO_WIDGET;
     if (g_exit_state == EXIT_ASKING) {
         w.yes = ui_plain_button(tr("Yes"), 3, 272, 240, 16, SDLK_y);
+        ui_fit_label(w.yes, 336);
         w.no = ui_plain_button(tr("No"), 2, 336, 240, 16, SDLK_n);
     }
 }

@@ -372,8 +372,8 @@ void draw_text(const char *message, int x, int y, int size, float r, float g, fl
     if (g_text_log && width > 0) {
         if (g_text_log->count < TEXT_LOG_CAPACITY) {
             TextBox &box = g_text_log->boxes[g_text_log->count++];
-            box = {
-                (int32_t)left, (int32_t)top, (int32_t)(left + width), (int32_t)(top + size), {0}};
+            box = {(int32_t)left,         (int32_t)top, (int32_t)(left + width),
+                   (int32_t)(top + size), {0},          0};
             snprintf(box.text, sizeof box.text, "%.95s", text);
         } else {
             g_text_log->dropped++;
@@ -405,6 +405,28 @@ void draw_text(const char *message, int x, int y, int size, float r, float g, fl
             draw_quad(q, FONT_SLOT, QUAD_TINT);
         }
     }
+}
+
+int fitted_text_size(int32_t columns, int size, int32_t width)
+{
+    if (columns <= 0 || (int64_t)columns * size <= width) return size;
+    const int fits = width > 0 ? (int)(width / columns) : 0;
+    return fits > TEXT_MIN_SIZE ? fits : (size < TEXT_MIN_SIZE ? size : TEXT_MIN_SIZE);
+}
+
+int draw_fitted_text(const char *message, int x, int y, int size, int32_t width, float r, float g,
+                     float b, double a, ...)
+{
+    static char text[TEXT_BUFFER_SIZE];
+    va_list ap;
+    va_start(ap, a);
+    expand_va(text, message, ap);
+    va_end(ap);
+    const int s = fitted_text_size(text_columns(text), size, width);
+    // A centred y already centres the smaller text.
+    if (s != size && !(y >= 0 && (y & TEXT_CENTRE_Y))) y += (size - s) / 2;
+    draw_text("/s", x, y, s, r, g, b, a, text);
+    return s;
 }
 
 void draw_pointer(float r, float g, float b, float a)
@@ -491,8 +513,21 @@ int32_t wrap_text(const char *text, int32_t box_columns, int cjk, TextLine *line
     return count;
 }
 
+int wrap_text_in_box(const char *text, int size, int line_height, int32_t box_columns,
+                     int32_t box_lines, int cjk, TextLine lines[TEXT_MAX_LINES], int32_t *count)
+{
+    // The box's height: the last line's top and its size.
+    const int32_t height = (box_lines - 1) * line_height + size;
+    for (int s = size;; s--) {
+        const int spacing = line_height * s / size;
+        *count = wrap_text(text, box_columns * size / s, cjk, lines, TEXT_MAX_LINES);
+        if (s <= TEXT_MIN_SIZE || (*count - 1) * spacing + s <= height) return s;
+    }
+}
+
 void draw_wrapped_text(const char *english, int x, int y, int size, int line_height,
-                       int32_t box_columns, float r, float g, float b, double a, ...)
+                       int32_t box_columns, int32_t box_lines, float r, float g, float b, double a,
+                       ...)
 {
     static char text[TEXT_BUFFER_SIZE], line[TEXT_BUFFER_SIZE];
     const char *message = tr(english);
@@ -501,12 +536,19 @@ void draw_wrapped_text(const char *english, int x, int y, int size, int line_hei
     expand_va(text, message, ap);
     va_end(ap);
     TextLine lines[TEXT_MAX_LINES];
-    const int translated = message != english;
-    int32_t n = wrap_text(text, translated ? box_columns : 0, LANGUAGES[g_language].cjk, lines,
-                          TEXT_MAX_LINES);
+    int32_t n;
+    int s = size;
+    if (message != english)
+        s = wrap_text_in_box(text, size, line_height, box_columns, box_lines,
+                             LANGUAGES[g_language].cjk, lines, &n);
+    else
+        n = wrap_text(text, 0, 0, lines, TEXT_MAX_LINES); // English keeps its own breaks
+    const int spacing = line_height * s / size;
     for (int32_t k = 0; k < n; k++) {
         memcpy(line, text + lines[k].start, (size_t)lines[k].length);
         line[lines[k].length] = 0;
-        draw_text("/s", x, y + line_height * k, size, r, g, b, a, line);
+        const int32_t logged = g_text_log ? g_text_log->count : 0;
+        draw_text("/s", x, y + spacing * k, s, r, g, b, a, line);
+        if (g_text_log && g_text_log->count > logged) g_text_log->boxes[logged].line = k;
     }
 }

@@ -13,6 +13,9 @@
 #define GLYPH_CAPACITY 2048             // cells of the glyph picture read
 #define BLOCK_CHAR 127                  // the font's solid square
 #define TEXT_BUFFER_SIZE 1024           // expanded texts are cut at 1023 characters
+#define TEXT_MIN_SIZE                                                                              \
+    10 // logical pixels: the smallest text of the game's own screens, and the
+       // least a translation fitted to its place is drawn at
 
 // Placement flags packed into draw_text's coordinates above the low 16 bits.
 #define TEXT_SCREEN_CENTRE 10000 // x equal to this: centred on the screen
@@ -42,6 +45,7 @@ int32_t glyph_cell(uint32_t code);
 struct TextBox {
     int32_t left, top, right, bottom; // right and bottom exclusive
     char text[96];                    // the start of the expanded text
+    int32_t line;                     // a wrapped text's line under its first, 0 for the first
 };
 struct TextLog {
     int32_t count; // entries kept; later calls are counted in dropped
@@ -58,6 +62,16 @@ extern TextLog *g_text_log;
 // last named parameter that is not promoted.
 void draw_text(const char *message, int x, int y, int size, float r, float g, float b, double a,
                ...);
+
+// The largest size from size down to TEXT_MIN_SIZE at which columns cells
+// take at most width logical pixels; TEXT_MIN_SIZE when even that is wider.
+int fitted_text_size(int32_t columns, int size, int32_t width);
+// Draws message as draw_text does, at the largest size up to size at which it
+// takes at most width logical pixels (never below TEXT_MIN_SIZE); a text
+// drawn smaller keeps to the middle of its line of size pixels. Returns the
+// size drawn.
+int draw_fitted_text(const char *message, int x, int y, int size, int32_t width, float r, float g,
+                     float b, double a, ...);
 
 // The pointer picture centred on the mouse position; none while the player
 // points by touch.
@@ -83,12 +97,22 @@ int32_t text_columns(const char *text);
 // line count, at most max_lines.
 int32_t wrap_text(const char *text, int32_t box_columns, int cjk, TextLine *lines,
                   int32_t max_lines);
+// Wraps a translation into a box of box_lines lines, line_height pixels
+// apart, of box_columns cells of size pixels: at the largest size down to
+// TEXT_MIN_SIZE at which its lines fit the box, each line as wide as the box
+// in cells of that size. Returns that size (TEXT_MIN_SIZE when even that
+// takes more lines), the lines in lines and their count in *count.
+int wrap_text_in_box(const char *text, int size, int line_height, int32_t box_columns,
+                     int32_t box_lines, int cjk, TextLine lines[TEXT_MAX_LINES], int32_t *count);
 // Draws english in the player's language: expanded with the arguments, one
 // line under another line_height apart from (x, y) as draw_text places one
-// line. English keeps its own line breaks; a translation is wrapped to
-// box_columns cells of size pixels (between characters in Chinese and Japanese).
+// line. English keeps its own line breaks; a translation is wrapped into the
+// box of box_lines lines of box_columns cells of size pixels (between
+// characters in Chinese and Japanese), drawn smaller where it needs more
+// lines (wrap_text_in_box).
 void draw_wrapped_text(const char *english, int x, int y, int size, int line_height,
-                       int32_t box_columns, float r, float g, float b, double a, ...);
+                       int32_t box_columns, int32_t box_lines, float r, float g, float b, double a,
+                       ...);
 
 // Expands message with its arguments into out (at most TEXT_BUFFER_SIZE - 1
 // characters and a terminator); returns the length.

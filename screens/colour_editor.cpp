@@ -57,8 +57,12 @@ void colour_editor_declare(int32_t *picked)
     w.back = ui_back_button(tr("Back"));
     w.reset = ui_plain_button(tr("Default"), 7, 40, 400, 16, SDLK_d);
     for (int k = 0; k < EDITOR_COLOURS; k++) {
-        char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
+        char label[TEXT_BUFFER_SIZE];
+        // TRANSLATORS: one of the colour editor's eight colours, /c its digit
+        // 1 to 8, which is also its key: at most 5 letters.
+        expand_text(label, tr("Num/c"), '1' + k);
         w.number[k] = ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
+        ui_fit_label(w.number[k], 40 + 64 * k + 60); // a gap of 4 pixels before the next
     }
     assert(*picked >= 0 && *picked < EDITOR_COLOURS);
     for (int s = 0; s < SLIDER_COUNT; s++) {

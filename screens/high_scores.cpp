@@ -34,6 +34,7 @@
 #define ASSISTED_SPEED_RIGHT (620 | TEXT_RIGHT)
 #define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name, or further on
 #define TABLE_NOTE_Y 316        // which table a slowed game's score went to
+#define COMBO_RATING_LEFT 172   // after "Best Combo:", or further on
 
 static const char *const combo_names[COMBO_RATINGS] = {
     TR_NOOP("Good Combo"),      TR_NOOP("Great Combo"), TR_NOOP("Super Combo"),
@@ -116,6 +117,12 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
         v->mode[0] = ui_radio(tr("Normal"), 6, 128, 64, 16, SDLK_n, &v->u, 0);
         v->mode[1] = ui_radio(tr("Ultra"), 5, 384, 64, 16, SDLK_u, &v->u, 1);
         v->show_assisted = ui_toggle(tr("Assisted"), 8, 496, 64, SDLK_a, &v->assisted);
+        // Each choice keeps a cell of 16 pixels before the next one in its row.
+        ui_fit_label(v->difficulty[0], 240 - 16);
+        ui_fit_label(v->difficulty[1], 384 - 16);
+        ui_fit_label(v->difficulty[2], 496 - 16);
+        ui_fit_label(v->mode[0], 384 - 16);
+        ui_fit_label(v->mode[1], 496 - 16);
         v->assisted = g_game_speed < GAME_SPEED_FULL;
         v->t = score_table_index(g_game_type == 1, g_colour_count);
         assert(v->t >= 0 && v->t < SCORE_TABLES);
@@ -182,8 +189,11 @@ void high_scores_draw(const HighScoreView *v)
     draw_text(tr("Name"), 40, 128, 12, 1, 1, 1, 1);
     draw_text(tr("Level"), level_right, 128, 12, 1, 1, 1, 1);
     draw_text(tr("Points"), points_right, 128, 12, 1, 1, 1, 1);
-    draw_text(tr("Bonus"), bonus_right, 128, 12, 1, 1, 1, 1);
-    if (assisted) draw_text(tr("Speed"), ASSISTED_SPEED_RIGHT, 128, 12, 1, 1, 1, 1);
+    draw_fitted_text(tr("Bonus"), bonus_right, 128, 12, (bonus_right - points_right) & 0xFFFF, 1, 1,
+                     1, 1);
+    if (assisted)
+        draw_fitted_text(tr("Speed"), ASSISTED_SPEED_RIGHT, 128, 12,
+                         (ASSISTED_SPEED_RIGHT - bonus_right) & 0xFFFF, 1, 1, 1, 1);
 
     for (int i = 0; i < SCORE_ENTRIES; i++) {
         int y = TABLE_TOP + ROW_HEIGHT * i;
@@ -216,15 +226,20 @@ void high_scores_draw(const HighScoreView *v)
     if (assisted) {
         draw_text(tr("/i %"), ASSISTED_SPEED_RIGHT, 336, 12, grey, grey, grey, 1, g_game_speed);
         // xgettext:no-c-format ("% s" here is the percent sign and a word)
-        draw_text(tr("Played at /i % speed: Assisted table"), 40, TABLE_NOTE_Y, 12, 1, 1, 1, 1,
-                  g_game_speed);
+        draw_fitted_text(tr("Played at /i % speed: Assisted table"), 40, TABLE_NOTE_Y, 12, 600, 1,
+                         1, 1, 1, g_game_speed);
     }
     int32_t level = combo_level(g_high_bonus, g_colour_count);
-    draw_text(tr("Best Combo:"), 40, 352, 12, grey, grey, grey, 1);
-    draw_text("/s", 172, 352, 12, grey, grey, grey, 1, combo_rating(level));
+    // A longer translated label pushes the rating along, right after it as in English.
+    const char *best = tr("Best Combo:");
+    int32_t rating_left = 40 + text_columns(best) * 12;
+    if (rating_left < COMBO_RATING_LEFT) rating_left = COMBO_RATING_LEFT;
+    draw_text(best, 40, 352, 12, grey, grey, grey, 1);
+    draw_fitted_text("/s", rating_left, 352, 12, 640 - rating_left, grey, grey, grey, 1,
+                     combo_rating(level));
     if (level >= COMBO_SECRET)
-        draw_wrapped_text(g_secret_hint, 40, 372, 12, 12, SECRET_HINT_COLUMNS, yellow, yellow, 0,
-                          1);
+        draw_wrapped_text(g_secret_hint, 40, 372, 12, 12, SECRET_HINT_COLUMNS, SECRET_HINT_LINES,
+                          yellow, yellow, 0, 1);
     if (v->rank < NO_RANK) draw_text(tr("You got a high score!"), 40, 400, 16, 1, 1, 1, 1);
 }
 

@@ -14,6 +14,7 @@
 #define COMBO_SECRET 120       // from this combo level on the secret hint is shown
 #define NAME_FIELD_LEN 15      // the name field's text size with its terminator
 #define SECRET_HINT_COLUMNS 45 // the widest English line
+#define SECRET_HINT_LINES 3
 
 // The screen's own state; the radio buttons point into it while it runs.
 struct HighScoreView {

@@ -215,7 +215,7 @@ static void draw_sliders()
         const OptionSlider &o = SLIDERS[s];
         const Widget *box = ui_widget(g_options_widgets.slider[s]);
         const float t = (float)((box ? box->state : WIDGET_NORMAL) + 5) / 8.0f;
-        draw_text(tr(o.label), 40, o.y, 16, t, t, t, 1);
+        draw_fitted_text(tr(o.label), 40, o.y, 16, OPTION_SLIDER_LEFT - 40, t, t, t, 1);
         const int32_t x = handle_x(o), right = OPTION_SLIDER_LEFT + OPTION_SLIDER_CELLS * 16;
         fill_rect(OPTION_SLIDER_LEFT, o.y + TRACK_TOP, x, o.y + TRACK_TOP + TRACK_HEIGHT, 0.6f * t);
         fill_rect(x, o.y + TRACK_TOP, right, o.y + TRACK_TOP + TRACK_HEIGHT, 0.25f * t);
@@ -229,16 +229,21 @@ void options_draw()
 {
     const float grey = 0.75f;
     draw_sliders();
-    draw_text(tr("Customize Controls"), 40, 64, 12, 1, 1, 1, 1);
-    draw_text(tr("Keyboard"), KEY_COLUMN, 64, 12, 1, 1, 1, 1);
-    draw_text(tr("Joystick"), JOY_COLUMN, 64, 12, 1, 1, 1, 1);
-    draw_text(tr("Game Options"), 40, 240, 12, 1, 1, 1, 1);
+    // Each column's texts keep left of the next column.
+    const int32_t left_room = KEY_COLUMN - 40, key_room = JOY_COLUMN - KEY_COLUMN,
+                  joy_room = 640 - JOY_COLUMN;
+    draw_fitted_text(tr("Customize Controls"), 40, 64, 12, left_room, 1, 1, 1, 1);
+    draw_fitted_text(tr("Keyboard"), KEY_COLUMN, 64, 12, key_room, 1, 1, 1, 1);
+    draw_fitted_text(tr("Joystick"), JOY_COLUMN, 64, 12, joy_room, 1, 1, 1, 1);
+    draw_fitted_text(tr("Game Options"), 40, 240, 12, 600, 1, 1, 1, 1);
     for (int k = 0; k < CONTROL_COUNT; k++) {
         int y = SLOT_TOP + ROW_HEIGHT * k;
-        draw_text(tr(g_control_names[k]), 40, y, 16, grey, grey, grey, 1);
-        draw_text("/s", KEY_COLUMN, y, 16, 1, 1, 1, 1, key_display_name(g_control_keys[k]));
+        draw_fitted_text(tr(g_control_names[k]), 40, y, 16, left_room, grey, grey, grey, 1);
+        draw_fitted_text("/s", KEY_COLUMN, y, 16, key_room, 1, 1, 1, 1,
+                         key_display_name(g_control_keys[k]));
         if (k >= JOY_FIRST_CONTROL)
-            draw_text(tr("Button /i"), JOY_COLUMN, y, 16, 1, 1, 1, 1, g_control_buttons[k]);
+            draw_fitted_text(tr("Button /i"), JOY_COLUMN, y, 16, joy_room, 1, 1, 1, 1,
+                             g_control_buttons[k]);
     }
 }
 

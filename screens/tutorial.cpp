@@ -247,7 +247,7 @@ void draw_tutorial_texts()
     const int x = (int)(320.0f + 320.0f * (10.0f - g_camera.x) / g_camera.z);
     const int y = (int)(240.0f + 320.0f * (g_camera.y - t->anchor_y) / g_camera.z);
     draw_wrapped_text(t->text, x | TEXT_CENTRE_X, y, TUTORIAL_TEXT_SIZE, TUTORIAL_TEXT_SIZE,
-                      TUTORIAL_BOX_COLUMNS, 1.0f, 1.0f, 1.0f, 1.0f,
+                      TUTORIAL_BOX_COLUMNS, TUTORIAL_MAX_LINES, 1.0f, 1.0f, 1.0f, 1.0f,
                       control_key_name(t->controls[0]), control_key_name(t->controls[1]));
     if (!t->arrow) return;
 

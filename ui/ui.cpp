@@ -140,10 +140,16 @@ WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, 
     snprintf(w.label, sizeof w.label, "%s", label ? label : "");
     w.kind = kind;
     // A translated label longer than the box the English one was given widens
-    // it, so that the hit area stays around the drawn text.
+    // it, so that the hit area stays around the drawn text; one that would
+    // cross the frame is drawn smaller.
     const int32_t label_cols = text_columns(w.label);
-    if (rows == 1 && kind != WIDGET_FIELD && kind != WIDGET_SLIDER && label_cols > cols)
-        cols = label_cols;
+    w.text_size = size;
+    if (rows == 1 && kind != WIDGET_FIELD && kind != WIDGET_SLIDER && label_cols > 0) {
+        const int32_t room = x == CENTRED ? 640 : 640 - x;
+        w.text_size = fitted_text_size(label_cols, size, room);
+        const int32_t needed = (label_cols * w.text_size + size - 1) / size;
+        if (needed > cols) cols = needed;
+    }
     w.cols = cols;
     w.rows = rows;
     w.x = x == CENTRED ? 320 - (cols * size) / 2 : x;
@@ -175,7 +181,7 @@ WidgetId ui_spacer()
     Widget &w = s_widgets[s_widget_count++];
     w.label[0] = 0;
     w.kind = w.cols = w.rows = w.x = w.y = 0;
-    w.size = 16;
+    w.size = w.text_size = 16;
     w.r = w.g = w.b = 0.0f;
     w.hotkey = w.hotkey_mod = w.state = w.repeat = 0;
     // Whatever was declared at this index before must not run from here.
@@ -278,6 +284,18 @@ void ui_begin_disabled(int32_t disabled)
 void ui_end_disabled()
 {
     declared_state = WIDGET_NORMAL;
+}
+
+void ui_fit_label(WidgetId id, int32_t right)
+{
+    Widget *w = ui_widget(id);
+    if (!w || w->kind == WIDGET_FIELD || w->kind == WIDGET_SLIDER) return;
+    const int32_t label_cols = text_columns(w->label), room = right - w->x;
+    if (label_cols * w->text_size <= room) return;
+    w->text_size = fitted_text_size(label_cols, w->text_size, room);
+    const int32_t drawn = (label_cols * w->text_size + w->size - 1) / w->size;
+    const int32_t inside = room / w->size;
+    w->cols = drawn > inside ? drawn : inside < w->cols ? inside : w->cols;
 }
 
 void ui_set_enabled(WidgetId id, int32_t enabled)
@@ -926,12 +944,15 @@ static void draw_frame(float left, float top, float right, float bottom)
 static void draw_focus_frame(const Widget &w)
 {
     int32_t label = text_columns(w.label);
-    int32_t cells = w.kind == WIDGET_FIELD    ? (w.rows == 1 ? label : 0) + w.max_len
-                    : w.kind == WIDGET_SLIDER ? w.cols
-                    : label && label < w.cols ? label
-                                              : w.cols;
-    int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
     const float f = FOCUS_FRAME;
+    if (label && w.kind != WIDGET_FIELD && w.kind != WIDGET_SLIDER) {
+        const int32_t top = w.y + (w.size - w.text_size) / 2;
+        draw_frame((float)w.x - 2 * f, (float)top - 2 * f,
+                   (float)(w.x + label * w.text_size) + 2 * f, (float)(top + w.text_size) + 2 * f);
+        return;
+    }
+    int32_t cells = w.kind == WIDGET_FIELD ? (w.rows == 1 ? label : 0) + w.max_len : w.cols;
+    int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
     draw_frame((float)w.x - 2 * f, (float)w.y - 2 * f, (float)(w.x + cells * w.size) + 2 * f,
                (float)(w.y + rows * w.size) + 2 * f);
 }
@@ -976,19 +997,20 @@ void ui_draw()
         float t = (float)(w.state + 5) / 8.0f;
         int hot = w.hotkey > 0 && w.hotkey < KEY_COUNT ? g_key_char[w.hotkey] : 0;
         int highlighted = w.state == WIDGET_DISABLED; // a disabled widget shows no hotkey
-        // One character of UTF-8 a cell.
+        // One character of UTF-8 a cell of the label's size.
         const char *p = w.label;
-        for (int32_t c = 0; c < w.cols && *p; c++) {
+        const int32_t y = w.y + (w.size - w.text_size) / 2;
+        for (int32_t c = 0; *p; c++) {
             const char *start = p;
             const uint32_t ch = next_code_point(&p);
             char one[8] = {0};
             memcpy(one, start, (size_t)(p - start) < sizeof one ? (size_t)(p - start) : 0);
-            int32_t x = w.x + c * w.size;
+            int32_t x = w.x + c * w.text_size;
             if (!highlighted && hot && ch < 128 && tolower((int)ch) == hot) {
                 highlighted = 1;
-                draw_text("/s", x, w.y, w.size, w.r, w.g, w.b, 1, one);
+                draw_text("/s", x, y, w.text_size, w.r, w.g, w.b, 1, one);
             } else {
-                draw_text("/s", x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1, one);
+                draw_text("/s", x, y, w.text_size, w.r * t, w.g * t, w.b * t, 1, one);
             }
         }
         if (w.kind == WIDGET_FIELD) draw_field(i, t);

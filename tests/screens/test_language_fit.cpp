@@ -23,6 +23,7 @@
 #include "screens/tutorial.h"
 #include "ui/ui.h"
 #include "app/platform.h"
+#include "render/backdrop.h"
 #include "render/render.h"
 #include "test_support.h"
 
@@ -31,6 +32,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,12 +200,19 @@ std::vector<Rect> layout(const Screen &s, int32_t *widget_count)
     for (int i = 0; i < n; i++) {
         const Widget *w = ui_widget(order[i]);
         if (!w) continue;
-        // What the player sees: a field's label and box, any other widget's label.
+        // What the player sees: a field's label and box, any other widget's
+        // label as drawn (in the middle of its row when drawn smaller); and
+        // its hit area holds what it shows.
         int32_t cols = w->cols, rows = w->rows;
         if (w->kind == WIDGET_FIELD && rows == 1) cols += text_columns(w->label);
-        if (w->kind != WIDGET_FIELD && w->kind != WIDGET_SLIDER && w->label[0])
-            cols = text_columns(w->label) < cols ? text_columns(w->label) : cols;
-        out.push_back({w->x, w->y, w->x + cols * w->size, w->y + rows * w->size, w->label});
+        Rect r = {w->x, w->y, w->x + cols * w->size, w->y + rows * w->size, w->label};
+        if (w->kind != WIDGET_FIELD && w->kind != WIDGET_SLIDER && w->label[0]) {
+            r.top += (w->size - w->text_size) / 2;
+            r.right = w->x + text_columns(w->label) * w->text_size;
+            r.bottom = r.top + w->text_size;
+            EXPECT_LE(r.right, w->x + w->cols * w->size) << "the hit area of " << w->label;
+        }
+        out.push_back(r);
     }
     *widget_count = (int32_t)out.size();
     static TextLog log;
@@ -212,8 +221,16 @@ std::vector<Rect> layout(const Screen &s, int32_t *widget_count)
     s.draw();
     g_text_log = nullptr;
     EXPECT_EQ(log.dropped, 0);
+    // A wrapped text is one rectangle around its lines, which a translation
+    // may have more of.
     for (int32_t i = 0; i < log.count; i++) {
         const TextBox &b = log.boxes[i];
+        if (b.line > 0 && (int32_t)out.size() > *widget_count) {
+            Rect &r = out.back();
+            r = {std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right),
+                 std::max(r.bottom, b.bottom), r.what};
+            continue;
+        }
         out.push_back({b.left, b.top, b.right, b.bottom, b.text});
     }
     return out;
@@ -254,6 +271,35 @@ std::vector<Screen> screens()
     };
 }
 
+// With QUAMBREL_FIT_PICTURES naming a folder, each screen in each language
+// as the software path draws it goes there as SCREEN-CODE.bmp, to look at.
+void save_picture(const Screen &s, const std::string &code)
+{
+    const char *dir = getenv("QUAMBREL_FIT_PICTURES");
+    if (!dir) return;
+    ui_reset();
+    ui_begin_frame();
+    s.declare();
+    clear_frame();
+    draw_title_backdrop();
+    s.draw(); // the game setup's clears the frame, as the screen does before its widgets
+    ui_draw();
+    std::vector<uint8_t> rgba(640 * 480 * 4);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            const uint16_t p = g_frame_store[(479 - y) * 640 + x];
+            uint8_t *o = &rgba[(size_t)(y * 640 + x) * 4];
+            o[0] = (uint8_t)(((p >> 11) & 31) << 3);
+            o[1] = (uint8_t)(((p >> 5) & 63) << 2);
+            o[2] = (uint8_t)((p & 31) << 3);
+            o[3] = 255;
+        }
+    std::string name = std::string(dir) + "/" + s.name + "-" + code + ".bmp";
+    for (char &c : name)
+        if (c == ' ') c = '_';
+    EXPECT_EQ(write_screenshot_bmp(name.c_str(), rgba.data(), 640, 480), 1) << name;
+}
+
 struct LanguageFit : ::testing::Test {
     void SetUp() override
     {
@@ -269,6 +315,7 @@ struct LanguageFit : ::testing::Test {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
         ASSERT_EQ(platform_chdir((test_support::exe_dir() + "../run").c_str()), 0);
         load_font();
+        if (getenv("QUAMBREL_FIT_PICTURES")) load_title_backdrop(TITLE_BACKDROP_SLOT);
         platform_chdir(old_dir);
     }
     void TearDown() override
@@ -309,9 +356,12 @@ TEST_F(LanguageFit, EveryCatalogueTranslatesEveryMessage)
 }
 
 // The screens' texts in every catalogue of po/, or (with pseudo set) in the
-// pseudo-language alone.
-static void expect_screens_fit(bool pseudo_only)
+// pseudo-language alone. The English texts in cannot_fit are places known to
+// be too small for the catalogues checked: each must still cross the frame
+// or meet another (so that the list stays true), and nothing else may.
+static void expect_screens_fit(bool pseudo_only, const std::vector<std::string> &cannot_fit = {})
 {
+    std::vector<bool> seen(cannot_fit.size());
     std::vector<Catalogue> all;
     for (const Catalogue &c : catalogues())
         if (c.code == "en" || (c.code == "pseudo") == pseudo_only) all.push_back(c);
@@ -325,18 +375,35 @@ static void expect_screens_fit(bool pseudo_only)
             use(c);
             int32_t widgets;
             const std::vector<Rect> r = layout(s, &widgets);
+            save_picture(s, c.code);
             ASSERT_EQ(r.size(), english.size());
+            // The index in cannot_fit of the English at i, -1 when none.
+            auto known = [&](size_t i) {
+                for (size_t k = 0; k < cannot_fit.size(); k++)
+                    if (english[i].what == cannot_fit[k]) return (int)k;
+                return -1;
+            };
             for (size_t i = 0; i < r.size(); i++) {
-                EXPECT_TRUE(r[i].left >= 0 && r[i].top >= 0 && r[i].right <= 640 &&
-                            r[i].bottom <= 480)
+                const int k = known(i);
+                const bool inside =
+                    r[i].left >= 0 && r[i].top >= 0 && r[i].right <= 640 && r[i].bottom <= 480;
+                if (!inside && k >= 0) seen[k] = true;
+                EXPECT_TRUE(inside || k >= 0)
                     << "\"" << r[i].what << "\" crosses the frame: " << r[i].left << ".."
                     << r[i].right << " x " << r[i].top << ".." << r[i].bottom;
-                for (size_t j = i + 1; j < r.size(); j++)
-                    if (meet(r[i], r[j]) && !meet(english[i], english[j]))
-                        ADD_FAILURE() << "\"" << r[i].what << "\" meets \"" << r[j].what << "\"";
+                for (size_t j = i + 1; j < r.size(); j++) {
+                    if (!meet(r[i], r[j]) || meet(english[i], english[j])) continue;
+                    if (k >= 0 || known(j) >= 0) {
+                        seen[k >= 0 ? k : known(j)] = true;
+                        continue;
+                    }
+                    ADD_FAILURE() << "\"" << r[i].what << "\" meets \"" << r[j].what << "\"";
+                }
             }
         }
     }
+    for (size_t k = 0; k < cannot_fit.size(); k++)
+        EXPECT_TRUE(seen[k]) << "\"" << cannot_fit[k] << "\" fits now: take it off the list";
 }
 
 TEST_F(LanguageFit, EveryScreensTextsInTheirPlaces)
@@ -344,13 +411,20 @@ TEST_F(LanguageFit, EveryScreensTextsInTheirPlaces)
     expect_screens_fit(false);
 }
 
-// Not yet: the screens' places are the English ones, and texts 40 % longer
-// than the English cross the frame on the credits and the options and meet
-// their neighbours on the high scores and the game setup (run it with
-// --gtest_also_run_disabled_tests to list them).
-TEST_F(LanguageFit, DISABLED_PseudoLanguageFitsEveryScreen)
+// Texts 40 % longer than the English, drawn smaller where they need to be.
+// Two places cannot take that. The two credit lines under "Art": in English
+// they fill 552 of the 600 pixels from x 40 to the frame's edge at 12
+// pixels, 40 % longer they need 131 columns, and their two lines hold 120 at
+// the smallest size, 10 pixels, with the heading "Sound" right under them.
+// The colour editor's "Num1" .. "Num8", 64 pixels apart: the pseudo-language
+// makes their 4 letters 7, 70 pixels at the smallest size.
+TEST_F(LanguageFit, PseudoLanguageFitsEveryScreen)
 {
-    expect_screens_fit(true);
+    std::vector<std::string> cannot_fit = {"Our own generator; font from DejaVu Sans Bold",
+                                           "and WenQuanYi Zen Hei for Chinese and Japanese"};
+    for (char k = '1'; k <= '7'; k++) // the last has only the frame's edge after it
+        cannot_fit.push_back(std::string("Num") + k);
+    expect_screens_fit(true, cannot_fit);
 }
 
 TEST_F(LanguageFit, WrappedTextsKeepToTheirLines)
@@ -358,15 +432,24 @@ TEST_F(LanguageFit, WrappedTextsKeepToTheirLines)
     // Key names as long as the key table's longest.
     struct Block {
         const char *english;
-        int32_t columns, max_lines;
+        int32_t size, line_height, columns, max_lines;
     };
     std::vector<Block> blocks;
     for (int32_t n = 0; n <= 10000; n += 50)
-        blocks.push_back({tutorial_text(n)->text, TUTORIAL_BOX_COLUMNS, TUTORIAL_MAX_LINES});
+        blocks.push_back({tutorial_text(n)->text, TUTORIAL_TEXT_SIZE, TUTORIAL_TEXT_SIZE,
+                          TUTORIAL_BOX_COLUMNS, TUTORIAL_MAX_LINES});
     for (int32_t clock = 0; clock < HINT_CLOCK_END; clock += 50)
         if (const Hint *h = hint_for_clock(clock, 0))
-            blocks.push_back({h->text, HINT_BOX_COLUMNS, HINT_MAX_LINES});
-    blocks.push_back({g_secret_hint, SECRET_HINT_COLUMNS, 3});
+            blocks.push_back(
+                {h->text, HINT_TEXT_SIZE, HINT_LINE_SPACING, HINT_BOX_COLUMNS, HINT_MAX_LINES});
+    blocks.push_back({g_secret_hint, 12, 12, SECRET_HINT_COLUMNS, SECRET_HINT_LINES});
+    // Boxes too small for a text 40 % longer, even at the smallest size: the
+    // hint that asks for three blocks of a colour (62 letters in 4 lines of 20
+    // at 12 pixels) needs 5 lines of 10 pixels, 50 pixels where the box has
+    // 48; the secret hint (128 letters in 3 lines of 45) needs 4 lines.
+    const std::vector<std::string> pseudo_cannot_fit = {
+        "Maneuver the piece\nso that 3 blocks\nof the same color\nare touching", g_secret_hint};
+    std::vector<bool> seen(pseudo_cannot_fit.size());
     for (const Catalogue &c : catalogues()) {
         SCOPED_TRACE(c.code);
         use(c);
@@ -375,14 +458,29 @@ TEST_F(LanguageFit, WrappedTextsKeepToTheirLines)
             const char *message = tr(b.english);
             expand_text(text, message, "Period", "Period");
             TextLine lines[TEXT_MAX_LINES];
-            int32_t n = wrap_text(text, message == b.english ? 0 : b.columns,
-                                  LANGUAGES[g_language].cjk, lines, TEXT_MAX_LINES);
-            // The pseudo-language only has to wrap: 40 % longer needs more lines.
-            if (c.code != "pseudo") {
-                EXPECT_LE(n, b.max_lines) << text;
+            if (message == b.english) {
+                EXPECT_LE(wrap_text(text, 0, 0, lines, TEXT_MAX_LINES), b.max_lines) << text;
+                continue;
             }
-            for (int32_t k = 0; k < n && message != b.english; k++)
-                EXPECT_LE(lines[k].columns, b.columns) << text;
+            // A translation, drawn smaller where it needs more lines, keeps to
+            // the box: as many pixels wide and tall as the English one.
+            int32_t n;
+            const int s = wrap_text_in_box(text, b.size, b.line_height, b.columns, b.max_lines,
+                                           LANGUAGES[g_language].cjk, lines, &n);
+            const int spacing = b.line_height * s / b.size;
+            const bool tall = (n - 1) * spacing + s > (b.max_lines - 1) * b.line_height + b.size;
+            size_t k = 0;
+            while (k < seen.size() && pseudo_cannot_fit[k] != b.english)
+                k++;
+            if (tall && c.code == "pseudo" && k < seen.size()) {
+                seen[k] = true;
+                continue;
+            }
+            EXPECT_FALSE(tall) << n << " lines of " << s << " pixels: " << text;
+            for (int32_t k = 0; k < n; k++)
+                EXPECT_LE(lines[k].columns * s, b.columns * b.size) << text;
         }
     }
+    for (size_t k = 0; k < seen.size(); k++)
+        EXPECT_TRUE(seen[k]) << pseudo_cannot_fit[k] << " fits now: take it off the list";
 }
