@@ -151,6 +151,55 @@ int make_font(std::vector<uint8_t> *out)
 
 static const int CJK_GLYPH_PIXELS =
     15; // em size of Chinese and Japanese: as tall as the cell allows
+// The faces of the CJK font collection drawn from: the Simplified Chinese one for Han characters
+// and the punctuation (the Chinese and Japanese texts share one glyph per character), the
+// Japanese one for kana. A font file of a single face serves both.
+static const char CJK_HAN_FAMILY[] = "Noto Sans CJK SC";
+static const char CJK_KANA_FAMILY[] = "Noto Sans CJK JP";
+
+static int is_kana(uint32_t code)
+{
+    return (code >= 0x3040 && code <= 0x30FF) || (code >= 0x31F0 && code <= 0x31FF) ||
+           (code >= 0xFF65 && code <= 0xFF9F);
+}
+
+static int face_index_in(FT_Library lib, const char *file, const char *family)
+{
+    FT_Face face;
+    if (FT_New_Face(lib, file, -1, &face)) return -1;
+    const long faces = face->num_faces;
+    FT_Done_Face(face);
+    for (long i = 0; i < faces; i++) {
+        if (FT_New_Face(lib, file, i, &face)) continue;
+        const int match = face->family_name && !strcmp(face->family_name, family);
+        FT_Done_Face(face);
+        if (match) return (int)i;
+    }
+    return -1;
+}
+
+int font_face_index(const char *file, const char *family)
+{
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) return -1;
+    const int index = face_index_in(lib, file, family);
+    FT_Done_FreeType(lib);
+    return index;
+}
+
+// The face of the family in file, or its first face when none has that name; nullptr when the
+// file cannot be read.
+static FT_Face open_cjk_face(FT_Library lib, const char *file, const char *family)
+{
+    int index = face_index_in(lib, file, family);
+    if (index < 0) index = 0;
+    FT_Face face;
+    if (FT_New_Face(lib, file, index, &face)) {
+        fprintf(stderr, "gen_assets: cannot read the font %s\n", file);
+        return nullptr;
+    }
+    return face;
+}
 
 // The next code point of UTF-8 bytes, advancing *p; 0 at the end or for a malformed sequence's
 // byte.
@@ -225,22 +274,21 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
 {
     FT_Library lib;
     if (FT_Init_FreeType(&lib)) return 0;
-    FT_Face latin = nullptr, cjk = nullptr;
+    FT_Face latin = nullptr;
     if (FT_New_Face(lib, g_font_file, 0, &latin)) {
         fprintf(stderr, "gen_assets: cannot read the font %s\n", g_font_file);
         FT_Done_FreeType(lib);
         return 0;
     }
-    if (FT_New_Face(lib, g_cjk_font_file, 0, &cjk)) {
-        fprintf(stderr, "gen_assets: cannot read the font %s\n", g_cjk_font_file);
-        cjk = nullptr;
-    }
+    FT_Face han = open_cjk_face(lib, g_cjk_font_file, CJK_HAN_FAMILY);
+    FT_Face kana = han ? open_cjk_face(lib, g_cjk_font_file, CJK_KANA_FAMILY) : nullptr;
     int rows = ((int)codes.size() + GLYPH_PICTURE_COLUMNS - 1) / GLYPH_PICTURE_COLUMNS;
     if (rows < 1) rows = 1;
     const int width = GLYPH_PICTURE_COLUMNS * FONT_CELL, height = rows * FONT_CELL;
     std::vector<double> opacity((size_t)width * height, 0.0);
     int ok = FT_Set_Pixel_Sizes(latin, 0, GLYPH_PIXELS) == 0 &&
-             (!cjk || FT_Set_Pixel_Sizes(cjk, 0, CJK_GLYPH_PIXELS) == 0);
+             (!han || FT_Set_Pixel_Sizes(han, 0, CJK_GLYPH_PIXELS) == 0) &&
+             (!kana || FT_Set_Pixel_Sizes(kana, 0, CJK_GLYPH_PIXELS) == 0);
     table->clear();
     for (size_t i = 0; ok && i < codes.size(); i++) {
         const uint32_t code = codes[i];
@@ -259,7 +307,7 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
         }
         *table += utf8;
         const int in_latin = FT_Get_Char_Index(latin, code) != 0;
-        FT_Face face = in_latin ? latin : cjk;
+        FT_Face face = in_latin ? latin : is_kana(code) ? kana : han;
         if (!face || FT_Get_Char_Index(face, code) == 0) {
             fprintf(stderr, "gen_assets: no font has U+%04X; it draws as a box\n", (unsigned)code);
             table->resize(table->size() - strlen(utf8));
@@ -284,7 +332,8 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
         }
         place_in_cell(opacity.data(), width, cell_x, cell_y, face->glyph, !in_latin);
     }
-    if (cjk) FT_Done_Face(cjk);
+    if (kana) FT_Done_Face(kana);
+    if (han) FT_Done_Face(han);
     FT_Done_Face(latin);
     FT_Done_FreeType(lib);
     if (!ok) return 0;
