@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <math.h>
 #include <stdio.h>
@@ -242,19 +243,31 @@ void finish_glyph_codes(std::vector<uint32_t> *codes)
     if (codes->size() > (size_t)GLYPH_PICTURE_CELLS) codes->resize((size_t)GLYPH_PICTURE_CELLS);
 }
 
-// Copies a rendered glyph into cell (cell_x, cell_y) of a picture width texels wide:
-// centred across, standing on the Latin baseline (or centred down for CJK).
+// The cell row just below the baseline of a CJK face, such that its ideographic em box (the
+// OS/2 typographic ascender and descender) lies centred down the cell: the punctuation then keeps
+// its place in the box, low for a full stop and a comma.
+static int cjk_baseline(FT_Face face)
+{
+    const TT_OS2 *os2 = (const TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    const double ascender = os2 ? os2->sTypoAscender : face->ascender;
+    const double descender = os2 ? os2->sTypoDescender : face->descender;
+    const double em = ascender - descender > 0 ? ascender - descender : face->units_per_EM;
+    return (int)floor((FONT_CELL - CJK_GLYPH_PIXELS) / 2.0 + ascender / em * CJK_GLYPH_PIXELS +
+                      0.5);
+}
+
+// Copies a rendered glyph into cell (cell_x, cell_y) of a picture width texels wide: its advance
+// centred across, standing on baseline (the cell row just below it).
 static void place_in_cell(double *opacity, int width, int cell_x, int cell_y, const FT_GlyphSlot g,
-                          int centred_down)
+                          int baseline)
 {
     const FT_Bitmap &bm = g->bitmap;
     int advance = (int)((g->advance.x + 32) >> 6);
     if (advance < (int)bm.width) advance = (int)bm.width;
     int left = (FONT_CELL - advance) / 2 + g->bitmap_left;
-    if (centred_down) left = (FONT_CELL - (int)bm.width) / 2;
     if (left < 0) left = 0;
     if (left + (int)bm.width > FONT_CELL) left = FONT_CELL - (int)bm.width;
-    int top = centred_down ? (FONT_CELL - (int)bm.rows) / 2 : BASELINE - g->bitmap_top;
+    int top = baseline - g->bitmap_top;
     if (top + (int)bm.rows > FONT_CELL) top = FONT_CELL - (int)bm.rows;
     if (top < 0) top = 0;
     for (unsigned r = 0; r < bm.rows; r++) {
@@ -330,7 +343,8 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
             ok = 0;
             break;
         }
-        place_in_cell(opacity.data(), width, cell_x, cell_y, face->glyph, !in_latin);
+        place_in_cell(opacity.data(), width, cell_x, cell_y, face->glyph,
+                      in_latin ? BASELINE : cjk_baseline(face));
     }
     if (kana) FT_Done_Face(kana);
     if (han) FT_Done_Face(han);
