@@ -30,7 +30,7 @@ static const CreditLine credit_lines[] = {
     {140, TR_NOOP("OpenGL 1.1 and our own software renderer"), 0},
     {164, TR_NOOP("Art"), 1},
     {188, TR_NOOP("Our own generator; font from DejaVu Sans Bold"), 0},
-    {200, TR_NOOP("and WenQuanYi Zen Hei for Chinese and Japanese"), 0},
+    {200, TR_NOOP("and Noto Sans CJK for Chinese and Japanese"), 0},
     {212, TR_NOOP("Sound"), 1},
     {260, TR_NOOP("Beta Testing"), 1},
     {284, TR_NOOP("End-to-end tests playing the real game"), 0},

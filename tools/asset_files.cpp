@@ -18,7 +18,7 @@
 #endif
 
 #ifndef QUAMBREL_CJK_FONT_FILE
-#define QUAMBREL_CJK_FONT_FILE "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
+#define QUAMBREL_CJK_FONT_FILE "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 #endif
 
 const char *g_font_file = QUAMBREL_FONT_FILE;

@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <math.h>
 #include <stdio.h>
@@ -151,6 +152,55 @@ int make_font(std::vector<uint8_t> *out)
 
 static const int CJK_GLYPH_PIXELS =
     15; // em size of Chinese and Japanese: as tall as the cell allows
+// The faces of the CJK font collection drawn from: the Simplified Chinese one for Han characters
+// and the punctuation (the Chinese and Japanese texts share one glyph per character), the
+// Japanese one for kana. A font file of a single face serves both.
+static const char CJK_HAN_FAMILY[] = "Noto Sans CJK SC";
+static const char CJK_KANA_FAMILY[] = "Noto Sans CJK JP";
+
+static int is_kana(uint32_t code)
+{
+    return (code >= 0x3040 && code <= 0x30FF) || (code >= 0x31F0 && code <= 0x31FF) ||
+           (code >= 0xFF65 && code <= 0xFF9F);
+}
+
+static int face_index_in(FT_Library lib, const char *file, const char *family)
+{
+    FT_Face face;
+    if (FT_New_Face(lib, file, -1, &face)) return -1;
+    const long faces = face->num_faces;
+    FT_Done_Face(face);
+    for (long i = 0; i < faces; i++) {
+        if (FT_New_Face(lib, file, i, &face)) continue;
+        const int match = face->family_name && !strcmp(face->family_name, family);
+        FT_Done_Face(face);
+        if (match) return (int)i;
+    }
+    return -1;
+}
+
+int font_face_index(const char *file, const char *family)
+{
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) return -1;
+    const int index = face_index_in(lib, file, family);
+    FT_Done_FreeType(lib);
+    return index;
+}
+
+// The face of the family in file, or its first face when none has that name; nullptr when the
+// file cannot be read.
+static FT_Face open_cjk_face(FT_Library lib, const char *file, const char *family)
+{
+    int index = face_index_in(lib, file, family);
+    if (index < 0) index = 0;
+    FT_Face face;
+    if (FT_New_Face(lib, file, index, &face)) {
+        fprintf(stderr, "gen_assets: cannot read the font %s\n", file);
+        return nullptr;
+    }
+    return face;
+}
 
 // The next code point of UTF-8 bytes, advancing *p; 0 at the end or for a malformed sequence's
 // byte.
@@ -193,19 +243,31 @@ void finish_glyph_codes(std::vector<uint32_t> *codes)
     if (codes->size() > (size_t)GLYPH_PICTURE_CELLS) codes->resize((size_t)GLYPH_PICTURE_CELLS);
 }
 
-// Copies a rendered glyph into cell (cell_x, cell_y) of a picture width texels wide:
-// centred across, standing on the Latin baseline (or centred down for CJK).
+// The cell row just below the baseline of a CJK face, such that its ideographic em box (the
+// OS/2 typographic ascender and descender) lies centred down the cell: the punctuation then keeps
+// its place in the box, low for a full stop and a comma.
+static int cjk_baseline(FT_Face face)
+{
+    const TT_OS2 *os2 = (const TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    const double ascender = os2 ? os2->sTypoAscender : face->ascender;
+    const double descender = os2 ? os2->sTypoDescender : face->descender;
+    const double em = ascender - descender > 0 ? ascender - descender : face->units_per_EM;
+    return (int)floor((FONT_CELL - CJK_GLYPH_PIXELS) / 2.0 + ascender / em * CJK_GLYPH_PIXELS +
+                      0.5);
+}
+
+// Copies a rendered glyph into cell (cell_x, cell_y) of a picture width texels wide: its advance
+// centred across, standing on baseline (the cell row just below it).
 static void place_in_cell(double *opacity, int width, int cell_x, int cell_y, const FT_GlyphSlot g,
-                          int centred_down)
+                          int baseline)
 {
     const FT_Bitmap &bm = g->bitmap;
     int advance = (int)((g->advance.x + 32) >> 6);
     if (advance < (int)bm.width) advance = (int)bm.width;
     int left = (FONT_CELL - advance) / 2 + g->bitmap_left;
-    if (centred_down) left = (FONT_CELL - (int)bm.width) / 2;
     if (left < 0) left = 0;
     if (left + (int)bm.width > FONT_CELL) left = FONT_CELL - (int)bm.width;
-    int top = centred_down ? (FONT_CELL - (int)bm.rows) / 2 : BASELINE - g->bitmap_top;
+    int top = baseline - g->bitmap_top;
     if (top + (int)bm.rows > FONT_CELL) top = FONT_CELL - (int)bm.rows;
     if (top < 0) top = 0;
     for (unsigned r = 0; r < bm.rows; r++) {
@@ -225,22 +287,21 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
 {
     FT_Library lib;
     if (FT_Init_FreeType(&lib)) return 0;
-    FT_Face latin = nullptr, cjk = nullptr;
+    FT_Face latin = nullptr;
     if (FT_New_Face(lib, g_font_file, 0, &latin)) {
         fprintf(stderr, "gen_assets: cannot read the font %s\n", g_font_file);
         FT_Done_FreeType(lib);
         return 0;
     }
-    if (FT_New_Face(lib, g_cjk_font_file, 0, &cjk)) {
-        fprintf(stderr, "gen_assets: cannot read the font %s\n", g_cjk_font_file);
-        cjk = nullptr;
-    }
+    FT_Face han = open_cjk_face(lib, g_cjk_font_file, CJK_HAN_FAMILY);
+    FT_Face kana = han ? open_cjk_face(lib, g_cjk_font_file, CJK_KANA_FAMILY) : nullptr;
     int rows = ((int)codes.size() + GLYPH_PICTURE_COLUMNS - 1) / GLYPH_PICTURE_COLUMNS;
     if (rows < 1) rows = 1;
     const int width = GLYPH_PICTURE_COLUMNS * FONT_CELL, height = rows * FONT_CELL;
     std::vector<double> opacity((size_t)width * height, 0.0);
     int ok = FT_Set_Pixel_Sizes(latin, 0, GLYPH_PIXELS) == 0 &&
-             (!cjk || FT_Set_Pixel_Sizes(cjk, 0, CJK_GLYPH_PIXELS) == 0);
+             (!han || FT_Set_Pixel_Sizes(han, 0, CJK_GLYPH_PIXELS) == 0) &&
+             (!kana || FT_Set_Pixel_Sizes(kana, 0, CJK_GLYPH_PIXELS) == 0);
     table->clear();
     for (size_t i = 0; ok && i < codes.size(); i++) {
         const uint32_t code = codes[i];
@@ -259,7 +320,7 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
         }
         *table += utf8;
         const int in_latin = FT_Get_Char_Index(latin, code) != 0;
-        FT_Face face = in_latin ? latin : cjk;
+        FT_Face face = in_latin ? latin : is_kana(code) ? kana : han;
         if (!face || FT_Get_Char_Index(face, code) == 0) {
             fprintf(stderr, "gen_assets: no font has U+%04X; it draws as a box\n", (unsigned)code);
             table->resize(table->size() - strlen(utf8));
@@ -282,9 +343,11 @@ int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *pictur
             ok = 0;
             break;
         }
-        place_in_cell(opacity.data(), width, cell_x, cell_y, face->glyph, !in_latin);
+        place_in_cell(opacity.data(), width, cell_x, cell_y, face->glyph,
+                      in_latin ? BASELINE : cjk_baseline(face));
     }
-    if (cjk) FT_Done_Face(cjk);
+    if (kana) FT_Done_Face(kana);
+    if (han) FT_Done_Face(han);
     FT_Done_Face(latin);
     FT_Done_FreeType(lib);
     if (!ok) return 0;

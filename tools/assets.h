@@ -33,7 +33,7 @@ extern const char *const g_asset_names[ASSET_COUNT];
 // The TrueType font the glyphs are rendered from; set at build time, may be
 // replaced before the first make_asset call.
 extern const char *g_font_file;
-// The font of the Chinese and Japanese glyphs (WenQuanYi Zen Hei).
+// The font collection of the Chinese and Japanese glyphs (Noto Sans CJK Bold).
 extern const char *g_cjk_font_file;
 
 // Makes one file's bytes into *out. Returns 1, or 0 when it cannot (the font
@@ -156,6 +156,8 @@ void add_glyph_codes(const char *text, size_t length, std::vector<uint32_t> *cod
 void finish_glyph_codes(std::vector<uint32_t> *codes);
 int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *picture,
                 std::string *table);
+// The index of the face of that family name in a font file or collection; -1 when none has it.
+int font_face_index(const char *file, const char *family);
 // Reads every PO file in po_dir and writes glyphs.bmp and glyphs.txt into dir.
 int write_glyphs(const char *dir, const char *po_dir);
 void make_block_picture(int look, std::vector<uint8_t> *out); // look 0 fresh, 1 landed, 2 energized

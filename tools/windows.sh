@@ -44,7 +44,7 @@ step_done()
 # ---------------------------------------------------------------- packages
 
 source "$ROOT/tools/lib.sh"
-ensure_packages windows fonts-wqy-zenhei mingw-w64 wine wine64 dpkg-dev zip unzip nsis gettext xz-utils ccache \
+ensure_packages windows fonts-noto-cjk mingw-w64 wine wine64 dpkg-dev zip unzip nsis gettext xz-utils ccache \
     g++ cmake make pkg-config \
     libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev \
     libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev googletest \

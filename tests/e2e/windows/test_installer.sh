@@ -88,11 +88,16 @@ comm -23 "$E2E_RUN/wanted" "$E2E_RUN/held" >"$E2E_RUN/missing"
 mark="$(iconv -f UTF-16 -t UTF-8 "$INSTALLED/installed.txt" | tr -d '\r')"
 [ "$mark" = "This copy of Quambrel was installed by its setup program. It keeps your high scores, settings and colours in %APPDATA%\Quambrel." ] ||
     e2e_fail "installed.txt says: $mark"
-# The fonts' licences beside the glyphs drawn from them, the GPL whole.
-for want in "LICENSE-font.txt:Bitstream Vera" "LICENSE-font-cjk.txt:WenQuanYi" \
-    "LICENSE-font-cjk.txt:Font embedding exception" "LICENSE-GPL-2.txt:END OF TERMS AND CONDITIONS"; do
+# The fonts' licences beside the glyphs drawn from them, each whole.
+for want in "LICENSE-font.txt:Bitstream Vera" "LICENSE-font-cjk.txt:Noto Sans CJK" \
+    "LICENSE-font-cjk.txt:Copyright 2014-2021 Adobe" \
+    "LICENSE-font-cjk.txt:SIL OPEN FONT LICENSE Version 1.1" "LICENSE-font-cjk.txt:OTHER DEALINGS IN THE FONT SOFTWARE"; do
     grep -q -F "${want#*:}" "$INSTALLED/${want%%:*}" 2>/dev/null || e2e_fail "${want%%:*} lacks \"${want#*:}\""
 done
+# Nothing the game holds is under the GPL, so no licence file names it.
+[ ! -e "$INSTALLED/LICENSE-GPL-2.txt" ] || e2e_fail "LICENSE-GPL-2.txt is still installed"
+! grep -q -F "GNU General Public License" "$INSTALLED/LICENSE-font-cjk.txt" ||
+    e2e_fail "LICENSE-font-cjk.txt names the GPL"
 echo "ok: the installer and uninstaller hold their $(wc -l <"$E2E_RUN/wanted") texts of every language"
 
 # The shortcut starts the game in its own folder, which holds its run-time
