@@ -412,16 +412,15 @@ TEST_F(LanguageFit, EveryScreensTextsInTheirPlaces)
 }
 
 // Texts 40 % longer than the English, drawn smaller where they need to be.
-// Two places cannot take that. The two credit lines under "Art": in English
-// they fill 552 of the 600 pixels from x 40 to the frame's edge at 12
-// pixels, 40 % longer they need 131 columns, and their two lines hold 120 at
-// the smallest size, 10 pixels, with the heading "Sound" right under them.
+// Two places cannot take that. The first credit line under "Art": in English
+// it fills 552 of the 600 pixels from x 40 to the frame's edge at 12 pixels;
+// 40 % longer it needs more than its two lines hold at the smallest size, 10
+// pixels, with the heading "Sound" right under them.
 // The colour editor's "Num1" .. "Num8", 64 pixels apart: the pseudo-language
 // makes their 4 letters 7, 70 pixels at the smallest size.
 TEST_F(LanguageFit, PseudoLanguageFitsEveryScreen)
 {
-    std::vector<std::string> cannot_fit = {"Our own generator; font from DejaVu Sans Bold",
-                                           "and WenQuanYi Zen Hei for Chinese and Japanese"};
+    std::vector<std::string> cannot_fit = {"Our own generator; font from DejaVu Sans Bold"};
     for (char k = '1'; k <= '7'; k++) // the last has only the frame's edge after it
         cannot_fit.push_back(std::string("Num") + k);
     expect_screens_fit(true, cannot_fit);
