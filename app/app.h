@@ -143,6 +143,7 @@ struct CommandLine {
     int check_opengl;   // 1: open a small OpenGL window, say what it got, exit 0 when it works
     const char *replay; // --replay: the replay file to watch, null for none
     const char *verify_replay; // --verify-replay: the replay file to check, null for none
+    const char *language;      // --language: a name language_index knows, null for none
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

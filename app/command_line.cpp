@@ -1,28 +1,64 @@
 // The command line: every option the game knows, read into one record before
 // anything else starts. Options are "--name value" or "--name=value".
 #include "app/app.h"
+#include "app/language.h"
+#include "render/text.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr};
+CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+
+// The options and their help in English, a '\n' before each further line.
+struct HelpLine {
+    const char *option;
+    const char *text;
+};
+
+// TRANSLATORS: the help of the command line, shown in a terminal: keep the
+// lines below about 56 characters and break them with \n where the English does.
+static const HelpLine HELP[] = {
+    {"--max-fps N", TR_NOOP("draw at most N frames per second (default /i; 0 = no cap)")},
+    {"--print-fps", TR_NOOP("print each second the frames drawn and those slowed\n"
+                            "while the window has no focus")},
+    {CHECK_OPENGL_OPTION, TR_NOOP("open a small OpenGL window, say what it got and exit\n"
+                                  "(with 0 when OpenGL works here)")},
+    {"--replay FILE", TR_NOOP("watch a replay")},
+    {"--verify-replay FILE", TR_NOOP("play a replay through without a window and print\n"
+                                     "\"ok STEPS HASH\", or the first step that differs (exit 1)")},
+    {"--language CODE", TR_NOOP("speak this language for this run (de, fr, ja, pt_BR, ...)")},
+    {"--help", TR_NOOP("show this and where the game keeps its files")},
+    {"--version", TR_NOOP("show the version")},
+};
+
+// Characters of the option column; a longer option has a line of its own.
+#define HELP_OPTION_WIDTH 15
 
 void format_command_line_help(char *out, int size)
 {
-    snprintf(out, (size_t)size,
-             "  --max-fps N     draw at most N frames per second (default %d; 0 = no cap)\n"
-             "  --print-fps     print each second the frames drawn and those slowed\n"
-             "                  while the window has no focus\n"
-             "  %-15s open a small OpenGL window, say what it got and exit\n"
-             "                  (with 0 when OpenGL works here)\n"
-             "  --replay FILE   watch a replay\n"
-             "  --verify-replay FILE\n"
-             "                  play a replay through without a window and print\n"
-             "                  \"ok STEPS HASH\", or the first step that differs (exit 1)\n"
-             "  --help          show this and where the game keeps its files\n"
-             "  --version       show the version\n",
-             DEFAULT_MAX_FPS, CHECK_OPENGL_OPTION);
+    char text[TEXT_BUFFER_SIZE];
+    int used = 0;
+    out[0] = 0;
+    for (const HelpLine &h : HELP) {
+        expand_text(text, tr(h.text), DEFAULT_MAX_FPS);
+        const int own_line = (int)strlen(h.option) > HELP_OPTION_WIDTH;
+        int n = own_line ? snprintf(out + used, (size_t)(size - used), "  %s\n", h.option)
+                         : snprintf(out + used, (size_t)(size - used), "  %-*s ", HELP_OPTION_WIDTH,
+                                    h.option);
+        if (n < 0 || n >= size - used) return;
+        used += n;
+        const char *line = text;
+        for (int first = 1; *line || first; first = 0) {
+            const char *end = strchr(line, '\n');
+            int len = end ? (int)(end - line) : (int)strlen(line);
+            const char *indent = first && !own_line ? "" : "                  ";
+            n = snprintf(out + used, (size_t)(size - used), "%s%.*s\n", indent, len, line);
+            if (n < 0 || n >= size - used) return;
+            used += n;
+            line += len + (end ? 1 : 0);
+        }
+    }
 }
 
 // A whole decimal number from 0 to limit, nothing before or after it.
@@ -42,7 +78,7 @@ static int read_count(const char *text, int limit, int *value)
 int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
                        int message_size)
 {
-    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr};
+    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr, nullptr};
     if (message_size > 0) message[0] = 0;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
@@ -79,6 +115,16 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
                 out->replay = value;
             else
                 out->verify_replay = value;
+        } else if (!strcmp(name, "--language")) {
+            if (!value && i + 1 < argc) value = argv[++i];
+            if (!value || language_index(value) < 0) {
+                snprintf(message, (size_t)message_size,
+                         "--language takes one of en, de, fr, es, pt_BR, it, pl, tr, ru, uk, "
+                         "zh_CN, ja, not \"%s\"",
+                         value ? value : "");
+                return COMMAND_LINE_ERROR;
+            }
+            out->language = value;
         } else if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
             out->show_help = 1;
         } else if (!strcmp(arg, "--version")) {

@@ -1,6 +1,7 @@
 // Frame services: the event pump with focus handling, and the keyboard, mouse
 // and joystick snapshots with their previous-frame copies; the key tables.
 #include "app/app.h"
+#include "app/language.h"
 #include "app/platform.h"
 #include "render/render.h"
 #include "ui/ui.h"
@@ -224,13 +225,18 @@ void init_key_tables()
         int key;
         const char *name;
     } names[] = {
-        {SDLK_LEFT, "Left"},    {SDLK_RIGHT, "Right"},   {SDLK_UP, "Up"},
-        {SDLK_DOWN, "Down"},    {SDLK_SPACE, "Space"},   {SDLK_RETURN, "Enter"},
-        {SDLK_KP5, "Center"},   {SDLK_LCTRL, "Ctrl"},    {SDLK_LALT, "Alt"},
-        {SDLK_LSHIFT, "Shift"}, {SDLK_COMMA, "Comma"},   {SDLK_PERIOD, "Period"},
-        {SDLK_KP7, "Home"},     {SDLK_KP9, "PgUp"},      {SDLK_KP1, "End"},
-        {SDLK_KP3, "PgDn"},     {SDLK_KP_PLUS, "Plus"},  {SDLK_KP_MINUS, "Minus"},
-        {SDLK_KP0, "Ins"},      {SDLK_KP_PERIOD, "Del"},
+        // TRANSLATORS: keys' names, shown in the options (in a slot of 8
+        // letters) and inside the tutorial's texts and hints: at most 6 letters.
+        {SDLK_LEFT, TR_NOOP("Left")},    {SDLK_RIGHT, TR_NOOP("Right")},
+        {SDLK_UP, TR_NOOP("Up")},        {SDLK_DOWN, TR_NOOP("Down")},
+        {SDLK_SPACE, TR_NOOP("Space")},  {SDLK_RETURN, TR_NOOP("Enter")},
+        {SDLK_KP5, TR_NOOP("Center")},   {SDLK_LCTRL, TR_NOOP("Ctrl")},
+        {SDLK_LALT, TR_NOOP("Alt")},     {SDLK_LSHIFT, TR_NOOP("Shift")},
+        {SDLK_COMMA, TR_NOOP("Comma")},  {SDLK_PERIOD, TR_NOOP("Period")},
+        {SDLK_KP7, TR_NOOP("Home")},     {SDLK_KP9, TR_NOOP("PgUp")},
+        {SDLK_KP1, TR_NOOP("End")},      {SDLK_KP3, TR_NOOP("PgDn")},
+        {SDLK_KP_PLUS, TR_NOOP("Plus")}, {SDLK_KP_MINUS, TR_NOOP("Minus")},
+        {SDLK_KP0, TR_NOOP("Ins")},      {SDLK_KP_PERIOD, TR_NOOP("Del")},
     };
     for (const auto &n : names)
         name_key(n.key, n.name);

@@ -1,32 +1,37 @@
 // The process entry point: the command line and the places of the files, then
 // everything else in run_game.
 #include "app/app.h"
+#include "app/language.h"
 #include "app/paths.h"
 #include "app/platform.h"
 #include "game/replay.h"
+#include "persist/files.h"
 #include "persist/replays.h"
+#include "render/text.h"
 
 #include <stdio.h>
 
 static void print_usage()
 {
-    char options[1024];
+    static char options[4096], text[TEXT_BUFFER_SIZE];
     format_command_line_help(options, (int)sizeof options);
-    printf("Usage: quambrel [OPTION]...\n"
-           "A falling-block puzzle game with soft, wobbling blocks.\n\n"
-           "%s\n",
-           options);
+    printf("%s\n%s\n\n%s\n", tr("Usage: quambrel [OPTION]..."),
+           tr("A falling-block puzzle game with soft, wobbling blocks."), options);
     if (!g_places.installed) {
-        printf("Files: every file is read and written in the working folder.\n");
+        printf("%s\n", tr("Files: every file is read and written in the working folder."));
         return;
     }
-    printf("Pictures, font and sounds are read from:\n  %s\n", g_places.data_dir);
-    if (g_places.can_save)
-        printf("Settings, scores, hwconfig.cfg and screenshots are kept in:\n  %s\n"
-               "(a picture, the font or a sound placed there replaces the installed one)\n",
-               g_places.user_dir);
-    else
-        printf("Nothing is saved: there is no folder for the player's files.\n");
+    expand_text(text, tr("Pictures, font and sounds are read from:\n  /s"), g_places.data_dir);
+    printf("%s\n", text);
+    if (g_places.can_save) {
+        expand_text(text,
+                    tr("Settings, scores, hwconfig.cfg and screenshots are kept in:\n  /s\n"
+                       "(a picture, the font or a sound placed there replaces the installed one)"),
+                    g_places.user_dir);
+        printf("%s\n", text);
+    } else {
+        printf("%s\n", tr("Nothing is saved: there is no folder for the player's files."));
+    }
 }
 
 // --verify-replay: plays the file through as fast as it can; prints
@@ -64,6 +69,8 @@ int main(int argc, char *argv[])
     // the player's folder nor reports, a second time, why it cannot.
     if (g_command_line.check_opengl) return check_opengl();
     find_file_places();
+    load_additions(); // the language picked on Options, if any
+    choose_language(g_command_line.language);
     if (g_command_line.show_help) {
         print_usage();
         return 0;

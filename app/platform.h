@@ -236,3 +236,12 @@ char platform_path_separator();
 // browser mounts its lasting copy from IndexedDB there and loads the saved
 // files into it (the desktop has nothing to do).
 void platform_load_user_dir(const char *path);
+
+// The languages the system's user prefers, best first, separated by ':'
+// ("de_DE.UTF-8:en"): on Linux from LANGUAGE, LC_ALL, LC_MESSAGES and LANG
+// (posix_language_list), on Windows GetUserPreferredUILanguages, in the
+// browser navigator.languages. "" when it says nothing.
+void platform_preferred_languages(char *out, size_t size);
+// Tells the page the language the game now speaks (a LANGUAGES code), so that
+// its own lines and its lang attribute follow; nothing on the desktops.
+void platform_language_changed(const char *code);

@@ -190,3 +190,5 @@ static int pad_hat(SDL_Joystick *pad)
 
 const PlatformPads g_platform_pads = {pad_look,           pad_open, SDL_JoystickClose, pad_attached,
                                       SDL_JoystickUpdate, pad_axis, pad_button,        pad_hat};
+
+void platform_language_changed(const char *) {}

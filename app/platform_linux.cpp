@@ -2,6 +2,7 @@
 // executable found through /proc/self/exe, the game run again for the OpenGL
 // check, and saved files made durable with fsync.
 #include "app/platform.h"
+#include "app/language.h"
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -282,4 +283,10 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
 void platform_show_window_pixels()
 {
     if (sdl2_window.window) sdl2_window.update(sdl2_window.window);
+}
+
+void platform_preferred_languages(char *out, size_t size)
+{
+    posix_language_list(getenv("LANGUAGE"), getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"),
+                        out, size);
 }

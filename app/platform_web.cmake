@@ -45,14 +45,54 @@ target_link_libraries(quambrel_core PUBLIC ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libs
                       ${QUAMBREL_WEB_SOUND_PREFIX}/lib/libsamplerate.a)
 
 set(ASSET_NAMES
-  font.bmp texture/1.tga texture/2.tga texture/3.tga bgtitle.bmp bg.bmp quambrel.bmp
-  lightnin.wav points.wav levelup.wav warning.wav collide.wav)
+  font.bmp texture/1.tga texture/2.tga texture/3.tga quambrel.bmp
+  lightnin.wav points.wav levelup.wav warning.wav collide.wav glyphs.txt)
+list(TRANSFORM ASSET_NAMES PREPEND ${QUAMBREL_ASSET_DIR}/ OUTPUT_VARIABLE ASSET_FILES)
+# The backdrops and the glyphs packed by the same generator for a smaller
+# download (NAME.packed); the page unpacks them as it starts.
+set(QUAMBREL_WEB_DATA_DIR "${QUAMBREL_ASSET_DIR}/../web-data" CACHE PATH
+    "Folder holding the generator's packed pictures for the browser, bg.bmp.packed ...")
+foreach(name bgtitle.bmp bg.bmp glyphs.bmp)
+  list(APPEND ASSET_NAMES ${name}.packed)
+  list(APPEND ASSET_FILES ${QUAMBREL_WEB_DATA_DIR}/${name}.packed)
+endforeach()
+
+# The catalogues as the game reads them, without the translators' comments;
+# the page's own catalogues and its manifest in every language beside them
+# (platform_web_texts.js).
+find_program(QUAMBREL_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(GLOB WEB_CATALOGUES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
+set(WEB_TEXTS_DIR ${CMAKE_BINARY_DIR}/texts)
+set(web_texts ${WEB_TEXTS_DIR}/page/quambrel.webmanifest)
+foreach(po ${WEB_CATALOGUES})
+  get_filename_component(name ${po} NAME)
+  get_filename_component(code ${po} NAME_WE)
+  list(APPEND ASSET_NAMES po/${name})
+  list(APPEND ASSET_FILES ${WEB_TEXTS_DIR}/data/po/${name})
+  list(APPEND web_texts ${WEB_TEXTS_DIR}/data/po/${name} ${WEB_TEXTS_DIR}/page/po/${name}
+       ${WEB_TEXTS_DIR}/page/quambrel-${code}.webmanifest)
+endforeach()
+# The script rewrites a file only when it changes, so that the game is linked
+# again only then; the stamp tells the build that it ran.
+set(web_texts_stamp ${WEB_TEXTS_DIR}/made.stamp)
+add_custom_command(OUTPUT ${web_texts_stamp} BYPRODUCTS ${web_texts}
+  COMMAND ${QUAMBREL_NODE} ${CMAKE_SOURCE_DIR}/app/platform_web_texts.js ${CMAKE_SOURCE_DIR}/po
+          ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest ${WEB_TEXTS_DIR}
+          ${CMAKE_SOURCE_DIR}/app/platform_web.html ${CMAKE_SOURCE_DIR}/app/platform_web.js
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_texts_stamp}
+  DEPENDS ${WEB_CATALOGUES} ${CMAKE_SOURCE_DIR}/app/platform_web_texts.js
+          ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest ${CMAKE_SOURCE_DIR}/app/platform_web.html
+          ${CMAKE_SOURCE_DIR}/app/platform_web.js
+  COMMENT "Making the browser's catalogues and manifests"
+  VERBATIM)
+add_custom_target(web_texts DEPENDS ${web_texts_stamp})
+
 # Packed into the data folder of an installed game, found from the folder
 # platform_web.cpp names as the executable's; the game starts elsewhere.
 set(WEB_DATA_DIR /usr/share/games/quambrel)
 set(PRELOAD_FLAGS)
-foreach(name ${ASSET_NAMES})
-  list(APPEND PRELOAD_FLAGS "SHELL:--preload-file ${QUAMBREL_ASSET_DIR}/${name}@${WEB_DATA_DIR}/${name}")
+foreach(name file IN ZIP_LISTS ASSET_NAMES ASSET_FILES)
+  list(APPEND PRELOAD_FLAGS "SHELL:--preload-file ${file}@${WEB_DATA_DIR}/${name}")
 endforeach()
 
 add_executable(quambrel app/main.cpp)
@@ -68,8 +108,9 @@ target_link_options(quambrel PRIVATE
   --pre-js ${CMAKE_SOURCE_DIR}/app/platform_web.js
   ${PRELOAD_FLAGS})
 set_property(TARGET quambrel APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/platform_web.js)
-foreach(name ${ASSET_NAMES})
-  set_property(TARGET quambrel APPEND PROPERTY LINK_DEPENDS ${QUAMBREL_ASSET_DIR}/${name})
+add_dependencies(quambrel web_texts)
+foreach(file ${ASSET_FILES})
+  set_property(TARGET quambrel APPEND PROPERTY LINK_DEPENDS ${file})
 endforeach()
 set_target_properties(quambrel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -79,15 +120,20 @@ set_target_properties(quambrel PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY 
 set(QUAMBREL_WEB_ICON_DIR "${QUAMBREL_ASSET_DIR}/../icons/web" CACHE PATH
     "Folder holding the page's generated icons, quambrel-192.png and quambrel-512.png")
 set(WEB_PAGE_FILES index.html service-worker.js quambrel.webmanifest quambrel-192.png quambrel-512.png)
+foreach(po ${WEB_CATALOGUES})
+  get_filename_component(code ${po} NAME_WE)
+  list(APPEND WEB_PAGE_FILES quambrel-${code}.webmanifest po/${code}.po)
+endforeach()
 list(TRANSFORM WEB_PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE web_page_outputs)
 file(GLOB WEB_SCREENSHOTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/screenshots/*.png)
 add_custom_command(OUTPUT ${web_page_outputs}
   COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
-          -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
+          -DICON_DIR=${QUAMBREL_WEB_ICON_DIR} -DTEXTS_DIR=${WEB_TEXTS_DIR}/page -P ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake
   DEPENDS quambrel ${CMAKE_SOURCE_DIR}/app/platform_web_page.cmake ${CMAKE_SOURCE_DIR}/app/platform_web.html
-          ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${CMAKE_SOURCE_DIR}/app/platform_web.webmanifest
+          ${CMAKE_SOURCE_DIR}/app/platform_web_worker.js ${web_texts_stamp}
           ${QUAMBREL_WEB_ICON_DIR}/quambrel-192.png ${QUAMBREL_WEB_ICON_DIR}/quambrel-512.png
           ${WEB_SCREENSHOTS}
   COMMENT "Laying out the page and its service worker"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_page_outputs})
+add_dependencies(web_page web_texts)

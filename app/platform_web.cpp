@@ -6,12 +6,14 @@
 // in platform_web_host.cpp.
 #include "app/platform.h"
 #include "app/app.h"
+#include "app/paths.h"
 #include "app/platform_web_host.h"
 #include "persist/assisted.h"
 #include "persist/files.h"
 #include "persist/replays.h"
 
 #include <GL/gl.h>
+#include <dirent.h>
 #include <emscripten.h>
 #include <errno.h>
 #include <stdio.h>
@@ -22,6 +24,8 @@
 // file system as an installed game, with the packed run-time files in
 // /usr/share/games/quambrel (see platform_web.cmake), found from here.
 #define WEB_GAME_DIR "/usr/games"
+#define PACKED_FILES_MAX 8   // packed pictures in the data folder
+#define PACKED_NAME_SIZE 256 // a packed picture's name and its terminator
 
 // Counts presented frames for the page (its tests and figures), then sleeps
 // until the browser's next animation frame.
@@ -372,4 +376,84 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
 void platform_show_window_pixels()
 {
     if (web_pixels) web_show_pixels(web_pixels, web_pixels_width, web_pixels_height);
+}
+
+EM_JS(void, web_preferred_languages, (char *out, int size), {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                 : [navigator.language || ''];
+    stringToUTF8(list.join(':'), out, size);
+});
+
+void platform_preferred_languages(char *out, size_t size)
+{
+    if (size == 0) return;
+    out[0] = 0;
+    web_preferred_languages(out, (int)size);
+}
+
+EM_JS(void, web_language_changed, (const char *code), {
+    if (window.quambrelSetPageLanguage) window.quambrelSetPageLanguage(UTF8ToString(code));
+});
+
+void platform_language_changed(const char *code)
+{
+    web_language_changed(code);
+}
+
+// ---------------------------------------------------------------- [the packed pictures]
+// The backdrops and glyphs come packed for a smaller download (NAME.packed,
+// see platform_web_host.h); the page has them unpacked into the data folder
+// before the game starts, so that the game reads the desktop's very bitmaps.
+
+EM_JS(void, web_data_folder, (char *out, int size),
+      { stringToUTF8(QUAMBREL_DATA_FOLDER, out, size); });
+
+// Returns 1 when folder/name was unpacked into folder/NAME and taken away.
+static int unpack_data_file(const char *folder, const char *name)
+{
+    char packed_path[PATH_CAPACITY], bitmap_path[PATH_CAPACITY];
+    const size_t stem = strlen(name) - (sizeof PACKED_BITMAP_SUFFIX - 1);
+    snprintf(packed_path, sizeof packed_path, "%s/%s", folder, name);
+    snprintf(bitmap_path, sizeof bitmap_path, "%s/%.*s", folder, (int)stem, name);
+    FILE *f = fopen(packed_path, "rb");
+    if (!f) return 0;
+    uint8_t *packed = nullptr, *bitmap = nullptr;
+    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    int ok = size > 0 && fseek(f, 0, SEEK_SET) == 0 && (packed = (uint8_t *)malloc((size_t)size)) &&
+             fread(packed, 1, (size_t)size, f) == (size_t)size;
+    fclose(f);
+    const size_t bytes = ok ? unpacked_bitmap_size(packed, (size_t)size) : 0;
+    ok =
+        bytes && (bitmap = (uint8_t *)malloc(bytes)) && unpack_bitmap(packed, (size_t)size, bitmap);
+    FILE *g = ok ? fopen(bitmap_path, "wb") : nullptr;
+    ok = g && fwrite(bitmap, 1, bytes, g) == bytes;
+    if (g && fclose(g) != 0) ok = 0;
+    free(packed);
+    free(bitmap);
+    if (!ok) {
+        remove(bitmap_path);
+        return 0;
+    }
+    remove(packed_path);
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_unpack_data()
+{
+    char folder[PATH_CAPACITY];
+    web_data_folder(folder, sizeof folder);
+    DIR *d = opendir(folder);
+    if (!d) return;
+    char names[PACKED_FILES_MAX][PACKED_NAME_SIZE];
+    int count = 0;
+    while (struct dirent *e = readdir(d)) {
+        const size_t n = strlen(e->d_name), suffix = sizeof PACKED_BITMAP_SUFFIX - 1;
+        if (count < PACKED_FILES_MAX && n > suffix &&
+            !strcmp(e->d_name + n - suffix, PACKED_BITMAP_SUFFIX))
+            snprintf(names[count++], sizeof names[0], "%s", e->d_name);
+    }
+    closedir(d);
+    for (int i = 0; i < count; i++)
+        if (!unpack_data_file(folder, names[i]))
+            fprintf(stderr, "quambrel: cannot unpack %s/%s\n", folder, names[i]);
 }

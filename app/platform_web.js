@@ -8,10 +8,16 @@
 var QUAMBREL_DATA_FOLDER = '/usr/share/games/quambrel';
 
 // The packed files stay as they were packed, as an installed game's do:
-// read-only from the moment they are all there until the game ends.
+// read-only from the moment they are all there (the pictures packed for the
+// download unpacked, by platform_web.cpp) until the game ends.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
-  addOnPreMain(function() { quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER); });
+  addOnPreMain(function() {
+    var began = performance.now();
+    Module['_quambrel_unpack_data']();
+    Module.quambrelUnpackMs = performance.now() - began; // for bench/web_figures.js
+    quambrelMakeReadOnly(QUAMBREL_DATA_FOLDER);
+  });
 });
 
 function quambrelMakeReadOnly(path) {
@@ -51,7 +57,7 @@ function quambrelReadUserFolder(folder, done) {
     Module.quambrelIndexedDB = 0;
     Module.quambrelStoredFilesRead = quambrelTakeNewerMirrors();
     if (!Module.quambrelStoredFilesRead) {
-      quambrelStorageLine('The saved settings and scores could not be read in this browser: nothing is saved this time.');
+      quambrelStorageLine(quambrelTr('The saved settings and scores could not be read in this browser: nothing is saved this time.'));
     }
     done();
   }
@@ -128,7 +134,7 @@ Module.quambrelChooseRenderer = function(configured) {
   if (opengl && !Module.quambrelHasWebGL()) {
     opengl = 0;
     console.error('quambrel: this browser offers no WebGL; drawing without OpenGL');
-    if (Module.quambrelNotice) Module.quambrelNotice('This browser offers no WebGL: the game draws without OpenGL.');
+    if (Module.quambrelNotice) Module.quambrelNotice(quambrelTr('This browser offers no WebGL: the game draws without OpenGL.'));
   }
   Module.quambrelRenderer = opengl ? 'opengl' : 'software';
   return opengl;
@@ -199,8 +205,8 @@ function quambrelKeep(kept) {
     if (error) {
       console.error('quambrel: ' + name + ' could not be kept in this browser: ' + error);
       quambrelRefused[kept] = true;
-      quambrelStorageLine('This browser did not keep ' + name + ' (' + (error.name || error) +
-                          '); it is written again at the next save.');
+      quambrelStorageLine(quambrelTr('This browser did not keep /s (/s); it is written again at the next save.',
+                                      name, String(error.name || error)));
     }
     if (--quambrelKeeping === 0) {
       // Every refused file kept since: the line goes.

@@ -12,6 +12,7 @@
 // folder exists only as a wide call: its answer is converted to the ANSI code
 // page, which older Windows keeps as it was, so names within that page still
 // work there.
+#include "app/language.h"
 #include "app/paths.h"
 #include "app/platform.h"
 
@@ -386,3 +387,17 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
 }
 
 void platform_show_window_pixels() {}
+
+void platform_preferred_languages(char *out, size_t size)
+{
+    if (size == 0) return;
+    out[0] = 0;
+    ULONG count = 0, length = 0;
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &length) || length == 0 ||
+        length > 1024)
+        return;
+    WCHAR names[1024];
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names, &length)) return;
+    static_assert(sizeof(WCHAR) == sizeof(uint16_t), "UTF-16 code units");
+    windows_language_list((const uint16_t *)names, length, out, size);
+}

@@ -1,9 +1,10 @@
 // Figures of the browser build in headless chromium: frames per second in a
 // game on both render paths, at full speed and with the processor slowed four
 // times (the DevTools protocol's CPU throttling, a stand-in for a mid-range
-// phone), the time from page load to the title, and what a player downloads,
-// file by file, raw and gzipped.
-//   bash tools/web.sh bench [RUNS]
+// phone), the time from page load to the title (and of it the unpacking of
+// the packed pictures), and what a player downloads, file by file, raw and
+// gzipped.
+//   bash tools/web.sh bench [RUNS]     (0 runs: the download alone)
 // With QUAMBREL_WEB_BEFORE=DIR naming the folder of an earlier build (a copy
 // of build-web), that build is measured too, in turn with this one within
 // every run, so that both meet the same machine.
@@ -15,9 +16,15 @@ const lib = require('../tests/web/lib.js');
 
 const RUNS = Number(process.argv[2] || 3);
 // Everything a first visit downloads: the page and the game, and what the
-// service worker keeps beside them for play without a network.
-const FILES = ['index.html', 'quambrel.js', 'quambrel.wasm', 'quambrel.data', 'service-worker.js',
-               'quambrel.webmanifest', 'quambrel-192.png', 'quambrel-512.png'];
+// service worker keeps beside them for play without a network (its list),
+// the page's catalogues and manifests counted together.
+function downloaded_files()
+{
+    const worker = fs.readFileSync(path.join(lib.WEB_DIR, 'service-worker.js'), 'utf8');
+    const names = Array.from(worker.matchAll(/^\s*\['([^'?]+)(?:\?build=[0-9a-f]+)?', '[0-9a-f]{64}'\],$/mg), m => m[1]);
+    return names.concat(['service-worker.js']);
+}
+const GROUPS = [[/^po\/.*\.po$/, 'po/*.po'], [/^quambrel.*\.webmanifest$/, 'quambrel*.webmanifest']];
 const SLOWDOWN = 4;
 
 function median(values)
@@ -69,6 +76,8 @@ async function one_run(base, renderer)
                                          p => p.evaluateOnNewDocument(time_frames));
         // Milliseconds from the start of navigation to the first frame (the title).
         const to_title = await page.evaluate(() => Module.quambrelFirstFrameAt);
+        // Milliseconds of that spent unpacking the packed pictures.
+        const unpack = await page.evaluate(() => Module.quambrelUnpackMs);
         for (const key of ['s', 's']) await lib.press(page, key); // setup, start a game
         await lib.sleep(3000);
         const full = await frames_per_second(page);
@@ -77,7 +86,7 @@ async function one_run(base, renderer)
         await lib.sleep(2000);
         const slow = await frames_per_second(page);
         await devtools.send('Emulation.setCPUThrottlingRate', {rate: 1});
-        return {to_title, fps: full.fps, frame_ms: full.frame_ms, slow_fps: slow.fps,
+        return {to_title, unpack, fps: full.fps, frame_ms: full.frame_ms, slow_fps: slow.fps,
                 slow_frame_ms: slow.frame_ms};
     } finally {
         await browser.close();
@@ -89,14 +98,21 @@ async function main()
     console.log('| File | Bytes | Gzipped |');
     console.log('|---|---|---|');
     let raw_total = 0, gz_total = 0;
-    for (const name of FILES) {
+    const rows = new Map();
+    for (const name of downloaded_files()) {
         const bytes = fs.readFileSync(path.join(lib.WEB_DIR, name));
         const gz = zlib.gzipSync(bytes, {level: 9}).length;
         raw_total += bytes.length;
         gz_total += gz;
-        console.log(`| ${name} | ${bytes.length} | ${gz} |`);
+        const group = GROUPS.find(([pattern]) => pattern.test(name));
+        const label = group ? group[1] : name;
+        const row = rows.get(label) || {files: 0, raw: 0, gz: 0};
+        rows.set(label, {files: row.files + 1, raw: row.raw + bytes.length, gz: row.gz + gz});
     }
+    for (const [label, row] of rows)
+        console.log(`| ${label}${row.files > 1 ? ` (${row.files} files)` : ''} | ${row.raw} | ${row.gz} |`);
     console.log(`| everything | ${raw_total} | ${gz_total} |`);
+    if (RUNS === 0) return;
 
     const builds = [{name: '', dir: lib.WEB_DIR}];
     if (process.env.QUAMBREL_WEB_BEFORE)
@@ -120,6 +136,8 @@ async function main()
         for (const b of builds) {
             const r = runs[b.name + renderer], label = b.name + renderer;
             row(`${label}: page load to title`, r.map(x => x.to_title), 'ms', 0);
+            if (r.every(x => x.unpack !== undefined))
+                row(`${label}: of which unpacking the pictures`, r.map(x => x.unpack), 'ms', 1);
             row(`${label}: frames per second in a game`, r.map(x => x.fps), 'fps', 1);
             row(`${label}: its frame's own work (median)`, r.map(x => x.frame_ms), 'ms', 2);
             row(`${label}: frames per second, processor slowed ${SLOWDOWN} times`, r.map(x => x.slow_fps), 'fps', 1);

@@ -1,6 +1,7 @@
 // Drawing of a game in progress: every shape of the well is a quad in the
 // plane z = 0 projected through the camera; the score panel is plain text.
 #include "game/draw.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "game/game.h"
 #include "game/physics.h"
@@ -390,23 +391,31 @@ static const Counter COUNTERS[] = {
 };
 #define COUNTER_COUNT (int)(sizeof COUNTERS / sizeof COUNTERS[0])
 
-static const char *const MODE_NAMES[2] = {"Normal Mode", "Ultra Mode"};
-static const char *const LEVEL_NAMES[4] = {"Easy Level", "Medium Level", "Hard Level",
-                                           "Expert Level"};
+static const char *const MODE_NAMES[2] = {TR_NOOP("Normal Mode"), TR_NOOP("Ultra Mode")};
+static const char *const LEVEL_NAMES[4] = {TR_NOOP("Easy Level"), TR_NOOP("Medium Level"),
+                                           TR_NOOP("Hard Level"), TR_NOOP("Expert Level")};
 
 void draw_score_labels(int with_game_type)
 {
-    draw_text("Next Piece", 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("Drop", 508 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("Bonus", 583 | TEXT_CENTRE_X, 440, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_text(tr("Next Piece"), 113 | TEXT_CENTRE_X, 68, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+    // The two labels under the bars, centred 75 pixels apart, share 150
+    // pixels: each may take what the other leaves of its half.
+    const char *drop = tr("Drop"), *bonus = tr("Bonus");
+    const int32_t drop_width = text_columns(drop) * 12, bonus_width = text_columns(bonus) * 12;
+    draw_fitted_text(drop, 508 | TEXT_CENTRE_X, 440, 12,
+                     150 - (bonus_width < 75 ? bonus_width : 75), 1.0f, 1.0f, 1.0f, 1.0f);
+    const int32_t bonus_room = 150 - (drop_width < 75 ? drop_width : 75);
+    draw_fitted_text(bonus, 583 | TEXT_CENTRE_X, 440, 12, bonus_room < 114 ? bonus_room : 114, 1.0f,
+                     1.0f, 1.0f, 1.0f); // 114: centred 57 pixels from the frame's edge
     if (with_game_type && (g_game_type == 0 || g_game_type == 1))
-        draw_text(MODE_NAMES[g_game_type], 192 | TEXT_RIGHT, 428, 12, 0.75f, 0.75f, 0.75f, 1.0f);
+        draw_fitted_text(tr(MODE_NAMES[g_game_type]), 192 | TEXT_RIGHT, 428, 12, 192, 0.75f, 0.75f,
+                         0.75f, 1.0f);
     if (g_colour_count >= 5 && g_colour_count <= 8)
-        draw_text(LEVEL_NAMES[g_colour_count - 5], 192 | TEXT_RIGHT, 440, 16, 1.0f, 1.0f, 1.0f,
-                  1.0f);
-    draw_text("Points", 96 | TEXT_CENTRE_X, 256, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("Bonus", 96 | TEXT_CENTRE_X, 296, 16, 1.0f, 1.0f, 1.0f, 1.0f);
-    draw_text("High Bonus", 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
+        draw_fitted_text(tr(LEVEL_NAMES[g_colour_count - 5]), 192 | TEXT_RIGHT, 440, 16, 192, 1.0f,
+                         1.0f, 1.0f, 1.0f);
+    draw_text(tr("Points"), 96 | TEXT_CENTRE_X, 256, 16, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_text(tr("Bonus"), 96 | TEXT_CENTRE_X, 296, 16, 1.0f, 1.0f, 1.0f, 1.0f);
+    draw_text(tr("High Bonus"), 96 | TEXT_CENTRE_X, 336, 12, 1.0f, 1.0f, 1.0f, 1.0f);
     for (const Counter &c : COUNTERS)
         draw_text(c.placeholder, c.x | TEXT_RIGHT | TEXT_DIGITS, c.y, c.size, 0.0f, 0.125f, 0.0f,
                   1.0f);

@@ -1,6 +1,7 @@
 // The game screen: the game start, the frame loop with its fixed step clock,
 // pause, the exit question, messages and hints, and the end of a game.
 #include "game/play.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "app/sound.h"
@@ -43,34 +44,48 @@ GameWidgets g_game_widgets;
 
 // ---------------------------------------------------------------- [hints]
 
-// Controls whose key names fill each line's "/s", -1 where a line has none.
 static const Hint HINTS[] = {
-    {3, {"You control the", "piece that is", "outlined in green"}, {{-1, -1}, {-1, -1}, {-1, -1}}},
-    {4,
-     {"You can move it", "left and right with", "the /s and", "/s keys"},
-     {{-1, -1}, {-1, -1}, {CONTROL_MOVE_LEFT, -1}, {CONTROL_MOVE_RIGHT, -1}}},
-    {3,
-     {"and up and down", "with the /s and", "/s keys"},
-     {{-1, -1}, {CONTROL_MOVE_UP, -1}, {CONTROL_MOVE_DOWN, -1}}},
-    {3,
-     {"you can rotate the", "piece with the", "/s and /s keys"},
-     {{-1, -1}, {-1, -1}, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}}},
-    {4,
-     {"Maneuver the piece", "so that 3 blocks", "of the same color", "are touching"},
-     {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}},
-    {3,
-     {"you can skip to", "next block with", "the /s key"},
-     {{-1, -1}, {-1, -1}, {CONTROL_DROP, -1}}},
-    {2, {"See the tutorial", "for more information"}, {{-1, -1}, {-1, -1}}},
+    // TRANSLATORS: the first game's hints. The English breaks its lines with \n;
+    // write yours as one sentence without \n: the game wraps it to 20 letters a
+    // line. Each /s becomes a key's name, in the same order as in English.
+    {TR_NOOP("You control the\n"
+             "piece that is\n"
+             "outlined in green"),
+     {-1, -1}},
+    {TR_NOOP("You can move it\n"
+             "left and right with\n"
+             "the /s and\n"
+             "/s keys"),
+     {CONTROL_MOVE_LEFT, CONTROL_MOVE_RIGHT}},
+    {TR_NOOP("and up and down\n"
+             "with the /s and\n"
+             "/s keys"),
+     {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN}},
+    {TR_NOOP("you can rotate the\n"
+             "piece with the\n"
+             "/s and /s keys"),
+     {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}},
+    {TR_NOOP("Maneuver the piece\n"
+             "so that 3 blocks\n"
+             "of the same color\n"
+             "are touching"),
+     {-1, -1}},
+    {TR_NOOP("you can skip to\n"
+             "next block with\n"
+             "the /s key"),
+     {CONTROL_DROP, -1}},
+    {TR_NOOP("See the tutorial\n"
+             "for more information"),
+     {-1, -1}},
 };
 #define HINT_COUNT (int32_t)(sizeof HINTS / sizeof HINTS[0])
 static_assert(sizeof HINTS / sizeof HINTS[0] * HINT_FRAMES == HINT_WATCH_START,
               "the first hints fill the clock up to the watch");
 
-static const Hint ROTATE_REMINDER = {
-    3,
-    {"Hint: Press", "/s or /s to", "rotate the block"},
-    {{-1, -1}, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, {-1, -1}}};
+static const Hint ROTATE_REMINDER = {TR_NOOP("Hint: Press\n"
+                                             "/s or /s to\n"
+                                             "rotate the block"),
+                                     {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}};
 
 const Hint *hint_for_clock(int32_t clock, int32_t rotated)
 {
@@ -86,7 +101,7 @@ static const char *control_key_name(int32_t control)
     if (control < 0 || control >= CONTROL_COUNT) return "";
     int32_t key = g_control_keys[control];
     if (key < 0 || key >= KEY_COUNT) return "";
-    return g_key_name[key];
+    return tr(g_key_name[key]);
 }
 
 static int control_held(int32_t control)
@@ -102,10 +117,9 @@ static void draw_hint(const Hint &h)
 {
     int x = (int)(320.0f + 320.0f * (HINT_ANCHOR.x - g_camera.x) / g_camera.z);
     int y = (int)(240.0f + 320.0f * (g_camera.y - HINT_ANCHOR.y) / g_camera.z);
-    for (int32_t i = 0; i < h.line_count; i++)
-        draw_text(h.lines[i], x | TEXT_CENTRE_X, y + HINT_LINE_SPACING * i, HINT_TEXT_SIZE, 1.0f,
-                  1.0f, 1.0f, 1.0f, control_key_name(h.controls[i][0]),
-                  control_key_name(h.controls[i][1]));
+    draw_wrapped_text(h.text, x | TEXT_CENTRE_X, y, HINT_TEXT_SIZE, HINT_LINE_SPACING,
+                      HINT_BOX_COLUMNS, HINT_MAX_LINES, 1.0f, 1.0f, 1.0f, 1.0f,
+                      control_key_name(h.controls[0]), control_key_name(h.controls[1]));
 }
 
 // Draws the hint of this frame, watches for a first rotation, and counts the
@@ -290,13 +304,14 @@ void declare_game_widgets()
     GameWidgets &w = g_game_widgets;
     // While "Exit Game?" is asked, only the question can be answered.
     ui_begin_disabled(g_exit_state != EXIT_PLAYING);
-    w.exit = ui_back_button("Exit");
-    w.pause = ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
+    w.exit = ui_back_button(tr("Exit"));
+    w.pause = ui_toggle(tr("Pause"), 5, 560, 0, SDLK_p, &g_paused);
     ui_end_disabled();
     w.yes = w.no = NO_WIDGET;
     if (g_exit_state == EXIT_ASKING) {
-        w.yes = ui_plain_button("Yes", 3, 272, 240, 16, SDLK_y);
-        w.no = ui_plain_button("No", 2, 336, 240, 16, SDLK_n);
+        w.yes = ui_plain_button(tr("Yes"), 3, 272, 240, 16, SDLK_y);
+        ui_fit_label(w.yes, 336);
+        w.no = ui_plain_button(tr("No"), 2, 336, 240, 16, SDLK_n);
     }
 }
 
@@ -312,22 +327,22 @@ void draw_game_messages()
 {
     if (g_level_timer > 0 && !g_game_over && !g_paused) {
         float a = message_alpha();
-        draw_text("Level /i", TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a, (int)g_level);
+        draw_text(tr("Level /i"), TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a, (int)g_level);
         if (g_level != 1)
-            draw_text("/i Points Awarded", TEXT_SCREEN_CENTRE, 256, 16, 1, 1, 1, a,
+            draw_text(tr("/i Points Awarded"), TEXT_SCREEN_CENTRE, 256, 16, 1, 1, 1, a,
                       (int)((g_level - 1) * LEVEL_POINTS_SHOWN));
         if (g_no_grav)
-            draw_text("No grav mode", TEXT_SCREEN_CENTRE, 272, 12, 0.75f, 0.75f, 0.75f, a);
+            draw_text(tr("No grav mode"), TEXT_SCREEN_CENTRE, 272, 12, 0.75f, 0.75f, 0.75f, a);
     }
     if (g_game_over) {
         float a = message_alpha();
-        draw_text("GAME OVER", TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a);
-        draw_text("Press any key to exit", TEXT_SCREEN_CENTRE, 256, 10, 1, 1, 1, a);
+        draw_text(tr("GAME OVER"), TEXT_SCREEN_CENTRE, 232, 24, 1, 1, 1, a);
+        draw_text(tr("Press any key to exit"), TEXT_SCREEN_CENTRE, 256, 10, 1, 1, 1, a);
     } else if (g_paused) {
         if (g_exit_state == EXIT_ASKING)
-            draw_text("Exit Game?", TEXT_SCREEN_CENTRE, 224, 16, 1, 1, 0, 1);
+            draw_text(tr("Exit Game?"), TEXT_SCREEN_CENTRE, 224, 16, 1, 1, 0, 1);
         else
-            draw_text("PAUSED", TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
+            draw_text(tr("PAUSED"), TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
     }
 }
 
@@ -447,8 +462,8 @@ void run_watch_tick()
 void declare_watch_widgets()
 {
     WatchWidgets &w = g_watch.widgets;
-    w.exit = ui_back_button("Exit");
-    w.pause = ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_watch.paused);
+    w.exit = ui_back_button(tr("Exit"));
+    w.pause = ui_toggle(tr("Pause"), 5, 560, 0, SDLK_p, &g_watch.paused);
     static const char *const labels[WATCH_SPEED_COUNT] = {"1x", "2x", "4x"};
     static const int32_t keys[WATCH_SPEED_COUNT] = {SDLK_1, SDLK_2, SDLK_4};
     for (int32_t i = 0; i < WATCH_SPEED_COUNT; i++)
@@ -480,9 +495,10 @@ static void watch_frame(StepClock *step_clock)
     draw_game_background();
     draw_well_contents();
     draw_game_messages();
-    draw_text("Replay: /s", TEXT_SCREEN_CENTRE, 24, 12, 0.75f, 0.75f, 0.75f, 1.0f, g_played.name);
-    if (g_watch.paused) draw_text("PAUSED", TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
-    if (g_watch.ended) draw_text("End of the replay", TEXT_SCREEN_CENTRE, 240, 16, 1, 1, 1, 1);
+    draw_text(tr("Replay: /s"), TEXT_SCREEN_CENTRE, 24, 12, 0.75f, 0.75f, 0.75f, 1.0f,
+              g_played.name);
+    if (g_watch.paused) draw_text(tr("PAUSED"), TEXT_SCREEN_CENTRE, 240, 16, 0, 1, 0, 1);
+    if (g_watch.ended) draw_text(tr("End of the replay"), TEXT_SCREEN_CENTRE, 240, 16, 1, 1, 1, 1);
     draw_score_panel();
     ui_draw();
     if (key_pressed(SDLK_F8)) save_screenshot();

@@ -24,6 +24,7 @@
 #define HINT_CLOCK_END 4450
 #define HINT_FRAMES 400 // each of the first seven hints
 #define HINT_MAX_LINES 4
+#define HINT_BOX_COLUMNS 20 // the widest English line
 #define HINT_TEXT_SIZE 12
 #define HINT_LINE_SPACING 12
 
@@ -53,12 +54,12 @@ extern int32_t g_exit_state;  // EXIT_
 extern int32_t g_shown_score; // the score as displayed, counting up towards g_score
 extern GameWidgets g_game_widgets;
 
-// One hint: its lines, and for each "/s" of a line the control whose key
-// name fills it in (-1 where a line has fewer).
+// One hint: its English lines broken by '\n' (a translation is wrapped to
+// HINT_BOX_COLUMNS instead), and for each "/s" in order the control whose
+// key name fills it in, -1 past the last.
 struct Hint {
-    int32_t line_count;
-    const char *lines[HINT_MAX_LINES];
-    int32_t controls[HINT_MAX_LINES][2];
+    const char *text;
+    int32_t controls[2];
 };
 
 // The whole game screen; returns when the player leaves (or the window closes).

@@ -2,8 +2,10 @@
 // energy up and clearing, bonus, levels and combos, the floating texts, and
 // the fixed order of one game step.
 #include "app/sound.h"
+#include "app/language.h"
 #include "game/game.h"
 #include "game/random.h"
+#include "render/text.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -82,9 +84,10 @@ void end_touch_tests(int32_t ai)
 }
 
 // Combo rank (chain length scaled by the difficulty) to its name, by 20s.
-static const char *const COMBO_NAMES[] = {"Good Combo",      "Great Combo", "Super Combo",
-                                          "Excellent Combo", "Mega Combo",  "Elite Combo",
-                                          "Zarnok Combo"};
+static const char *const COMBO_NAMES[] = {TR_NOOP("Good Combo"),  TR_NOOP("Great Combo"),
+                                          TR_NOOP("Super Combo"), TR_NOOP("Excellent Combo"),
+                                          TR_NOOP("Mega Combo"),  TR_NOOP("Elite Combo"),
+                                          TR_NOOP("Zarnok Combo")};
 #define COMBO_RANK_STEP 20
 
 static void announce_combo()
@@ -95,9 +98,9 @@ static void announce_combo()
     int32_t name = rank / COMBO_RANK_STEP;
     if (name > 6) name = 6;
     if (name < 0) name = 0;
-    add_floating_text(vec3(10, 11, 0), COMBO_NAMES[name], 20, 0.9f, 0.9f, 0.2f);
-    char text[FLOATING_TEXT_SIZE];
-    snprintf(text, sizeof text, "%d Blocks", (int)n);
+    add_floating_text(vec3(10, 11, 0), tr(COMBO_NAMES[name]), 20, 0.9f, 0.9f, 0.2f);
+    char text[TEXT_BUFFER_SIZE];
+    expand_text(text, tr("/i Blocks"), (int)n);
     add_floating_text(vec3(10, 10, 0), text, 16, 0.9f, 0.9f, 0.2f);
 }
 

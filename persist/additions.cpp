@@ -25,7 +25,8 @@ static const AdditionsOption OPTIONS[] = {
 // clang-format on
 #define OPTION_COUNT (int32_t)(sizeof OPTIONS / sizeof OPTIONS[0])
 
-#define VALUE_DIGITS 9 // more digits than this never make a value in range
+#define VALUE_DIGITS 9           // more digits than this never make a value in range
+#define LANGUAGE_NAME "language" // its line holds a code, "language pt_BR"
 
 static uint8_t s_bytes[ADDITIONS_FILE_MAX + 1];
 // Lines of names this build does not know, from the file read, written back
@@ -34,6 +35,7 @@ static char s_unknown[ADDITIONS_FILE_MAX];
 static int32_t s_unknown_size;
 static int32_t s_read;                  // 1 once the file was read as ours, or written
 static int32_t s_as_read[OPTION_COUNT]; // the values as read (or the defaults)
+static char s_language_as_read[LANGUAGE_CHOICE_SIZE];
 
 static int is_digit(uint8_t c)
 {
@@ -57,6 +59,18 @@ static int takes(const AdditionsOption &o, int32_t v)
     return v >= o.lo && v <= o.hi && (v - o.lo) % o.step == 0;
 }
 
+// A language's code as a catalogue is named: letters and "_", "pt_BR". Whether
+// this build speaks it is for the language list to say; a later build's
+// code is kept as it is.
+static int is_language_code(const uint8_t *p, size_t n)
+{
+    if (n == 0 || n >= LANGUAGE_CHOICE_SIZE) return 0;
+    for (size_t i = 0; i < n; i++)
+        if (!((p[i] >= 'a' && p[i] <= 'z') || (p[i] >= 'A' && p[i] <= 'Z') || p[i] == '_'))
+            return 0;
+    return 1;
+}
+
 // "quambrel options N" with N a version from 1 on.
 static int is_header(const uint8_t *p, size_t n)
 {
@@ -69,6 +83,14 @@ static int is_header(const uint8_t *p, size_t n)
 static void take_line(const uint8_t *p, size_t n)
 {
     const uint8_t *space = (const uint8_t *)memchr(p, ' ', n);
+    if (space && (size_t)(space - p) == strlen(LANGUAGE_NAME) &&
+        memcmp(p, LANGUAGE_NAME, strlen(LANGUAGE_NAME)) == 0) {
+        const size_t len = n - (size_t)(space - p) - 1;
+        if (!is_language_code(space + 1, len)) return;
+        memcpy(g_language_choice, space + 1, len);
+        g_language_choice[len] = 0;
+        return;
+    }
     for (int32_t i = 0; space && i < OPTION_COUNT; i++) {
         const AdditionsOption &o = OPTIONS[i];
         const size_t name = (size_t)(space - p);
@@ -116,6 +138,7 @@ void load_additions()
     }
     for (int32_t i = 0; i < OPTION_COUNT; i++)
         s_as_read[i] = *OPTIONS[i].value;
+    memcpy(s_language_as_read, g_language_choice, sizeof s_language_as_read);
 }
 
 int save_additions()
@@ -123,6 +146,7 @@ int save_additions()
     int changed = 0;
     for (int32_t i = 0; i < OPTION_COUNT; i++)
         changed |= *OPTIONS[i].value != s_as_read[i];
+    changed |= strcmp(g_language_choice, s_language_as_read) != 0;
     // A file that was not there, or not readable as ours, stays as it was
     // until the player sets one of its options.
     if (!s_read && !changed) return 0;
@@ -131,6 +155,9 @@ int save_additions()
     for (int32_t i = 0; i < OPTION_COUNT; i++)
         size += snprintf((char *)s_bytes + size, sizeof s_bytes - (size_t)size, "%s %d\n",
                          OPTIONS[i].name, (int)*OPTIONS[i].value);
+    if (is_language_code((const uint8_t *)g_language_choice, strlen(g_language_choice)))
+        size += snprintf((char *)s_bytes + size, sizeof s_bytes - (size_t)size, "%s %s\n",
+                         LANGUAGE_NAME, g_language_choice);
     // The kept lines fit: the file they came from was no longer than the
     // limit and held at least the header besides.
     if ((size_t)size + (size_t)s_unknown_size > ADDITIONS_FILE_MAX) s_unknown_size = 0;
@@ -140,5 +167,6 @@ int save_additions()
     s_read = 1;
     for (int32_t i = 0; i < OPTION_COUNT; i++)
         s_as_read[i] = *OPTIONS[i].value;
+    memcpy(s_language_as_read, g_language_choice, sizeof s_language_as_read);
     return 1;
 }

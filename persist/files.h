@@ -49,9 +49,10 @@ int save_settings();
 int save_scores();
 
 // "quambrel.opt", the options the settings file has no room for ("Game
-// Speed", "Sound Volume", "Reduce Flashing"), as text: the line
-// ADDITIONS_HEADER followed by the version, then one line "name value" per
-// option, such as "game_speed 75". The reader takes each name it knows
+// Speed", "Sound Volume", "Reduce Flashing", and the language picked on
+// Options), as text: the line ADDITIONS_HEADER followed by the version,
+// then one line "name value" per option, such as "game_speed 75" or
+// "language de" (written only once a language was picked). The reader takes each name it knows
 // with a value in its range, leaves the rest of its options at their
 // defaults, and keeps the other lines of printable characters to write
 // them back after its own; a file without the header, or longer than ADDITIONS_FILE_MAX,

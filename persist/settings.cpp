@@ -1,5 +1,6 @@
 // The settings, bindings, colours and score tables, and their defaults.
 #include "persist/settings.h"
+#include "app/language.h"
 
 #include <string.h>
 
@@ -15,6 +16,7 @@ int32_t g_reduce_flashing;
 int32_t g_game_speed = GAME_SPEED_FULL;
 int32_t g_sound_volume = SOUND_VOLUME_FULL;
 char g_player_name[NAME_SIZE];
+char g_language_choice[LANGUAGE_CHOICE_SIZE];
 int32_t g_control_keys[CONTROL_COUNT];
 int32_t g_control_buttons[CONTROL_COUNT];
 uint32_t g_block_colours[BLOCK_COLOURS];
@@ -27,7 +29,8 @@ const uint32_t g_default_block_colours[BLOCK_COLOURS] = {
 };
 
 const char *const g_control_names[CONTROL_COUNT] = {
-    "Move Left", "Move Right", "Move Up", "Move Down", "Rotate Left", "Rotate Right", "Drop",
+    TR_NOOP("Move Left"),   TR_NOOP("Move Right"),   TR_NOOP("Move Up"), TR_NOOP("Move Down"),
+    TR_NOOP("Rotate Left"), TR_NOOP("Rotate Right"), TR_NOOP("Drop"),
 };
 
 static const int32_t default_keys[CONTROL_COUNT] = {276, 275, 273, 274, 97, 100, 32};
@@ -52,6 +55,7 @@ void default_additions()
     g_game_speed = GAME_SPEED_FULL;
     g_sound_volume = SOUND_VOLUME_FULL;
     g_reduce_flashing = 0;
+    g_language_choice[0] = 0;
 }
 
 void default_colours()

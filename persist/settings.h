@@ -42,6 +42,9 @@ extern int32_t g_block_symbols;   // option "Block Symbols", 0/1: a shape on eve
 extern int32_t g_reduce_flashing; // option "Reduce Flashing", 0/1: softer, slower lightning
 extern int32_t g_game_speed;      // option "Game Speed", percent: GAME_SPEED_FULL, 75 or 50
 extern int32_t g_sound_volume;    // option "Sound Volume", percent 0..100 in steps of 10
+#define LANGUAGE_CHOICE_SIZE 8 // a language's code and its terminator, "pt_BR"
+// The language picked on Options, its code ("de"); "" when the player never picked one.
+extern char g_language_choice[LANGUAGE_CHOICE_SIZE];
 extern char g_player_name[NAME_SIZE];
 extern int32_t g_control_keys[CONTROL_COUNT];    // SDL key codes, control order
 extern int32_t g_control_buttons[CONTROL_COUNT]; // joystick buttons 0..3, control order
@@ -63,7 +66,7 @@ struct HighScoreTable {
 extern HighScoreTable g_high_scores[SCORE_TABLES];
 
 void default_settings();  // type, difficulty, options, name and bindings
-void default_additions(); // the options of the additions' file: speed, volume, flashing
+void default_additions(); // the options of the additions' file: speed, volume, flashing, language
 // 1 for the speeds a game can be played at: 100, 75 and 50 percent.
 inline int is_game_speed(int32_t speed)
 {

@@ -2,6 +2,7 @@
 // green and blue on three gradient sliders, shows it in a swatch, and
 // retextures the blocks when it is left.
 #include "screens/colour_editor.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "game/draw.h"
 #include "persist/settings.h"
@@ -53,11 +54,15 @@ ColourEditorWidgets g_editor_widgets;
 void colour_editor_declare(int32_t *picked)
 {
     ColourEditorWidgets &w = g_editor_widgets;
-    w.back = ui_back_button("Back");
-    w.reset = ui_plain_button("Default", 7, 40, 400, 16, SDLK_d);
+    w.back = ui_back_button(tr("Back"));
+    w.reset = ui_plain_button(tr("Default"), 7, 40, 400, 16, SDLK_d);
     for (int k = 0; k < EDITOR_COLOURS; k++) {
-        char label[8] = {'N', 'u', 'm', (char)('1' + k), 0};
+        char label[TEXT_BUFFER_SIZE];
+        // TRANSLATORS: one of the colour editor's eight colours, /c its digit
+        // 1 to 8, which is also its key: at most 5 letters.
+        expand_text(label, tr("Num/c"), '1' + k);
         w.number[k] = ui_radio(label, 4, 40 + 64 * k, 320, 12, SDLK_1 + k, picked, k);
+        ui_fit_label(w.number[k], 40 + 64 * k + 60); // a gap of 4 pixels before the next
     }
     assert(*picked >= 0 && *picked < EDITOR_COLOURS);
     for (int s = 0; s < SLIDER_COUNT; s++) {
@@ -141,7 +146,7 @@ void colour_editor_draw(int32_t picked)
     shaded_rect(SWATCH_LEFT, SWATCH_TOP, SWATCH_LEFT + SWATCH_SIDE, SWATCH_TOP + SWATCH_SIDE,
                 swatch, swatch, &swatch_quad);
     draw_block_symbol(swatch_quad, picked); // with "Block Symbols" on, as on the blocks
-    draw_text("Color Number", 40, 288, 16, 0.75f, 0.75f, 0.75f, 1);
+    draw_text(tr("Color Number"), 40, 288, 16, 0.75f, 0.75f, 0.75f, 1);
 }
 
 void colour_editor()

@@ -1,6 +1,7 @@
 // The high-score screen: browsing the eight tables from the main menu, and
 // after a game its result, the combo rating and the name entry of a new place.
 #include "screens/high_scores.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "app/paths.h"
 #include "game/game.h"
@@ -31,27 +32,28 @@
 #define ASSISTED_POINTS_RIGHT (440 | TEXT_RIGHT)
 #define ASSISTED_BONUS_RIGHT (540 | TEXT_RIGHT)
 #define ASSISTED_SPEED_RIGHT (620 | TEXT_RIGHT)
-#define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name
+#define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name, or further on
 #define TABLE_NOTE_Y 316        // which table a slowed game's score went to
+#define COMBO_RATING_LEFT 172   // after "Best Combo:", or further on
 
 static const char *const combo_names[COMBO_RATINGS] = {
-    "Good Combo", "Great Combo", "Super Combo",  "Excellent Combo",
-    "Mega Combo", "Elite Combo", "Zarnok Combo",
+    TR_NOOP("Good Combo"),      TR_NOOP("Great Combo"), TR_NOOP("Super Combo"),
+    TR_NOOP("Excellent Combo"), TR_NOOP("Mega Combo"),  TR_NOOP("Elite Combo"),
+    TR_NOOP("Zarnok Combo"),
 };
 
 static const char *const difficulty_titles[4] = {
-    "Easy High Scores",
-    "Medium High Scores",
-    "Hard High Scores",
-    "Expert High Scores",
+    TR_NOOP("Easy High Scores"),
+    TR_NOOP("Medium High Scores"),
+    TR_NOOP("Hard High Scores"),
+    TR_NOOP("Expert High Scores"),
 };
 
 // The third line names the first block of the title's click sequence.
-const char *const g_secret_hint[SECRET_HINT_LINES] = {
-    "Secret Hint #8: Click on the blocks in the",
-    "start menu to find a secret mode (start with",
-    "the top right block of the Q)",
-};
+// TRANSLATORS: one sentence without \n: the game wraps it to 45 letters a line.
+const char *const g_secret_hint = TR_NOOP("Secret Hint #8: Click on the blocks in the\n"
+                                          "start menu to find a secret mode (start with\n"
+                                          "the top right block of the Q)");
 
 int32_t combo_level(int32_t high_bonus, int32_t colour_count)
 {
@@ -65,7 +67,7 @@ const char *combo_rating(int32_t level)
     int32_t band = level / COMBO_BAND;
     if (band < 0) band = 0;
     if (band > COMBO_RATINGS - 1) band = COMBO_RATINGS - 1;
-    return combo_names[band];
+    return tr(combo_names[band]);
 }
 
 // The table shown, as replays_of counts them.
@@ -105,16 +107,22 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
 
     ui_reset();
     ui_begin_frame();
-    v->done = ui_back_button("Done");
-    if (from_game) v->restart = ui_plain_button("Restart", 7, 528, 0, 16, SDLK_r);
+    v->done = ui_back_button(tr("Done"));
+    if (from_game) v->restart = ui_plain_button(tr("Restart"), 7, 528, 0, 16, SDLK_r);
     if (v->t >= SCORE_TABLES) {
-        v->difficulty[0] = ui_radio("Easy", 4, 128, 32, 16, SDLK_e, &v->t, 0);
-        v->difficulty[1] = ui_radio("Medium", 6, 240, 32, 16, SDLK_m, &v->t, 1);
-        v->difficulty[2] = ui_radio("Hard", 4, 384, 32, 16, SDLK_h, &v->t, 2);
-        v->difficulty[3] = ui_radio("Expert", 6, 496, 32, 16, SDLK_x, &v->t, 3);
-        v->mode[0] = ui_radio("Normal", 6, 128, 64, 16, SDLK_n, &v->u, 0);
-        v->mode[1] = ui_radio("Ultra", 5, 384, 64, 16, SDLK_u, &v->u, 1);
-        v->show_assisted = ui_toggle("Assisted", 8, 496, 64, SDLK_a, &v->assisted);
+        v->difficulty[0] = ui_radio(tr("Easy"), 4, 128, 32, 16, SDLK_e, &v->t, 0);
+        v->difficulty[1] = ui_radio(tr("Medium"), 6, 240, 32, 16, SDLK_m, &v->t, 1);
+        v->difficulty[2] = ui_radio(tr("Hard"), 4, 384, 32, 16, SDLK_h, &v->t, 2);
+        v->difficulty[3] = ui_radio(tr("Expert"), 6, 496, 32, 16, SDLK_x, &v->t, 3);
+        v->mode[0] = ui_radio(tr("Normal"), 6, 128, 64, 16, SDLK_n, &v->u, 0);
+        v->mode[1] = ui_radio(tr("Ultra"), 5, 384, 64, 16, SDLK_u, &v->u, 1);
+        v->show_assisted = ui_toggle(tr("Assisted"), 8, 496, 64, SDLK_a, &v->assisted);
+        // Each choice keeps a cell of 16 pixels before the next one in its row.
+        ui_fit_label(v->difficulty[0], 240 - 16);
+        ui_fit_label(v->difficulty[1], 384 - 16);
+        ui_fit_label(v->difficulty[2], 496 - 16);
+        ui_fit_label(v->mode[0], 384 - 16);
+        ui_fit_label(v->mode[1], 496 - 16);
         v->assisted = g_game_speed < GAME_SPEED_FULL;
         v->t = score_table_index(g_game_type == 1, g_colour_count);
         assert(v->t >= 0 && v->t < SCORE_TABLES);
@@ -163,20 +171,29 @@ void high_scores_draw(const HighScoreView *v)
 {
     const float yellow = 0.75f, grey = 0.75f;
     const HighScoreTable &table = shown_scores(v);
-    draw_text(v->t < 4 ? "Normal Mode" : "Ultra Mode", 40, 90, 16, yellow, yellow, 0, 1);
-    if (v->assisted) draw_text("Assisted", ASSISTED_TITLE_LEFT, 90, 16, yellow, yellow, 0, 1);
-    draw_text(difficulty_titles[v->t % 4], 40, 106, 16, yellow, yellow, 0, 1);
+    const char *mode = tr(v->t < 4 ? TR_NOOP("Normal Mode") : TR_NOOP("Ultra Mode"));
+    draw_text(mode, 40, 90, 16, yellow, yellow, 0, 1);
+    if (v->assisted) {
+        // A longer translated name pushes "Assisted" along, a space after it.
+        int32_t left = 40 + (text_columns(mode) + 1) * 16;
+        if (left < ASSISTED_TITLE_LEFT) left = ASSISTED_TITLE_LEFT;
+        draw_text(tr("Assisted"), left, 90, 16, yellow, yellow, 0, 1);
+    }
+    draw_text(tr(difficulty_titles[v->t % 4]), 40, 106, 16, yellow, yellow, 0, 1);
 
     // The assisted tables' columns make room for the speed of each entry.
     const int32_t assisted = v->assisted;
     const int level_right = assisted ? ASSISTED_LEVEL_RIGHT : LEVEL_RIGHT;
     const int points_right = assisted ? ASSISTED_POINTS_RIGHT : POINTS_RIGHT;
     const int bonus_right = assisted ? ASSISTED_BONUS_RIGHT : BONUS_RIGHT;
-    draw_text("Name", 40, 128, 12, 1, 1, 1, 1);
-    draw_text("Level", level_right, 128, 12, 1, 1, 1, 1);
-    draw_text("Points", points_right, 128, 12, 1, 1, 1, 1);
-    draw_text("Bonus", bonus_right, 128, 12, 1, 1, 1, 1);
-    if (assisted) draw_text("Speed", ASSISTED_SPEED_RIGHT, 128, 12, 1, 1, 1, 1);
+    draw_text(tr("Name"), 40, 128, 12, 1, 1, 1, 1);
+    draw_text(tr("Level"), level_right, 128, 12, 1, 1, 1, 1);
+    draw_text(tr("Points"), points_right, 128, 12, 1, 1, 1, 1);
+    draw_fitted_text(tr("Bonus"), bonus_right, 128, 12, (bonus_right - points_right) & 0xFFFF, 1, 1,
+                     1, 1);
+    if (assisted)
+        draw_fitted_text(tr("Speed"), ASSISTED_SPEED_RIGHT, 128, 12,
+                         (ASSISTED_SPEED_RIGHT - bonus_right) & 0xFFFF, 1, 1, 1, 1);
 
     for (int i = 0; i < SCORE_ENTRIES; i++) {
         int y = TABLE_TOP + ROW_HEIGHT * i;
@@ -190,34 +207,40 @@ void high_scores_draw(const HighScoreView *v)
         draw_text("/j", points_right, y, 12, grey, grey, grey, 1, table.scores[i]);
         draw_text("/j", bonus_right, y, 12, grey, grey, grey, 1, table.bonuses[i]);
         if (assisted)
-            draw_text("/i %", ASSISTED_SPEED_RIGHT, y, 12, grey, grey, grey, 1,
+            draw_text(tr("/i %"), ASSISTED_SPEED_RIGHT, y, 12, grey, grey, grey, 1,
                       g_assisted_scores[v->t].speeds[i]);
     }
     if (v->rank == NO_RANK && v->replays_of == table_shown(v))
         for (int i = 0; i < SCORE_ENTRIES; i++)
             if (v->has_replay[i]) {
-                draw_text("Click a name in green to watch its game", 40, 292, 12, grey, grey, grey,
-                          1);
+                draw_text(tr("Click a name in green to watch its game"), 40, 292, 12, grey, grey,
+                          grey, 1);
                 break;
             }
     if (!v->from_game) return;
 
-    draw_text("Your Score", 40, 336, 12, grey, grey, grey, 1);
+    draw_text(tr("Your Score"), 40, 336, 12, grey, grey, grey, 1);
     draw_text("/i", level_right, 336, 12, grey, grey, grey, 1, g_level);
     draw_text("/j", points_right, 336, 12, grey, grey, grey, 1, g_score);
     draw_text("/j", bonus_right, 336, 12, grey, grey, grey, 1, g_high_bonus);
     if (assisted) {
-        draw_text("/i %", ASSISTED_SPEED_RIGHT, 336, 12, grey, grey, grey, 1, g_game_speed);
-        draw_text("Played at /i % speed: Assisted table", 40, TABLE_NOTE_Y, 12, 1, 1, 1, 1,
-                  g_game_speed);
+        draw_text(tr("/i %"), ASSISTED_SPEED_RIGHT, 336, 12, grey, grey, grey, 1, g_game_speed);
+        // xgettext:no-c-format ("% s" here is the percent sign and a word)
+        draw_fitted_text(tr("Played at /i % speed: Assisted table"), 40, TABLE_NOTE_Y, 12, 600, 1,
+                         1, 1, 1, g_game_speed);
     }
     int32_t level = combo_level(g_high_bonus, g_colour_count);
-    draw_text("Best Combo:", 40, 352, 12, grey, grey, grey, 1);
-    draw_text("/s", 172, 352, 12, grey, grey, grey, 1, combo_rating(level));
+    // A longer translated label pushes the rating along, right after it as in English.
+    const char *best = tr("Best Combo:");
+    int32_t rating_left = 40 + text_columns(best) * 12;
+    if (rating_left < COMBO_RATING_LEFT) rating_left = COMBO_RATING_LEFT;
+    draw_text(best, 40, 352, 12, grey, grey, grey, 1);
+    draw_fitted_text("/s", rating_left, 352, 12, 640 - rating_left, grey, grey, grey, 1,
+                     combo_rating(level));
     if (level >= COMBO_SECRET)
-        for (int line = 0; line < SECRET_HINT_LINES; line++)
-            draw_text(g_secret_hint[line], 40, 372 + 12 * line, 12, yellow, yellow, 0, 1);
-    if (v->rank < NO_RANK) draw_text("You got a high score!", 40, 400, 16, 1, 1, 1, 1);
+        draw_wrapped_text(g_secret_hint, 40, 372, 12, 12, SECRET_HINT_COLUMNS, SECRET_HINT_LINES,
+                          yellow, yellow, 0, 1);
+    if (v->rank < NO_RANK) draw_text(tr("You got a high score!"), 40, 400, 16, 1, 1, 1, 1);
 }
 
 void high_scores_leave(const HighScoreView *v)

@@ -7,12 +7,13 @@
 
 #include <stdint.h>
 
-#define NO_RANK 10        // rank of a game that earned no place
-#define BROWSE_TABLES 10  // a table number above 7: browse from the current settings
-#define COMBO_RATINGS 7   // "Good Combo" .. "Zarnok Combo"
-#define COMBO_BAND 20     // combo levels per rating
-#define COMBO_SECRET 120  // from this combo level on the secret hint is shown
-#define NAME_FIELD_LEN 15 // the name field's text size with its terminator
+#define NO_RANK 10             // rank of a game that earned no place
+#define BROWSE_TABLES 10       // a table number above 7: browse from the current settings
+#define COMBO_RATINGS 7        // "Good Combo" .. "Zarnok Combo"
+#define COMBO_BAND 20          // combo levels per rating
+#define COMBO_SECRET 120       // from this combo level on the secret hint is shown
+#define NAME_FIELD_LEN 15      // the name field's text size with its terminator
+#define SECRET_HINT_COLUMNS 45 // the widest English line
 #define SECRET_HINT_LINES 3
 
 // The screen's own state; the radio buttons point into it while it runs.
@@ -41,7 +42,7 @@ struct HighScoreView {
 
 // Shown under a "Zarnok Combo"; the last line names the title block that
 // starts the click sequence of No grav mode.
-extern const char *const g_secret_hint[SECRET_HINT_LINES];
+extern const char *const g_secret_hint; // English, its three lines broken by newlines
 
 // Combo level of a game's best bonus: (bonus - 100) / 25 / (9 - colours).
 int32_t combo_level(int32_t high_bonus, int32_t colour_count);

@@ -2,6 +2,7 @@
 // files, shows the title animation under a column of buttons, and saves the
 // files again when the player leaves.
 #include "screens/main_menu.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "app/sound.h"
 #include "game/game.h"
@@ -25,7 +26,6 @@
 
 struct MenuButton {
     const char *label;
-    int32_t cols;
     int32_t y;
     int32_t hotkey;
 };
@@ -33,12 +33,14 @@ struct MenuButton {
 // A column centred on the screen; the place at y 384 stays empty.
 // clang-format off
 static const MenuButton MENU[MENU_BUTTONS] = {
-    {"Exit",         4, 400, SDLK_ESCAPE},
-    {"Credits",      7, 368, SDLK_c},
-    {"Options",      7, 352, SDLK_o},
-    {"High Scores", 11, 336, SDLK_h},
-    {"Tutorial",     8, 320, SDLK_t},
-    {"Start Game",  10, 304, SDLK_s},
+    // TRANSLATORS: the main menu's buttons, 16-pixel letters in one centred
+    // column: at most 24 characters.
+    {TR_NOOP("Exit"), 400, SDLK_ESCAPE},
+    {TR_NOOP("Credits"), 368, SDLK_c},
+    {TR_NOOP("Options"), 352, SDLK_o},
+    {TR_NOOP("High Scores"), 336, SDLK_h},
+    {TR_NOOP("Tutorial"), 320, SDLK_t},
+    {TR_NOOP("Start Game"), 304, SDLK_s},
 };
 // clang-format on
 
@@ -49,9 +51,13 @@ WidgetId g_menu_buttons[MENU_BUTTONS];
 
 void main_menu_declare()
 {
-    for (int i = 0; i < MENU_BUTTONS; i++)
-        g_menu_buttons[i] = ui_plain_button(MENU[i].label, MENU[i].cols, CENTRED, MENU[i].y,
+    // Each box as wide as its label (the English ones are), so that a
+    // translation stays centred.
+    for (int i = 0; i < MENU_BUTTONS; i++) {
+        const char *label = tr(MENU[i].label);
+        g_menu_buttons[i] = ui_plain_button(label, text_columns(label), CENTRED, MENU[i].y,
                                             MENU_TEXT_SIZE, MENU[i].hotkey);
+    }
 }
 
 static void run_sub_screen(int button)
@@ -97,7 +103,7 @@ void main_menu_frame(MenuScreenRunner run_screen)
     draw_title_scene();
     title_anim_frame();
     if (g_no_grav)
-        draw_text("No grav mode enabled", TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
+        draw_text(tr("No grav mode enabled"), TEXT_SCREEN_CENTRE, NO_GRAV_TEXT_Y, 12, 0.75f, 0.75f,
                   0.75f, 1.0f);
     ui_draw();
     draw_pointer(1.0f, 1.0f, 1.0f, 1.0f);

@@ -3,6 +3,8 @@
 // options with the speed and volume sliders, and the way into the colour
 // editor.
 #include "screens/options.h"
+#include "app/language.h"
+#include "screens/language.h"
 #include "app/app.h"
 #include "app/platform.h"
 #include "app/sound.h"
@@ -37,8 +39,9 @@ struct OptionSlider {
 };
 
 static const OptionSlider SLIDERS[OPTION_SLIDER_COUNT] = {
-    {"Game Speed", SPEED_ROW, &g_game_speed, GAME_SPEED_SLOWEST, GAME_SPEED_FULL, GAME_SPEED_STEP},
-    {"Sound Volume", VOLUME_ROW, &g_sound_volume, 0, SOUND_VOLUME_FULL, SOUND_VOLUME_STEP},
+    {TR_NOOP("Game Speed"), SPEED_ROW, &g_game_speed, GAME_SPEED_SLOWEST, GAME_SPEED_FULL,
+     GAME_SPEED_STEP},
+    {TR_NOOP("Sound Volume"), VOLUME_ROW, &g_sound_volume, 0, SOUND_VOLUME_FULL, SOUND_VOLUME_STEP},
 };
 
 static int32_t dragged = -1; // the slider a mouse press began on, until its release
@@ -74,7 +77,7 @@ int capture_button(int32_t *binding)
 const char *key_display_name(int32_t code)
 {
     if (code < 0 || code >= KEY_COUNT) return "";
-    return g_key_name[code];
+    return tr(g_key_name[code]);
 }
 
 OptionsWidgets g_options_widgets;
@@ -92,7 +95,7 @@ void options_declare()
     slot[SLOT_CELLS] = 0;
 
     OptionsWidgets &w = g_options_widgets;
-    w.back = ui_back_button("Back");
+    w.back = ui_back_button(tr("Back"));
     for (int k = 0; k < CONTROL_COUNT; k++)
         w.key_slot[k] = ui_capture_slot(slot, SLOT_CELLS, KEY_COLUMN, SLOT_TOP + ROW_HEIGHT * k, 16,
                                         SLOT_GREY, SLOT_GREY, SLOT_GREY, SLOT_TAKES_KEY);
@@ -100,21 +103,23 @@ void options_declare()
         w.joy_slot[j] = ui_capture_slot(slot, SLOT_CELLS, JOY_COLUMN,
                                         SLOT_TOP + ROW_HEIGHT * (JOY_FIRST_CONTROL + j), 16,
                                         SLOT_GREY, SLOT_GREY, SLOT_GREY, SLOT_TAKES_BUTTON);
-    w.auto_pause = ui_toggle("Auto Pause", 10, 40, 272, 0, &g_auto_pause);
-    w.level_delay = ui_toggle("Level Delay", 11, 40, 288, 0, &g_level_delay);
-    w.edit_colours = ui_plain_button("Edit Colors", 11, 40, 320, 16, 0);
+    w.auto_pause = ui_toggle(tr("Auto Pause"), 10, 40, 272, 0, &g_auto_pause);
+    w.level_delay = ui_toggle(tr("Level Delay"), 11, 40, 288, 0, &g_level_delay);
+    w.edit_colours = ui_plain_button(tr("Edit Colors"), 11, 40, 320, 16, 0);
     // Shown between "Level Delay" and "Edit Colors" but drawn after them,
     // as it always was, so that where its cells meet theirs the pixels stay.
-    w.block_symbols = ui_toggle("Block Symbols", 13, 40, 304, 0, &g_block_symbols);
+    w.block_symbols = ui_toggle(tr("Block Symbols"), 13, 40, 304, 0, &g_block_symbols);
     full_screen_shown = full_screen_declared =
         platform_window_resizes() ? g_video.fullscreen : platform_page_full_screen();
-    w.full_screen = ui_toggle("Full Screen", 11, 40, 336, 0, &full_screen_shown);
+    w.full_screen = ui_toggle(tr("Full Screen"), 11, 40, 336, 0, &full_screen_shown);
     for (int s = 0; s < OPTION_SLIDER_COUNT; s++) {
         const OptionSlider &o = SLIDERS[s];
         w.slider[s] = ui_slider(OPTION_SLIDER_CELLS, 1, OPTION_SLIDER_LEFT, o.y, 16, o.value, o.min,
                                 o.max, o.step);
     }
-    w.reduce_flashing = ui_toggle("Reduce Flashing", 15, 40, FLASHING_ROW, 0, &g_reduce_flashing);
+    w.reduce_flashing =
+        ui_toggle(tr("Reduce Flashing"), 15, 40, FLASHING_ROW, 0, &g_reduce_flashing);
+    w.language = ui_plain_button(tr("Language"), 8, 40, LANGUAGE_ENTRY_Y, 16, 0);
 }
 
 int32_t option_slider_value(int32_t s, int32_t x)
@@ -210,13 +215,13 @@ static void draw_sliders()
         const OptionSlider &o = SLIDERS[s];
         const Widget *box = ui_widget(g_options_widgets.slider[s]);
         const float t = (float)((box ? box->state : WIDGET_NORMAL) + 5) / 8.0f;
-        draw_text(o.label, 40, o.y, 16, t, t, t, 1);
+        draw_fitted_text(tr(o.label), 40, o.y, 16, OPTION_SLIDER_LEFT - 40, t, t, t, 1);
         const int32_t x = handle_x(o), right = OPTION_SLIDER_LEFT + OPTION_SLIDER_CELLS * 16;
         fill_rect(OPTION_SLIDER_LEFT, o.y + TRACK_TOP, x, o.y + TRACK_TOP + TRACK_HEIGHT, 0.6f * t);
         fill_rect(x, o.y + TRACK_TOP, right, o.y + TRACK_TOP + TRACK_HEIGHT, 0.25f * t);
         fill_rect(x - HANDLE_HALF, o.y + HANDLE_TOP, x + HANDLE_HALF,
                   o.y + HANDLE_TOP + HANDLE_HEIGHT, t);
-        draw_text("/i %", OPTION_VALUE_LEFT, o.y, 16, t, t, t, 1, *o.value);
+        draw_text(tr("/i %"), OPTION_VALUE_LEFT, o.y, 16, t, t, t, 1, *o.value);
     }
 }
 
@@ -224,16 +229,21 @@ void options_draw()
 {
     const float grey = 0.75f;
     draw_sliders();
-    draw_text("Customize Controls", 40, 64, 12, 1, 1, 1, 1);
-    draw_text("Keyboard", KEY_COLUMN, 64, 12, 1, 1, 1, 1);
-    draw_text("Joystick", JOY_COLUMN, 64, 12, 1, 1, 1, 1);
-    draw_text("Game Options", 40, 240, 12, 1, 1, 1, 1);
+    // Each column's texts keep left of the next column.
+    const int32_t left_room = KEY_COLUMN - 40, key_room = JOY_COLUMN - KEY_COLUMN,
+                  joy_room = 640 - JOY_COLUMN;
+    draw_fitted_text(tr("Customize Controls"), 40, 64, 12, left_room, 1, 1, 1, 1);
+    draw_fitted_text(tr("Keyboard"), KEY_COLUMN, 64, 12, key_room, 1, 1, 1, 1);
+    draw_fitted_text(tr("Joystick"), JOY_COLUMN, 64, 12, joy_room, 1, 1, 1, 1);
+    draw_fitted_text(tr("Game Options"), 40, 240, 12, 600, 1, 1, 1, 1);
     for (int k = 0; k < CONTROL_COUNT; k++) {
         int y = SLOT_TOP + ROW_HEIGHT * k;
-        draw_text(g_control_names[k], 40, y, 16, grey, grey, grey, 1);
-        draw_text("/s", KEY_COLUMN, y, 16, 1, 1, 1, 1, key_display_name(g_control_keys[k]));
+        draw_fitted_text(tr(g_control_names[k]), 40, y, 16, left_room, grey, grey, grey, 1);
+        draw_fitted_text("/s", KEY_COLUMN, y, 16, key_room, 1, 1, 1, 1,
+                         key_display_name(g_control_keys[k]));
         if (k >= JOY_FIRST_CONTROL)
-            draw_text("Button /i", JOY_COLUMN, y, 16, 1, 1, 1, 1, g_control_buttons[k]);
+            draw_fitted_text(tr("Button /i"), JOY_COLUMN, y, 16, joy_room, 1, 1, 1, 1,
+                             g_control_buttons[k]);
     }
 }
 
@@ -253,6 +263,10 @@ void options_screen()
             colour_editor(); // resets the widgets on entry and exit
             // The widget table now holds the editor's last frame; draw again
             // only after this screen has declared its own.
+            continue;
+        }
+        if (ui_activated(g_options_widgets.language)) {
+            language_screen(); // resets the widgets on entry and exit, as the editor does
             continue;
         }
 

@@ -35,6 +35,7 @@ struct OptionsWidgets {
     WidgetId full_screen;                 // shows the mode in use; a click toggles it
     WidgetId slider[OPTION_SLIDER_COUNT]; // "Game Speed", "Sound Volume"
     WidgetId reduce_flashing;
+    WidgetId language;    // opens the language list
 };
 
 extern OptionsWidgets g_options_widgets;

@@ -2,6 +2,7 @@
 // real simulation in chosen windows of the tutorial clock while texts and
 // pulsing arrows explain the well, the bars and the score panel.
 #include "screens/tutorial.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "app/sound.h"
 #include "game/draw.h"
@@ -180,49 +181,45 @@ void tutorial_step()
 // for timers of 450 (20 x 450 / 512) and 350, the preview box and the level bar.
 // clang-format off
 static const TutorialText TEXTS[] = {
-    {0, 15.0f, 3, {"You control the", "piece that is", "outlined in green"},
-     {}, 1, {10, 16, 0}, {10, 18.99f, 0}},
-    {250, 15.0f, 4, {"You can move it", "left and right with", "the /s and", "/s keys"},
-     {{}, {}, {CONTROL_MOVE_LEFT}, {CONTROL_MOVE_RIGHT}}, 0, {}, {}},
-    {500, 15.0f, 3, {"and up and down", "with the /s and", "/s keys"},
-     {{}, {CONTROL_MOVE_UP}, {CONTROL_MOVE_DOWN}}, 0, {}, {}},
-    {750, 15.0f, 3, {"you can rotate the", "piece with the", "/s and /s keys"},
-     {{}, {}, {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}}, 0, {}, {}},
-    {1000, 15.0f, 3, {"gravity will always", "pull all of the", "blocks downward"},
-     {}, 0, {}, {}},
-    {1250, 11.0f, 4, {"Maneuver the piece", "so that 3 blocks", "with the same color",
-                      "are touching"},
-     {}, 1, {8, 6, 0}, {7, 2, 0}},
-    {1500, 11.0f, 2, {"they then become", "energized"},
-     {}, 0, {}, {}},
-    {1750, 11.0f, 4, {"once energized the", "blocks can energize", "other blocks of the",
-                      "same color"},
-     {}, 1, {13, 6, 0}, {15, 2, 0}},
-    {2000, 11.0f, 5, {"Each block cleared", "adds the bonus to", "your point total",
-                      "and adds time to", "the bonus bar"},
-     {}, 1, {8, 6, 0}, {4, 6, 0}},
-    {2250, 11.0f, 6, {"the bonus increases", "25 with each block", "cleared until the",
-                      "bonus bar drops to", "zero. the bonus is", "then reset to 100"},
-     {}, 1, {20, 1, 0}, {23, 0, 0}},
-    {2700, 11.0f, 3, {"you can move the", "piece until the", "drop bar reaches zero"},
-     {}, 1, {16, 1, 0}, {19, 0, 0}},
-    {3050, 11.0f, 3, {"you can also drop", "the block early with", "the /s key"},
-     {{}, {}, {CONTROL_DROP}}, 0, {}, {}},
-    {3300, 11.0f, 4, {"dropping early adds", "the remaining time", "for that piece to",
-                      "the next piece"},
-     {}, 1, {16, 16, 0}, {19, 17.578125f, 0}},
-    {3600, 12.0f, 4, {"this shows the", "next piece (you", "probably already", "guessed that)"},
-     {}, 1, {5, 12, 0}, {3, 14, 0}},
-    {3900, 4.5f, 3, {"this bar shows", "your progress to", "the next level"},
-     {}, 1, {10, 2, 0}, {10, -1, 0}},
-    {4200, 12.0f, 5, {"each level you", "ascend to will", "decrease the time",
-                      "you have to move", "your piece"},
-     {}, 1, {16, 12, 0}, {19, 13.671875f, 0}},
-    {4500, 12.0f, 5, {"this concludes the", "tutorial. use the", "knowledge you have",
-                      "gained here wisely", "press any key to exit"},
-     {}, 0, {}, {}},
-    {10000, 12.0f, 3, {"you're still here?", "go play the game", "press any key to exit"},
-     {}, 0, {}, {}},
+    // TRANSLATORS: the tutorial's texts. The English breaks its lines with \n;
+    // write yours as one sentence without \n: the game wraps it to 21 letters a
+    // line. Each /s becomes a key's name, in the same order as in English.
+    {0, 15.0f, TR_NOOP("You control the\n" "piece that is\n" "outlined in green"),
+     {-1, -1}, 1, {10, 16, 0}, {10, 18.99f, 0}},
+    {250, 15.0f, TR_NOOP("You can move it\n" "left and right with\n" "the /s and\n" "/s keys"),
+     {CONTROL_MOVE_LEFT, CONTROL_MOVE_RIGHT}, 0, {}, {}},
+    {500, 15.0f, TR_NOOP("and up and down\n" "with the /s and\n" "/s keys"),
+     {CONTROL_MOVE_UP, CONTROL_MOVE_DOWN}, 0, {}, {}},
+    {750, 15.0f, TR_NOOP("you can rotate the\n" "piece with the\n" "/s and /s keys"),
+     {CONTROL_ROTATE_LEFT, CONTROL_ROTATE_RIGHT}, 0, {}, {}},
+    {1000, 15.0f, TR_NOOP("gravity will always\n" "pull all of the\n" "blocks downward"),
+     {-1, -1}, 0, {}, {}},
+    {1250, 11.0f, TR_NOOP("Maneuver the piece\n" "so that 3 blocks\n" "with the same color\n" "are touching"),
+     {-1, -1}, 1, {8, 6, 0}, {7, 2, 0}},
+    {1500, 11.0f, TR_NOOP("they then become\n" "energized"),
+     {-1, -1}, 0, {}, {}},
+    {1750, 11.0f, TR_NOOP("once energized the\n" "blocks can energize\n" "other blocks of the\n" "same color"),
+     {-1, -1}, 1, {13, 6, 0}, {15, 2, 0}},
+    {2000, 11.0f, TR_NOOP("Each block cleared\n" "adds the bonus to\n" "your point total\n" "and adds time to\n" "the bonus bar"),
+     {-1, -1}, 1, {8, 6, 0}, {4, 6, 0}},
+    {2250, 11.0f, TR_NOOP("the bonus increases\n" "25 with each block\n" "cleared until the\n" "bonus bar drops to\n" "zero. the bonus is\n" "then reset to 100"),
+     {-1, -1}, 1, {20, 1, 0}, {23, 0, 0}},
+    {2700, 11.0f, TR_NOOP("you can move the\n" "piece until the\n" "drop bar reaches zero"),
+     {-1, -1}, 1, {16, 1, 0}, {19, 0, 0}},
+    {3050, 11.0f, TR_NOOP("you can also drop\n" "the block early with\n" "the /s key"),
+     {CONTROL_DROP, -1}, 0, {}, {}},
+    {3300, 11.0f, TR_NOOP("dropping early adds\n" "the remaining time\n" "for that piece to\n" "the next piece"),
+     {-1, -1}, 1, {16, 16, 0}, {19, 17.578125f, 0}},
+    {3600, 12.0f, TR_NOOP("this shows the\n" "next piece (you\n" "probably already\n" "guessed that)"),
+     {-1, -1}, 1, {5, 12, 0}, {3, 14, 0}},
+    {3900, 4.5f, TR_NOOP("this bar shows\n" "your progress to\n" "the next level"),
+     {-1, -1}, 1, {10, 2, 0}, {10, -1, 0}},
+    {4200, 12.0f, TR_NOOP("each level you\n" "ascend to will\n" "decrease the time\n" "you have to move\n" "your piece"),
+     {-1, -1}, 1, {16, 12, 0}, {19, 13.671875f, 0}},
+    {4500, 12.0f, TR_NOOP("this concludes the\n" "tutorial. use the\n" "knowledge you have\n" "gained here wisely\n" "press any key to exit"),
+     {-1, -1}, 0, {}, {}},
+    {10000, 12.0f, TR_NOOP("you're still here?\n" "go play the game\n" "press any key to exit"),
+     {-1, -1}, 0, {}, {}},
 };
 // clang-format on
 
@@ -239,8 +236,9 @@ const TutorialText *tutorial_text(int32_t n)
 // A key binding from the settings file may be anything; an unusable one shows no name.
 static const char *control_key_name(int32_t control)
 {
+    if (control < 0 || control >= CONTROL_COUNT) return "";
     const int32_t key = g_control_keys[control];
-    return key >= 0 && key < KEY_COUNT ? g_key_name[key] : "";
+    return key >= 0 && key < KEY_COUNT ? tr(g_key_name[key]) : "";
 }
 
 void draw_tutorial_texts()
@@ -248,10 +246,9 @@ void draw_tutorial_texts()
     const TutorialText *t = tutorial_text(g_tutorial_clock);
     const int x = (int)(320.0f + 320.0f * (10.0f - g_camera.x) / g_camera.z);
     const int y = (int)(240.0f + 320.0f * (g_camera.y - t->anchor_y) / g_camera.z);
-    for (int32_t k = 0; k < t->line_count; k++)
-        draw_text(t->lines[k], x | TEXT_CENTRE_X, y + TUTORIAL_TEXT_SIZE * k, TUTORIAL_TEXT_SIZE,
-                  1.0f, 1.0f, 1.0f, 1.0f, control_key_name(t->controls[k][0]),
-                  control_key_name(t->controls[k][1]));
+    draw_wrapped_text(t->text, x | TEXT_CENTRE_X, y, TUTORIAL_TEXT_SIZE, TUTORIAL_TEXT_SIZE,
+                      TUTORIAL_BOX_COLUMNS, TUTORIAL_MAX_LINES, 1.0f, 1.0f, 1.0f, 1.0f,
+                      control_key_name(t->controls[0]), control_key_name(t->controls[1]));
     if (!t->arrow) return;
 
     // Both ends move out (and back in) by 4 % of the arrow's length, and its
@@ -293,8 +290,8 @@ void tutorial_screen()
         set_view(0, 0, 640, 480);
         ui_begin_frame();
         ui_no_focus(); // the arrows and the pad are the game's controls here too
-        WidgetId exit_button = ui_back_button("Exit");
-        ui_toggle("Pause", 5, 560, 0, SDLK_p, &g_paused);
+        WidgetId exit_button = ui_back_button(tr("Exit"));
+        ui_toggle(tr("Pause"), 5, 560, 0, SDLK_p, &g_paused);
         pump_events();
         sample_keyboard();
         sample_mouse();

@@ -16,19 +16,20 @@
 #define TUTORIAL_COLOURS 5    // Easy, whatever the player chose
 #define TUTORIAL_TEXT_SIZE 12 // pixels
 #define TUTORIAL_MAX_LINES 6
-#define ARROW_PHASE_STEP 0.1f // radians per step: one pulse every 63 steps
-#define ARROW_SWELL 0.04f     // the arrow grows and shrinks by this share at each end
+#define TUTORIAL_BOX_COLUMNS 21 // the widest English line
+#define ARROW_PHASE_STEP 0.1f   // radians per step: one pulse every 63 steps
+#define ARROW_SWELL 0.04f       // the arrow grows and shrinks by this share at each end
 
 // One block of explanatory text, shown from its clock value until the next
 // block's.
 struct TutorialText {
     int32_t from;
     float anchor_y; // world height of the first line
-    int32_t line_count;
-    const char *lines[TUTORIAL_MAX_LINES];
-    // For each "/s" of a line, in order, the control whose key name fills it;
-    // unused where a line has fewer.
-    int32_t controls[TUTORIAL_MAX_LINES][2];
+    // English, its lines broken by '\n' where the design breaks them; a
+    // translation is wrapped to TUTORIAL_BOX_COLUMNS instead.
+    const char *text;
+    // For each "/s", in order, the control whose key name fills it; -1 past the last.
+    int32_t controls[2];
     int32_t arrow; // 1 when an arrow points from arrow_from to arrow_to
     Vec3 arrow_from, arrow_to;
 };

@@ -6,6 +6,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 #ifdef _WIN32
 #include <direct.h>
 #endif
@@ -14,7 +17,12 @@
 #define QUAMBREL_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 #endif
 
+#ifndef QUAMBREL_CJK_FONT_FILE
+#define QUAMBREL_CJK_FONT_FILE "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+#endif
+
 const char *g_font_file = QUAMBREL_FONT_FILE;
+const char *g_cjk_font_file = QUAMBREL_CJK_FONT_FILE;
 
 const char *const g_asset_names[ASSET_COUNT] = {
     "font.bmp",     "texture/1.tga", "texture/2.tga", "texture/3.tga", "bgtitle.bmp", "bg.bmp",
@@ -55,6 +63,48 @@ int make_asset(int id, std::vector<uint8_t> *out)
     default:
         return 0;
     }
+}
+
+static int write_bytes(const std::string &path, const void *bytes, size_t size)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    int ok = f && fwrite(bytes, 1, size, f) == size;
+    if (f && fclose(f) != 0) ok = 0;
+    if (!ok) fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+int write_glyphs(const char *dir, const char *po_dir)
+{
+    std::vector<uint32_t> codes;
+    DIR *d = opendir(po_dir);
+    if (!d) {
+        fprintf(stderr, "gen_assets: cannot read the folder %s\n", po_dir);
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (struct dirent *e = readdir(d)) {
+        size_t n = strlen(e->d_name);
+        if (n > 3 && !strcmp(e->d_name + n - 3, ".po")) names.push_back(e->d_name);
+    }
+    closedir(d);
+    for (const std::string &name : names) {
+        std::string path = std::string(po_dir) + "/" + name, text;
+        FILE *f = fopen(path.c_str(), "rb");
+        if (!f) continue;
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        fclose(f);
+        add_glyph_codes(text.data(), text.size(), &codes);
+    }
+    finish_glyph_codes(&codes);
+    std::vector<uint8_t> picture;
+    std::string table;
+    if (!make_glyphs(codes, &picture, &table)) return 0;
+    return write_bytes(std::string(dir) + "/glyphs.bmp", picture.data(), picture.size()) &&
+           write_bytes(std::string(dir) + "/glyphs.txt", table.data(), table.size());
 }
 
 static int make_folder(const char *path)

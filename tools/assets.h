@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string>
 #include <vector>
 
 // ---------------------------------------------------------------- [the files]
@@ -32,6 +33,8 @@ extern const char *const g_asset_names[ASSET_COUNT];
 // The TrueType font the glyphs are rendered from; set at build time, may be
 // replaced before the first make_asset call.
 extern const char *g_font_file;
+// The font collection of the Chinese and Japanese glyphs (Noto Sans CJK Bold).
+extern const char *g_cjk_font_file;
 
 // Makes one file's bytes into *out. Returns 1, or 0 when it cannot (the font
 // file is unreadable).
@@ -48,6 +51,8 @@ int write_icons(const char *dir);
 #define FONT_WIDTH 256 // texels; 16 x 8 cells of 16 x 16
 #define FONT_HEIGHT 128
 #define FONT_CELL 16
+#define GLYPH_PICTURE_COLUMNS 32 // cells a row of glyphs.bmp
+#define GLYPH_PICTURE_CELLS 2048 // characters it holds at most
 #define POINTER_SIZE 32    // the pointer's square in the top-left of the font
 #define BLOCK_TEXTURE 64   // block pictures are 64 x 64, about 38 pixels on screen
 #define BACKDROP_WIDTH 640 // logical screen pixels
@@ -130,9 +135,31 @@ void encode_png(const Picture &p, std::vector<uint8_t> *out);
 // The same with a palette of at most 256 colours (opacity among them).
 void encode_png_palette(const Picture &p, std::vector<uint8_t> *out);
 
+// The browser build's download: a 24-bit bitmap with zero padding and
+// nothing after its rows, packed as app/platform_web_host.h describes (grey
+// pictures with one channel). Returns 0, out empty, for any other file.
+int pack_bitmap(const std::vector<uint8_t> &bmp, std::vector<uint8_t> *out);
+// Packs each named bitmap of from_dir into to_dir/NAME.packed (reporting on
+// stderr). Returns 1 when every one was written.
+int write_packed_bitmaps(const char *from_dir, const char *to_dir, const char *const *names,
+                         int count);
+
 // ---------------------------------------------------------------- [the makers]
 
 int make_font(std::vector<uint8_t> *out);                     // 0 when the font file cannot be read
+// The glyphs beyond ASCII: every character from U+00A0 up in the texts added
+// with add_glyph_codes, rendered from g_font_file or, where it has none, from
+// g_cjk_font_file into a picture GLYPH_PICTURE_COLUMNS cells wide (as the
+// game's glyphs.bmp) and its table, the characters in cell order (glyphs.txt).
+void add_glyph_codes(const char *text, size_t length, std::vector<uint32_t> *codes);
+// Adds the languages' own names, sorts and keeps each character once.
+void finish_glyph_codes(std::vector<uint32_t> *codes);
+int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *picture,
+                std::string *table);
+// The index of the face of that family name in a font file or collection; -1 when none has it.
+int font_face_index(const char *file, const char *family);
+// Reads every PO file in po_dir and writes glyphs.bmp and glyphs.txt into dir.
+int write_glyphs(const char *dir, const char *po_dir);
 void make_block_picture(int look, std::vector<uint8_t> *out); // look 0 fresh, 1 landed, 2 energized
 void make_title_backdrop(std::vector<uint8_t> *out);
 void make_game_backdrop(std::vector<uint8_t> *out);

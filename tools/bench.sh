@@ -6,7 +6,8 @@
 # llvmpipe runs by default (wall time) and once drawing on one thread (CPU
 # time too), soft_present at 1024 x 768 into a 32-bit window against a
 # 16-bit one, and the software frame and present in 32-bit windows of
-# 1920 x 1080 and 2560 x 1440 against 640 x 480. Prints each benchmark's table, then the figures as the median of
+# 1920 x 1080 and 2560 x 1440 against 640 x 480, and a game frame in Japanese
+# against English. Prints each benchmark's table, then the figures as the median of
 # the repetitions, fastest and slowest after it.
 #
 #   tools/bench.sh [REPS]
@@ -22,7 +23,7 @@ esac
 BUILD="$ROOT/build"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j2 --target bench_game_step bench_quad_copy bench_frame bench_present \
-    bench_window_sizes bench_verify_replay >/dev/null
+    bench_window_sizes bench_verify_replay bench_language_frame >/dev/null
 
 WORK="$(mktemp -d /tmp/quambrel-bench.XXXXXX)"
 XVFB_PID=""
@@ -73,6 +74,9 @@ echo
 echo "== the software frame and present in 32-bit windows of 640 x 480, 1920 x 1080 and 2560 x 1440"
 run sizes bench_window_sizes
 echo
+echo "== a game frame in Japanese against English, software path"
+run language bench_language_frame
+echo
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 
 # figure FILE BENCHMARK COUNTER...: "counter median (min .. max)" for each.
@@ -115,6 +119,9 @@ figure "$WORK/frame1.json" BM_FrameSoftwareAgainstOpenGL software_cpu_ms opengl_
 echo "soft_present of a game frame at 1024 x 768 (wall time, and CPU time of the calling thread):"
 figure "$WORK/present.json" BM_Present32Against16 present16_ms present32_ms flip16_ms flip32_ms p32_per_p16 \
     present16_cpu_ms present32_cpu_ms p32_per_p16_cpu
+echo "game frame with the level message at 640 x 480 on the software path, Japanese against English"
+echo "(CPU time; the English frame against the game before its translations: tools/bench_before.sh):"
+figure "$WORK/language.json" BM_GameFrameJapaneseAgainstEnglish english_ms japanese_ms ja_per_en
 echo "software frame and present at 1920 x 1080 and 2560 x 1440 against 640 x 480 (CPU time; the"
 echo "picture drawn at its 4:3 rectangle, or at 640 x 480 and scaled; pixels_ and window_ are the"
 echo "ratios of the picture's and the window's pixels; the flip in wall time):"

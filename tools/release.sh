@@ -4,7 +4,8 @@
 #   quambrel_VERSION_amd64.deb            the Debian package (cpack)
 #   quambrel-VERSION-win64.zip            the 64-bit Windows game, unzipped to play
 #   quambrel-VERSION-win64-setup.exe      the same behind its installer
-#   quambrel-VERSION-web.tar.gz           the browser page, for any static host
+#   quambrel-VERSION-web.tar.gz           the browser page, for any static host,
+#                                         with the licences of its fonts
 #   SHA256SUMS                            the checksums of all of them
 # Stops first when the work tree holds uncommitted changes, or when the
 # version differs between CMakeLists.txt, CHANGELOG.md, the AppStream file
@@ -59,11 +60,16 @@ cp "$ROOT/build-win64/quambrel-$VERSION-win64.zip" "$ROOT/build-win64/quambrel-$
 step_done "Windows zip and installer"
 
 bash "$ROOT/tools/web.sh" build
-# The page's own files, not the build's: what a static host serves.
-WEB_FILES=(index.html quambrel.js quambrel.wasm quambrel.data service-worker.js quambrel.webmanifest
-    quambrel-192.png quambrel-512.png screenshots)
+# The page's own files, not the build's: what a static host serves (its
+# manifest in every language and its catalogues in po/ among them).
+WEB_FILES=(index.html quambrel.js quambrel.wasm quambrel.data service-worker.js
+    quambrel-192.png quambrel-512.png screenshots po)
+WEB_FILES+=($(cd "$ROOT/build-web" && ls quambrel*.webmanifest))
 mkdir -p "$PACKAGE_DIR/web"
 cp -r "${WEB_FILES[@]/#/$ROOT/build-web/}" "$PACKAGE_DIR/web/"
+# The licences of the fonts the page's glyphs are drawn from go with them.
+source "$ROOT/tools/font_licences.sh"
+write_font_licences "$PACKAGE_DIR/web"
 mv "$PACKAGE_DIR/web" "$PACKAGE_DIR/quambrel-$VERSION-web"
 tar -C "$PACKAGE_DIR" --sort=name --mtime="@$STAMP" --owner=0 --group=0 --numeric-owner \
     -cf - "quambrel-$VERSION-web" | gzip -9n >"$DIST/quambrel-$VERSION-web.tar.gz"

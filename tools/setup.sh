@@ -8,7 +8,7 @@ source "$ROOT/tools/lib.sh"
 ensure_packages setup g++ cmake make pkg-config ccache \
     libsdl1.2-compat-dev libgl-dev libgl1-mesa-dri libx11-dev \
     libsndfile1-dev libsamplerate0-dev \
-    libfreetype-dev fonts-dejavu-core \
+    libfreetype-dev fonts-dejavu-core fonts-noto-cjk gettext \
     libgtest-dev libbenchmark-dev \
     xvfb xauth xdotool x11-apps imagemagick sox \
     clang libclang-rt-14-dev \

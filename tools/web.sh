@@ -89,7 +89,7 @@ build()
     if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
         bash "$ROOT/tools/setup.sh"
     else
-        cmake --build "$ROOT/build" -j"$(nproc)" --target assets icons mkhwconfig quambrel record_replay
+        cmake --build "$ROOT/build" -j"$(nproc)" --target assets icons web_data mkhwconfig quambrel record_replay
     fi
     # Debian's emscripten runs its JavaScript tools with Debian's node modules.
     export NODE_PATH=/usr/share/nodejs

@@ -10,9 +10,17 @@
 # not wait for: the code reaches a caller that runs it in place with
 # `_?=FOLDER` and waits for it.)
 #
+# It speaks the user's language where the game does: NSIS picks it from the
+# user's interface language, NSIS's own language files translate its
+# standard pages, and the texts of its own below, English here, are keys of
+# the game's catalogues (tools/pot.sh takes every LangString of
+# LANG_ENGLISH into po/quambrel.pot), whose translations tools/windows.sh
+# turns into the LangStrings of the other languages.
+#
 # tools/windows.sh passes: VERSION (1.2.3), BITS (64 or 32), ICON (the
 # game's .ico), FILES and UNFILES (the lists of the files to install and
-# to remove, made from the zip's folder) and OUTFILE.
+# to remove, made from the zip's folder), TEXTS (the other languages and
+# their texts) and OUTFILE.
 
 # The installer is a program of the game's own width: a 64-bit Windows
 # (and a 64-bit wine) needs nothing more to run it.
@@ -58,13 +66,40 @@ VIAddVersionKey "LegalCopyright" "2026 ${PUBLISHER}"
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_COMPONENTSPAGE_NODESC
-!define MUI_COMPONENTSPAGE_TEXT_TOP "The game is removed. Your high scores, settings, block colours, screenshots and replays stay in $APPDATA\${APP}, with any files of your own you put there, unless you tick the box below to remove that whole folder."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "$(KEEP_SAVES)"
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
+# English first: the language of a user whose language is none of these.
 !insertmacro MUI_LANGUAGE "English"
+!include "${TEXTS}"
+
+# TRANSLATORS: the uninstaller's first page, above the box "Remove scores,
+# settings, screenshots and replays". Keep %APPDATA%\Quambrel as it is.
+LangString KEEP_SAVES ${LANG_ENGLISH} "The game is removed. Your high scores, settings, block colours, screenshots and replays stay in %APPDATA%\Quambrel, with any files of your own you put there, unless you tick the box below to remove that whole folder."
+# TRANSLATORS: the uninstaller's box; ticked, it removes %APPDATA%\Quambrel.
+LangString REMOVE_SAVES ${LANG_ENGLISH} "Remove scores, settings, screenshots and replays"
+# TRANSLATORS: the uninstaller's question while the game runs; its buttons
+# are Windows' own Retry and Cancel, named in the user's language.
+LangString RUNNING ${LANG_ENGLISH} "Quambrel is running and cannot be removed while it runs. Close the game, then choose Retry. Cancel stops here and removes nothing."
+# TRANSLATORS: the uninstaller's list of what it did, after Cancel.
+LangString RUNNING_NOTHING_REMOVED ${LANG_ENGLISH} "Quambrel is running: nothing was removed."
+# TRANSLATORS: the text of installed.txt, a file beside the installed game.
+LangString INSTALLED_MARK ${LANG_ENGLISH} "This copy of Quambrel was installed by its setup program. It keeps your high scores, settings and colours in %APPDATA%\Quambrel."
+
+# The game speaks no Traditional Chinese and shows such a user English;
+# NSIS, matching the language's first part only, would pick Simplified
+# Chinese: both installer and uninstaller start in English there too.
+!macro ENGLISH_FOR_TRADITIONAL_CHINESE
+    ${If} $LANGUAGE == 1028 # Taiwan
+    ${OrIf} $LANGUAGE == 3076 # Hong Kong
+    ${OrIf} $LANGUAGE == 5124 # Macao
+        StrCpy $LANGUAGE ${LANG_ENGLISH}
+    ${EndIf}
+!macroend
 
 Function .onInit
     SetShellVarContext current
+    !insertmacro ENGLISH_FOR_TRADITIONAL_CHINESE
 FunctionEnd
 
 Section "${APP}"
@@ -73,9 +108,9 @@ Section "${APP}"
     # The mark that makes this copy keep the player's files in AppData,
     # though its own folder can be written.
     SetOutPath "$INSTDIR"
+    # Its text in UTF-16, which Notepad reads in any script.
     FileOpen $0 "$INSTDIR\installed.txt" w
-    FileWrite $0 "This copy of ${APP} was installed by its setup program. It keeps$\r$\n"
-    FileWrite $0 "your high scores, settings and colours in %APPDATA%\${APP}.$\r$\n"
+    FileWriteUTF16LE /BOM $0 "$(INSTALLED_MARK)$\r$\n"
     FileClose $0
     WriteUninstaller "$INSTDIR\uninstall.exe"
     # The Start menu's entry starts the game in its folder, with its icon.
@@ -103,8 +138,8 @@ retry:
     ClearErrors
     Delete "$INSTDIR\quambrel.exe"
     IfErrors 0 removed
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${APP} is running and cannot be removed while it runs. Close the game, then choose Retry. Cancel stops here and removes nothing." /SD IDCANCEL IDRETRY retry
-    DetailPrint "${APP} is running: nothing was removed."
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY retry
+    DetailPrint "$(RUNNING_NOTHING_REMOVED)"
     SetErrorLevel 2
     Abort
 removed:
@@ -125,13 +160,14 @@ Section "un.${APP}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-Section /o "un.Remove scores, settings, screenshots and replays" SECTION_SAVES
+Section /o "un.$(REMOVE_SAVES)" SECTION_SAVES
     RMDir /r "$APPDATA\${APP}"
 SectionEnd
 
 # /REMOVESAVES ticks the box, for a silent uninstall that leaves nothing.
 Function un.onInit
     SetShellVarContext current
+    !insertmacro ENGLISH_FOR_TRADITIONAL_CHINESE
     ${un.GetParameters} $0
     ClearErrors
     ${un.GetOptions} $0 "/REMOVESAVES" $1

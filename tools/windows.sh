@@ -44,7 +44,7 @@ step_done()
 # ---------------------------------------------------------------- packages
 
 source "$ROOT/tools/lib.sh"
-ensure_packages windows mingw-w64 wine wine64 dpkg-dev zip unzip nsis ccache \
+ensure_packages windows fonts-noto-cjk mingw-w64 wine wine64 dpkg-dev zip unzip nsis gettext xz-utils ccache \
     g++ cmake make pkg-config \
     libsdl1.2-compat-dev libgl-dev libx11-dev libsndfile1-dev libsamplerate0-dev \
     libfreetype-dev libpng-dev fonts-dejavu-core libgtest-dev googletest \
@@ -108,7 +108,7 @@ sndfile_dll()
 # shares every line of its source with the 64-bit one, plays only a window
 # and a game.
 declare -A E2E_SCRIPTS=(
-    [win64]="test_window;test_menu;test_game;test_credits;test_focus;test_keyboard_only;windows/test_profile;windows/test_installer"
+    [win64]="test_window;test_menu;test_game;test_credits;test_focus;test_keyboard_only;windows/test_profile;windows/test_installer;windows/test_language"
     [win32]="test_window;test_game"
 )
 
@@ -241,9 +241,9 @@ build_target()
 
 # ---------------------------------------------------------------- the zip
 
-# The licence files of the zip: the file, where its licence comes from (a
-# source tree's COPYING, or Debian's copyright file of the font), and what
-# comes before it (@DLL@ is libsndfile's DLL, @SOURCE@ the source package).
+# The licence files of the zip's libraries: the file, the source tree whose
+# COPYING it holds, and what comes before it (@DLL@ is libsndfile's DLL,
+# @SOURCE@ the source package). The fonts' come from tools/font_licences.sh.
 LGPL="It is distributed under the GNU Lesser General Public License,\nversion 2.1, which follows."
 LICENCES=(
     LICENSE-SDL.txt "$SDL_SRC"
@@ -252,9 +252,8 @@ LICENCES=(
     "@DLL@ is libsndfile, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12), whose source\nis available from any Debian mirror, for example with:\napt-get source libsndfile\n$LGPL"
     LICENSE-libsamplerate.txt "$SAMPLERATE_SRC"
     "quambrel.exe contains libsamplerate, built unchanged from the Debian\nsource package \"@SOURCE@\" (Debian 12). Its licence:"
-    LICENSE-font.txt /usr/share/doc/fonts-dejavu-core/copyright
-    "font.bmp holds glyphs drawn from the font DejaVu Sans Bold\n(Debian package fonts-dejavu-core). Its licence:"
 )
+source "$ROOT/tools/font_licences.sh"
 
 pack_zip()
 {
@@ -267,7 +266,9 @@ pack_zip()
     local run="$dir/game/run"
     cp -r "$run/texture" "$stage/"
     local f
-    for f in font.bmp bgtitle.bmp bg.bmp quambrel.bmp \
+    mkdir -p "$stage/po"
+    cp "$run"/po/*.po "$stage/po/" 2>/dev/null || true
+    for f in font.bmp glyphs.bmp glyphs.txt bgtitle.bmp bg.bmp quambrel.bmp \
         lightnin.wav points.wav levelup.wav warning.wav collide.wav SDL.dll quambrel.exe; do
         cp "$run/$f" "$stage/"
     done
@@ -285,16 +286,11 @@ pack_zip()
         local source=${LICENCES[i + 1]}
         {
             printf '%b\n\n' "${LICENCES[i + 2]}" | sed -e "s/@DLL@/$sndfile_dll/" \
-                -e "s/@SOURCE@/$(cat "$source/.debian-version" 2>/dev/null)/"
-            if [ -f "$source" ]; then
-                # The stanza of the fonts themselves in Debian's copyright file.
-                awk '/^Files: \*$/ { on = 1 } on && /^$/ { exit } on' "$source" |
-                    sed -e 's/^ \.$//' -e 's/^ //'
-            else
-                cat "$source/COPYING"
-            fi
+                -e "s/@SOURCE@/$(cat "$source/.debian-version")/"
+            cat "$source/COPYING"
         } | sed 's/$/\r/' >"$stage/${LICENCES[i]}"
     done
+    write_font_licences "$stage"
 
     ZIP="$dir/$name.zip"
     rm -f "$ZIP"
@@ -302,6 +298,75 @@ pack_zip()
 }
 
 # ---------------------------------------------------------------- the installer
+
+# The installer's own texts in the languages the game speaks (the game's
+# catalogue code, NSIS's name of the language): the English LangStrings of
+# the installer script are keys of the catalogues, and each language's
+# translations become its LangStrings, beside NSIS's own language file for
+# the standard pages. A text its catalogue lacks (or marks fuzzy) stays
+# English in that language, with a line on stderr.
+NSIS_LANGUAGES=(de German fr French es Spanish pt_BR PortugueseBR it Italian pl Polish
+    tr Turkish ru Russian uk Ukrainian zh_CN SimpChinese ja Japanese)
+
+installer_texts()
+{
+    local out=$1 i
+    : >"$out"
+    for ((i = 0; i < ${#NSIS_LANGUAGES[@]}; i += 2)); do
+        local code=${NSIS_LANGUAGES[i]} language=${NSIS_LANGUAGES[i + 1]}
+        echo "!insertmacro MUI_LANGUAGE \"$language\"" >>"$out"
+        # One line a message, "English" = "translation"; with C's escapes.
+        msgattrib --translated --no-fuzzy --no-obsolete "$ROOT/po/$code.po" |
+            msgcat --stringtable-output - |
+            CODE=$code LANGUAGE_NAME=$language awk '
+            function unescape(s,    out, i, c) {
+                out = ""
+                for (i = 1; i <= length(s); i++) {
+                    c = substr(s, i, 1)
+                    if (c == "\\") {
+                        c = substr(s, ++i, 1)
+                        c = c == "n" ? "\n" : c == "t" ? "\t" : c
+                    }
+                    out = out c
+                }
+                return out
+            }
+            function for_nsis(s,    out, i, c) {
+                out = ""
+                for (i = 1; i <= length(s); i++) {
+                    c = substr(s, i, 1)
+                    out = out (c == "$" ? "$$" : c == "\"" ? "$\\\"" : c == "\n" ? "$\\r$\\n" : c)
+                }
+                return out
+            }
+            FNR == NR {
+                if (match($0, /^LangString [A-Z0-9_]+ \$\{LANG_ENGLISH\} ".*"$/)) {
+                    split($0, word, " ")
+                    name[++count] = word[2]
+                    english[count] = substr($0, index($0, "\"") + 1)
+                    english[count] = substr(english[count], 1, length(english[count]) - 1)
+                    if (english[count] ~ /\$/) {
+                        print "windows: the installer'"'"'s English texts hold plain text only: " english[count] > "/dev/stderr"
+                        exit 1
+                    }
+                }
+                next
+            }
+            /^"/ {
+                at = index($0, "\" = \"")
+                if (at) translated[unescape(substr($0, 2, at - 2))] = unescape(substr($0, at + 5, length($0) - at - 6))
+            }
+            END {
+                for (i = 1; i <= count; i++) {
+                    text = english[i]
+                    if (english[i] in translated) text = translated[english[i]]
+                    else printf "windows: po/%s.po does not translate the installer'"'"'s \"%s\"\n", ENVIRON["CODE"], english[i] > "/dev/stderr"
+                    printf "LangString %s ${LANG_%s} \"%s\"\n", name[i], toupper(ENVIRON["LANGUAGE_NAME"]), for_nsis(text)
+                }
+            }' "$ROOT/tools/windows-installer.nsi" - >>"$out"
+    done
+}
+
 
 # The installer of the zip's files (pack_zip's folder), into SETUP. The lists
 # of what to install and what the uninstaller removes are made from that
@@ -329,10 +394,12 @@ pack_setup()
         folder=${folder#.}
         echo "RMDir \"\$INSTDIR${folder//\//\\}\""
     done >>"$lists/unfiles.nsh"
+    installer_texts "$lists/texts.nsh"
     SETUP="$dir/$name-setup.exe"
     rm -f "$SETUP"
     makensis -V2 -DVERSION="$VERSION" -DBITS="${target#win}" -DICON="$dir/game/quambrel.ico" \
-        -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh" -DOUTFILE="$SETUP" \
+        -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh" -DTEXTS="$lists/texts.nsh" \
+        -DOUTFILE="$SETUP" \
         "$ROOT/tools/windows-installer.nsi" >"$lists/makensis.log" ||
         { cat "$lists/makensis.log" >&2; echo "windows: makensis failed" >&2; exit 1; }
 }
@@ -345,16 +412,19 @@ if [ "$TEST" = 1 ]; then
     for target in "${TARGETS[@]}"; do
         use_wine "$target" || exit 1
         export WINEPREFIX="$ROOT/build-$target/wine"
-        # The unit tests pass or fail alike every time; an end-to-end script
-        # that trips over a slow frame on a busy machine gets one more try.
-        # One wine server serves every unit test: a test started while the
-        # previous one's server was shutting down could fail before it ran.
+        # An end-to-end script that trips over a slow frame on a busy machine
+        # gets one more try. One wine server serves every unit test: a test
+        # started while the previous one's server was shutting down could fail
+        # before it ran. Even so, on a loaded machine wine now and then fails
+        # to start a test's program at all (no output, 0.03 s): a unit test
+        # gets a second try too, and one that really fails fails twice.
         # Wine's own services start here, away from ctest's output pipes,
         # which they would otherwise hold open after the tests end.
         wineserver -p
         wine cmd /c exit >/dev/null 2>&1 </dev/null || true
         status=0
-        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e || status=1
+        ctest --test-dir "$ROOT/build-$target/game" --output-on-failure -j2 -LE e2e \
+            --repeat until-pass:2 || status=1
         wineserver -k || true
         wineserver -w || true
         [ $status -eq 0 ] || exit 1

@@ -1,6 +1,7 @@
 // Immediate-mode widgets: declaration, hit testing, hotkeys, activation and
 // callbacks, drawing as font glyphs, and the line editor of text fields.
 #include "ui/ui.h"
+#include "app/language.h"
 #include "app/app.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -138,6 +139,17 @@ WidgetId ui_button(const char *label, int32_t kind, int32_t cols, int32_t rows, 
     Widget &w = s_widgets[s_widget_count++];
     snprintf(w.label, sizeof w.label, "%s", label ? label : "");
     w.kind = kind;
+    // A translated label longer than the box the English one was given widens
+    // it, so that the hit area stays around the drawn text; one that would
+    // cross the frame is drawn smaller.
+    const int32_t label_cols = text_columns(w.label);
+    w.text_size = size;
+    if (rows == 1 && kind != WIDGET_FIELD && kind != WIDGET_SLIDER && label_cols > 0) {
+        const int32_t room = x == CENTRED ? 640 : 640 - x;
+        w.text_size = fitted_text_size(label_cols, size, room);
+        const int32_t needed = (label_cols * w.text_size + size - 1) / size;
+        if (needed > cols) cols = needed;
+    }
     w.cols = cols;
     w.rows = rows;
     w.x = x == CENTRED ? 320 - (cols * size) / 2 : x;
@@ -169,7 +181,7 @@ WidgetId ui_spacer()
     Widget &w = s_widgets[s_widget_count++];
     w.label[0] = 0;
     w.kind = w.cols = w.rows = w.x = w.y = 0;
-    w.size = 16;
+    w.size = w.text_size = 16;
     w.r = w.g = w.b = 0.0f;
     w.hotkey = w.hotkey_mod = w.state = w.repeat = 0;
     // Whatever was declared at this index before must not run from here.
@@ -274,6 +286,18 @@ void ui_end_disabled()
     declared_state = WIDGET_NORMAL;
 }
 
+void ui_fit_label(WidgetId id, int32_t right)
+{
+    Widget *w = ui_widget(id);
+    if (!w || w->kind == WIDGET_FIELD || w->kind == WIDGET_SLIDER) return;
+    const int32_t label_cols = text_columns(w->label), room = right - w->x;
+    if (label_cols * w->text_size <= room) return;
+    w->text_size = fitted_text_size(label_cols, w->text_size, room);
+    const int32_t drawn = (label_cols * w->text_size + w->size - 1) / w->size;
+    const int32_t inside = room / w->size;
+    w->cols = drawn > inside ? drawn : inside < w->cols ? inside : w->cols;
+}
+
 void ui_set_enabled(WidgetId id, int32_t enabled)
 {
     Widget *w = ui_widget(id);
@@ -309,7 +333,7 @@ static void update_pointer(int i)
     if (mx < w.x || mx >= w.x + w.cols * w.size || my < w.y || my >= w.y + w.rows * w.size) return;
     // Column under the pointer in the field's text, which starts after a
     // one-row label.
-    int32_t lw = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
+    int32_t lw = w.rows == 1 ? text_columns(w.label) * w.size : 0;
     int32_t col = (mx - w.x - lw) / w.size;
 
     if (g_mouse.left_down && (!g_prev_mouse.left_down || w.repeat)) {
@@ -864,7 +888,7 @@ static void draw_selection(const Widget &w, int32_t x, int32_t y, float r, float
 static void draw_field(int i, float t)
 {
     const Widget &w = s_widgets[i];
-    int32_t ox = w.rows == 1 ? (int32_t)strlen(w.label) * w.size : 0;
+    int32_t ox = w.rows == 1 ? text_columns(w.label) * w.size : 0;
     int32_t oy = w.rows == 1 ? 0 : w.size;
     int32_t x = w.x + ox, y = w.y + oy;
     float dark = (float)(w.state + 1) / 32.0f;
@@ -919,13 +943,16 @@ static void draw_frame(float left, float top, float right, float bottom)
 // bar, a slider's box, the whole box of a widget without label.
 static void draw_focus_frame(const Widget &w)
 {
-    int32_t label = (int32_t)strlen(w.label);
-    int32_t cells = w.kind == WIDGET_FIELD    ? (w.rows == 1 ? label : 0) + w.max_len
-                    : w.kind == WIDGET_SLIDER ? w.cols
-                    : label && label < w.cols ? label
-                                              : w.cols;
-    int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
+    int32_t label = text_columns(w.label);
     const float f = FOCUS_FRAME;
+    if (label && w.kind != WIDGET_FIELD && w.kind != WIDGET_SLIDER) {
+        const int32_t top = w.y + (w.size - w.text_size) / 2;
+        draw_frame((float)w.x - 2 * f, (float)top - 2 * f,
+                   (float)(w.x + label * w.text_size) + 2 * f, (float)(top + w.text_size) + 2 * f);
+        return;
+    }
+    int32_t cells = w.kind == WIDGET_FIELD ? (w.rows == 1 ? label : 0) + w.max_len : w.cols;
+    int32_t rows = w.kind == WIDGET_FIELD && w.rows != 1 ? 2 : w.kind == WIDGET_SLIDER ? w.rows : 1;
     draw_frame((float)w.x - 2 * f, (float)w.y - 2 * f, (float)(w.x + cells * w.size) + 2 * f,
                (float)(w.y + rows * w.size) + 2 * f);
 }
@@ -938,18 +965,20 @@ static void draw_letter_grid()
     flat_rect(GRID_LEFT - 4 * f, GRID_TOP - 4 * f, GRID_LEFT + GRID_COLS * GRID_CELL_WIDTH + 4 * f,
               GRID_TOP + GRID_ROWS * GRID_ROW_HEIGHT + 2 * f, 0.05f, 0.05f, 0.1f);
     for (int32_t cell = 0; cell < GRID_CELLS; cell++) {
-        char text[8] = {(char)grid_code(cell), 0};
+        char text[32] = {(char)grid_code(cell), 0};
         int32_t size = GRID_TEXT_SIZE;
         if (cell == GRID_SPACE_CELL) {
-            snprintf(text, sizeof text, "Space");
+            // TRANSLATORS: the letter grid's cells are 44 pixels wide: "Space"
+            // takes 5 letters of 8 pixels, "Del" 3 of 12, "Done" 4 of 10.
+            snprintf(text, sizeof text, "%s", tr("Space"));
             size = 8; // five letters in one cell
         } else if (cell == GRID_DELETE_CELL) {
-            snprintf(text, sizeof text, "Del");
+            snprintf(text, sizeof text, "%s", tr("Del"));
         } else if (cell == GRID_DONE_CELL) {
-            snprintf(text, sizeof text, "Done");
+            snprintf(text, sizeof text, "%s", tr("Done"));
             size = 10;
         }
-        int32_t width = (int32_t)strlen(text) * size;
+        int32_t width = text_columns(text) * size;
         int32_t x =
             GRID_LEFT + (cell % GRID_COLS) * GRID_CELL_WIDTH + (GRID_CELL_WIDTH - width) / 2;
         int32_t y = GRID_TOP + (cell / GRID_COLS) * GRID_ROW_HEIGHT + (GRID_TEXT_SIZE - size) / 2;
@@ -968,14 +997,20 @@ void ui_draw()
         float t = (float)(w.state + 5) / 8.0f;
         int hot = w.hotkey > 0 && w.hotkey < KEY_COUNT ? g_key_char[w.hotkey] : 0;
         int highlighted = w.state == WIDGET_DISABLED; // a disabled widget shows no hotkey
-        for (int32_t c = 0; c < w.cols && w.label[c]; c++) {
-            int ch = (unsigned char)w.label[c];
-            int32_t x = w.x + c * w.size;
-            if (!highlighted && hot && tolower(ch) == hot) {
+        // One character of UTF-8 a cell of the label's size.
+        const char *p = w.label;
+        const int32_t y = w.y + (w.size - w.text_size) / 2;
+        for (int32_t c = 0; *p; c++) {
+            const char *start = p;
+            const uint32_t ch = next_code_point(&p);
+            char one[8] = {0};
+            memcpy(one, start, (size_t)(p - start) < sizeof one ? (size_t)(p - start) : 0);
+            int32_t x = w.x + c * w.text_size;
+            if (!highlighted && hot && ch < 128 && tolower((int)ch) == hot) {
                 highlighted = 1;
-                draw_glyph(ch, x, w.y, w.size, w.r, w.g, w.b, 1);
+                draw_text("/s", x, y, w.text_size, w.r, w.g, w.b, 1, one);
             } else {
-                draw_glyph(ch, x, w.y, w.size, w.r * t, w.g * t, w.b * t, 1);
+                draw_text("/s", x, y, w.text_size, w.r * t, w.g * t, w.b * t, 1, one);
             }
         }
         if (w.kind == WIDGET_FIELD) draw_field(i, t);

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#define MAX_WIDGETS 64       // further declarations in a frame are ignored
-#define WIDGET_LABEL_SIZE 64 // labels keep at most 63 characters
-#define CENTRED 10000        // an x that centres the widget's box on the screen
+#define MAX_WIDGETS 64        // further declarations in a frame are ignored
+#define WIDGET_LABEL_SIZE 128 // labels keep at most 127 bytes of UTF-8
+#define CENTRED 10000         // an x that centres the widget's box on the screen
 
 #define WIDGET_BUTTON 0 // activated by a click or its hotkey
 #define WIDGET_FIELD 1  // a value edited by its callback while activated
@@ -75,6 +75,8 @@ struct Widget {
     int32_t rows;       // box height in cells; a field with 1 row has its text beside the label
     int32_t x, y;       // top-left, logical pixels
     int32_t size;       // side of a character cell, logical pixels
+    int32_t text_size;  // side of the label's characters as drawn: size, or less for a
+                        // translation fitted to its room, in the middle of the row
     float r, g, b;      // base colour 0..1
     int32_t hotkey;     // SDL key code, 0 = none
     int32_t hotkey_mod; // key that must be held as well, 0 = none
@@ -171,6 +173,11 @@ WidgetId ui_area(int32_t cols, int32_t x, int32_t y, int32_t size);
 // The widgets declared until ui_end_disabled are disabled when `disabled` is 1.
 void ui_begin_disabled(int32_t disabled);
 void ui_end_disabled();
+// A label keeps inside the frame: one that would cross its right edge is
+// drawn smaller (never below TEXT_MIN_SIZE) and its box widened around it.
+// This keeps it left of right (logical pixels) as well, for a neighbour
+// there; the box is cut at right but always holds the drawn label.
+void ui_fit_label(WidgetId id, int32_t right);
 // Enables or disables a widget declared once for a whole visit of its screen;
 // a widget disabled loses its activation.
 void ui_set_enabled(WidgetId id, int32_t enabled);

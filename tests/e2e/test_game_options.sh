@@ -49,8 +49,9 @@ for pass in keys mouse; do
         e2e_fail "$pass: speed and volume do not start at 100 %"
     [ "$(flashing_white defaults)" -lt 10 ] || e2e_fail "$pass: Reduce Flashing starts on"
     if [ "$pass" = keys ]; then
-        # From nothing, Up goes to the last widget: "Reduce Flashing"; the
-        # two sliders are above it.
+        # From nothing, Up goes to the last widget, "Language"; "Reduce
+        # Flashing" is above it, and the two sliders above that.
+        e2e_press Up $HOLD
         e2e_press Up $HOLD
         e2e_press Return $HOLD
         e2e_press Up $HOLD

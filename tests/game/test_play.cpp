@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -111,7 +112,8 @@ TEST(PlayHints, EachClockShowsItsHintAndTheReminderOnlyToThoseWhoNeverTurned)
             continue;
         }
         ASSERT_NE(h, nullptr) << c.clock;
-        EXPECT_STREQ(h->lines[0], c.first_line) << c.clock;
+        EXPECT_EQ(std::string(h->text).substr(0, std::string(h->text).find('\n')), c.first_line)
+            << c.clock;
     }
 }
 
@@ -122,21 +124,20 @@ TEST(PlayHints, KeyNamesFillTheLinesThatAskForThem)
     for (int32_t clock = 0; clock < HINT_CLOCK_END; clock++) {
         const Hint *h = hint_for_clock(clock, 0);
         if (!h) continue;
-        ASSERT_GT(h->line_count, 0);
-        ASSERT_LE(h->line_count, HINT_MAX_LINES);
-        for (int32_t i = 0; i < h->line_count; i++) {
-            int escapes = 0;
-            for (const char *p = strstr(h->lines[i], "/s"); p; p = strstr(p + 2, "/s"))
-                escapes++;
-            for (int k = 0; k < 2; k++)
-                EXPECT_EQ(h->controls[i][k] >= 0, k < escapes) << h->lines[i];
-        }
+        int lines = 1, escapes = 0;
+        for (const char *p = h->text; *p; p++)
+            lines += *p == '\n';
+        ASSERT_LE(lines, HINT_MAX_LINES);
+        for (const char *p = strstr(h->text, "/s"); p; p = strstr(p + 2, "/s"))
+            escapes++;
+        for (int k = 0; k < 2; k++)
+            EXPECT_EQ(h->controls[k] >= 0, k < escapes) << h->text;
     }
-    EXPECT_EQ(hint_for_clock(500, 0)->controls[2][0], CONTROL_MOVE_LEFT);
-    EXPECT_EQ(hint_for_clock(500, 0)->controls[3][0], CONTROL_MOVE_RIGHT);
-    EXPECT_EQ(hint_for_clock(1300, 0)->controls[2][0], CONTROL_ROTATE_LEFT);
-    EXPECT_EQ(hint_for_clock(1300, 0)->controls[2][1], CONTROL_ROTATE_RIGHT);
-    EXPECT_EQ(hint_for_clock(2100, 0)->controls[2][0], CONTROL_DROP);
+    EXPECT_EQ(hint_for_clock(500, 0)->controls[0], CONTROL_MOVE_LEFT);
+    EXPECT_EQ(hint_for_clock(500, 0)->controls[1], CONTROL_MOVE_RIGHT);
+    EXPECT_EQ(hint_for_clock(1300, 0)->controls[0], CONTROL_ROTATE_LEFT);
+    EXPECT_EQ(hint_for_clock(1300, 0)->controls[1], CONTROL_ROTATE_RIGHT);
+    EXPECT_EQ(hint_for_clock(2100, 0)->controls[0], CONTROL_DROP);
 }
 
 // A game just started, with a piece in the well after its first step.

@@ -50,7 +50,11 @@ struct AdditionsFile : ::testing::Test {
         remove_tree(dir.c_str());
         default_additions();
     }
-    static void scramble() { g_game_speed = g_sound_volume = g_reduce_flashing = 77; }
+    static void scramble()
+    {
+        g_game_speed = g_sound_volume = g_reduce_flashing = 77;
+        strcpy(g_language_choice, "x y"); // no code: never written, and gone after a load
+    }
 };
 
 TEST_F(AdditionsFile, SavedOptionsReadBack)
@@ -152,6 +156,59 @@ TEST_F(AdditionsFile, LinesOfLaterBuildsAreWrittenBack)
                            "reduce_flashing 0\n"
                            "language de\n"
                            "future_flag 1\n");
+}
+
+// The language picked on Options: its line read when it holds a code, kept
+// when the player picks it, and no file written for a choice read back.
+TEST_F(AdditionsFile, TheLanguageLine)
+{
+    const struct {
+        const char *what;
+        std::string text;
+        const char *choice; // what the reader gives
+    } cases[] = {
+        {"a code", "quambrel options 1\nlanguage de\n", "de"},
+        {"with a region", "quambrel options 1\nlanguage pt_BR\n", "pt_BR"},
+        {"one this build does not speak", "quambrel options 1\nlanguage ko\n", "ko"},
+        {"the last of two", "quambrel options 1\nlanguage de\nlanguage ja\n", "ja"},
+        {"written on Windows", "quambrel options 1\r\nlanguage fr\r\n", "fr"},
+        {"none", "quambrel options 1\ngame_speed 75\n", ""},
+        {"empty", "quambrel options 1\nlanguage \n", ""},
+        {"too long", "quambrel options 1\nlanguage abcdefgh\n", ""},
+        {"a path", "quambrel options 1\nlanguage ../x\n", ""},
+        {"a locale", "quambrel options 1\nlanguage de_DE.UTF-8\n", ""},
+        {"two spaces", "quambrel options 1\nlanguage  de\n", ""},
+        {"no header", "language de\n", ""},
+    };
+    for (const auto &c : cases) {
+        write_text(c.text);
+        scramble();
+        load_additions();
+        EXPECT_STREQ(g_language_choice, c.choice) << c.what;
+    }
+
+    // Picked, it is written after the other options and read back.
+    write_text("quambrel options 1\nlanguage \n");
+    load_additions();
+    strcpy(g_language_choice, "zh_CN");
+    ASSERT_EQ(save_additions(), 1);
+    EXPECT_EQ(read_text(), "quambrel options 1\n"
+                           "game_speed 100\n"
+                           "sound_volume 100\n"
+                           "reduce_flashing 0\n"
+                           "language zh_CN\n");
+    scramble();
+    load_additions();
+    EXPECT_STREQ(g_language_choice, "zh_CN");
+
+    // Without a file, a pick alone writes one.
+    remove(ADDITIONS_FILE);
+    load_additions();
+    EXPECT_EQ(save_additions(), 0);
+    EXPECT_FALSE(exists(ADDITIONS_FILE));
+    strcpy(g_language_choice, "uk");
+    EXPECT_EQ(save_additions(), 1);
+    EXPECT_NE(read_text().find("\nlanguage uk\n"), std::string::npos);
 }
 
 } // namespace

@@ -233,21 +233,74 @@ TEST_F(Text, Placement)
     }
 }
 
+// A text wider than its place is drawn at the largest size that fits, in the
+// middle of its line, never below TEXT_MIN_SIZE (nor above its own size);
+// one that fits is drawn as draw_text draws it.
+TEST_F(Text, FittedTextsShrinkToTheirWidth)
+{
+    struct Case {
+        const char *message;
+        int x, y, size, width;
+        int drawn, left, top;
+    } cases[] = {
+        {"abcd", 40, 100, 16, 64, 16, 40, 100},
+        {"abcdef", 40, 100, 16, 64, 10, 40, 103},
+        {"abcdef", 40, 100, 12, 66, 11, 40, 100},
+        {"abcdefghij", 40, 100, 16, 64, TEXT_MIN_SIZE, 40, 103},
+        {"abcdef", TEXT_RIGHT | 200, 100, 16, 64, 10, 140, 103},
+        {"abcdef", TEXT_CENTRE_X | 320, TEXT_CENTRE_Y | 100, 16, 64, 10, 290, 95},
+        {"abcdef", 40, 100, 8, 10, 8, 40, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.message << " in " << c.width << " at " << c.size);
+        clear();
+        EXPECT_EQ(draw_fitted_text(c.message, c.x, c.y, c.size, c.width, 1, 1, 1, 1), c.drawn);
+        EXPECT_EQ(top_left(), std::make_pair(c.left, c.top));
+    }
+}
+
+// A translation wrapped into a box of lines takes the largest size at which
+// its lines fit the box's height, each line as wide as the box.
+TEST_F(Text, WrappedIntoABoxOfLines)
+{
+    TextLine lines[TEXT_MAX_LINES];
+    int32_t n = 0;
+    // 13 columns and 2 lines of 12: three lines at 12 and 11, two of 14 at 10.
+    EXPECT_EQ(wrap_text_in_box("aaaa bbbb cccc dddd eeee ffff", 12, 12, 13, 2, 0, lines, &n), 10);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(lines[0].columns, 14);
+    EXPECT_EQ(wrap_text_in_box("aaaa bbbb cccc", 12, 12, 12, 2, 0, lines, &n), 12);
+    EXPECT_EQ(n, 2);
+    // Too long even at the smallest size: that size, with all its lines.
+    EXPECT_EQ(wrap_text_in_box("aaaa bbbb cccc dddd eeee ffff", 12, 12, 4, 2, 0, lines, &n),
+              TEXT_MIN_SIZE);
+    EXPECT_EQ(n, 6);
+}
+
 TEST_F(Text, GlyphCellsAndCodesWithoutCells)
 {
     draw_text("A/c", 100, 100, 16, 1, 1, 1, 1, 127);
     expect_glyph(100, 100, 'A');
     expect_glyph(116, 100, 127);
 
-    // A code above 127 has no cell: its square stays empty, the text goes on.
+    // A byte that is not UTF-8, or a character without a glyph, draws the
+    // frame of a box in its square, and the text goes on one square later.
     clear();
-    draw_text("/ca\xC8z", 0, 200, 16, 1, 1, 1, 1, 0xE9);
-    for (int x = 0; x < 16; x++)
-        EXPECT_FALSE(lit(x, 202)) << x;
+    draw_text("/ca\xC8z\xE2\x98\x83.", 0, 200, 16, 1, 1, 1, 1, 0xE9);
+    for (int left : {0, 32, 64}) {
+        SCOPED_TRACE(left);
+        for (int x = left + 3; x < left + 13; x++) {
+            EXPECT_TRUE(lit(x, 202)) << x; // top side
+            EXPECT_TRUE(lit(x, 213)) << x; // bottom side
+        }
+        for (int x = left + 5; x < left + 11; x++)
+            EXPECT_FALSE(lit(x, 208)) << x; // hollow
+        EXPECT_TRUE(lit(left + 2, 208));
+        EXPECT_TRUE(lit(left + 13, 208));
+    }
     expect_glyph(16, 200, 'a');
-    for (int x = 33; x < 48; x++)
-        EXPECT_FALSE(lit(x, 202)) << x;
     expect_glyph(48, 200, 'z');
+    expect_glyph(80, 200, '.');
 }
 
 TEST_F(Text, DigitModeTakesOnlyDigitsFromTheStrip)

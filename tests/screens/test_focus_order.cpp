@@ -91,7 +91,8 @@ TEST(FocusOrder, EveryMenuScreenTopToBottomThenLeftToRight)
                  w.key_slot[6],    w.joy_slot[2],          w.auto_pause,
                  w.level_delay,    w.block_symbols,        w.edit_colours,
                  w.full_screen,    w.slider[SPEED_SLIDER], w.slider[VOLUME_SLIDER],
-                 w.reduce_flashing};
+                 w.reduce_flashing,
+                 w.language};
          }},
         {"colour editor",
          [] {

@@ -6,6 +6,7 @@
 #include "persist/replays.h"
 #include "persist/settings.h"
 #include "screens/high_scores.h"
+#include "render/text.h"
 #include "screens/screen_helpers.h"
 #include "screens/title.h"
 
@@ -106,7 +107,9 @@ TEST(ComboRating, BonusToRating)
 // secret block is the rightmost block of the top row of the first letter.
 TEST(SecretHint, NamesTheFirstSecretBlockOfTheTitle)
 {
-    EXPECT_STREQ(g_secret_hint[2], "the top right block of the Q)");
+    const char *last_line = strrchr(g_secret_hint, '\n');
+    ASSERT_NE(last_line, nullptr);
+    EXPECT_STREQ(last_line + 1, "the top right block of the Q)");
     int row = -1, col = -1, index = 0;
     for (int i = 0; i < TITLE_ROWS && row < 0; i++)
         for (int j = 0; j < TITLE_COLS && row < 0; j++) {
@@ -132,8 +135,13 @@ TEST(SecretHint, NamesTheFirstSecretBlockOfTheTitle)
     for (int j = col + 1; j <= last; j++)
         EXPECT_FALSE(g_title_bitmap[0][j]) << j;
     // Every line fits the screen at 12 pixels a character from x 40.
-    for (const char *line : g_secret_hint)
-        EXPECT_LE(40 + 12 * (int)strlen(line), 640) << line;
+    TextLine lines[TEXT_MAX_LINES];
+    const int32_t n = wrap_text(g_secret_hint, 0, 0, lines, TEXT_MAX_LINES);
+    EXPECT_EQ(n, 3);
+    for (int32_t k = 0; k < n; k++) {
+        EXPECT_LE(lines[k].columns, SECRET_HINT_COLUMNS);
+        EXPECT_LE(40 + 12 * lines[k].columns, 640) << k;
+    }
 }
 
 TEST_F(HighScores, BrowsingStartsOnTheCurrentSettingsAndSwitchesTables)

@@ -269,7 +269,7 @@ TEST(TutorialTexts, BlockShownForEachClock)
         SCOPED_TRACE(c.n);
         const TutorialText *t = tutorial_text(c.n);
         ASSERT_NE(t, nullptr);
-        EXPECT_STREQ(t->lines[0], c.first_line);
+        EXPECT_EQ(std::string(t->text).substr(0, std::string(t->text).find('\n')), c.first_line);
         EXPECT_EQ(t->anchor_y, c.anchor);
         EXPECT_EQ(t->arrow, c.arrow);
         EXPECT_LE(t->from, c.n);

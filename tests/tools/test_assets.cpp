@@ -139,6 +139,78 @@ TEST(GeneratedAssets, FontHasEveryGlyphTheSolidBlockAndACentredPointer)
     EXPECT_GT(font_opacity(b, 16, 18), 128) << "the tip's column is solid";
 }
 
+// The first and last rows of a cell (at x, y) with clear ink in them; last -1 for none.
+struct InkedRows {
+    int first, last;
+};
+InkedRows inked_rows(const Bytes &bmp, int width, int height, int x, int y)
+{
+    int first = FONT_CELL, last = -1;
+    for (int r = 0; r < FONT_CELL; r++)
+        for (int c = 0; c < FONT_CELL; c++) {
+            size_t at = 54 + (size_t)(height - 1 - (y + r)) * width * 3 + (size_t)(x + c) * 3;
+            if (bmp[at + 2] > 96) first = std::min(first, r), last = std::max(last, r);
+        }
+    return {first, last};
+}
+
+int inked_height(const Bytes &bmp, int width, int height, int x, int y)
+{
+    InkedRows r = inked_rows(bmp, width, height, x, y);
+    return r.last < 0 ? 0 : r.last - r.first + 1;
+}
+
+TEST(GeneratedAssets, ChineseAndJapaneseGlyphsComeFromTheirFacesAsTallAsCapitals)
+{
+    // The collection's faces are found by family name, whatever their order.
+    const int han = font_face_index(g_cjk_font_file, "Noto Sans CJK SC");
+    const int kana = font_face_index(g_cjk_font_file, "Noto Sans CJK JP");
+    EXPECT_GE(han, 0) << g_cjk_font_file;
+    EXPECT_GE(kana, 0) << g_cjk_font_file;
+    EXPECT_NE(han, kana);
+    EXPECT_EQ(font_face_index(g_cjk_font_file, "Noto Sans CJK XX"), -1);
+    EXPECT_EQ(font_face_index("no-such-font.ttc", "Noto Sans CJK SC"), -1);
+
+    Bytes font = run_file(ASSET_FONT);
+    ASSERT_FALSE(HasFailure());
+    const int capital =
+        inked_height(font, FONT_WIDTH, FONT_HEIGHT, FONT_CELL * ('H' % 16), FONT_CELL * ('H' / 16));
+    ASSERT_GE(capital, 9);
+
+    // Han characters of both languages and kana, each a full square; and the katakana long
+    // vowel bar, a thin line.
+    const uint32_t squares[] = {0x753B, 0x9078, 0x76F4, 0x3042, 0x30AD};
+    const uint32_t bar = 0x30FC, full_stop = 0x3002; // the full stop sits low in its square
+    std::vector<uint32_t> codes(squares, squares + sizeof squares / sizeof squares[0]);
+    codes.push_back(bar);
+    codes.push_back(full_stop);
+    codes.push_back(0xC9); // É, from DejaVu Sans Bold
+    finish_glyph_codes(&codes);
+    Bytes picture;
+    std::string table;
+    ASSERT_EQ(make_glyphs(codes, &picture, &table), 1);
+    const int width = GLYPH_PICTURE_COLUMNS * FONT_CELL;
+    const int height =
+        (int)((codes.size() + GLYPH_PICTURE_COLUMNS - 1) / GLYPH_PICTURE_COLUMNS) * FONT_CELL;
+    expect_bmp24(picture, (uint32_t)width, (uint32_t)height);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(table.find("\xEF\xBF\xBD"), std::string::npos) << "a character drew as a box";
+    for (size_t i = 0; i < codes.size(); i++) {
+        const int x = FONT_CELL * (int)(i % GLYPH_PICTURE_COLUMNS);
+        const int y = FONT_CELL * (int)(i / GLYPH_PICTURE_COLUMNS);
+        const int tall = inked_height(picture, width, height, x, y);
+        if (codes[i] == full_stop) {
+            InkedRows r = inked_rows(picture, width, height, x, y);
+            EXPECT_GE(r.first, FONT_CELL / 2) << "the full stop stands above the baseline";
+        } else if (codes[i] == bar) {
+            EXPECT_GT(tall, 0) << "the long vowel bar is empty";
+        } else if (std::count(squares, squares + 5, codes[i])) {
+            EXPECT_GE(tall, capital) << "U+" << std::hex << codes[i] << " is shorter than H";
+            EXPECT_LE(tall, FONT_CELL);
+        }
+    }
+}
+
 TEST(GeneratedAssets, BlockPicturesAreLightDistinctPowerOfTwoTgas)
 {
     Bytes looks[3];

@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "render/render.h"
 #include "render/text.h"
+#include "render/textures.h"
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -279,7 +280,7 @@ TEST_F(Widgets, ParentTakesTheHigherStateOfItsChild)
 
 TEST_F(Widgets, CapacityAndLongLabels)
 {
-    std::string long_label(100, 'L');
+    std::string long_label(200, 'L');
     WidgetId ids[MAX_WIDGETS + 6];
     declare = [&] {
         for (int i = 0; i < MAX_WIDGETS + 6; i++)
@@ -1167,6 +1168,66 @@ TEST_F(WidgetDrawing, FieldBackgroundTextAndCursors)
     EXPECT_NE(block, active_bar);
     EXPECT_NE(block, bright);
     EXPECT_EQ(px(cursor_x + 8, 14), block);
+}
+
+// A label that would cross the frame, or the room a screen gives it, is
+// drawn smaller in the middle of its row, never below TEXT_MIN_SIZE; its hit
+// area and focus frame hold what is drawn, and a label that fits is as ever.
+TEST_F(WidgetDrawing, LabelsFittedToTheirRoom)
+{
+    WidgetId fits = NO_WIDGET, edge = NO_WIDGET, room = NO_WIDGET, least = NO_WIDGET;
+    declare = [&] {
+        fits = ui_plain_button("Abcd", 4, 40, 40, 16, 0);
+        ui_fit_label(fits, 104); // exactly its width
+        edge = ui_plain_button("Abcdefghij", 4, 500, 100, 16, 0);
+        room = ui_plain_button("Abcdefghij", 4, 40, 200, 16, 0);
+        ui_fit_label(room, 160);
+        least = ui_plain_button("Abcdefghijklmnop", 4, 40, 300, 16, 0);
+        ui_fit_label(least, 120);
+    };
+    at(0, 470);
+    frame();
+    struct Case {
+        WidgetId *id;
+        int32_t text_size, cols; // as drawn, and the hit area's cells of 16
+    } cases[] = {{&fits, 16, 4}, {&edge, 14, 9}, {&room, 12, 8}, {&least, 10, 10}};
+    for (const Case &c : cases) {
+        const Widget *w = ui_widget(*c.id);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->y);
+        EXPECT_EQ(w->text_size, c.text_size);
+        EXPECT_EQ(w->cols, c.cols);
+        // Lit from the row's middle less half the size, one size tall (the
+        // rasteriser lights both edges).
+        draw();
+        const int32_t top = w->y + (16 - c.text_size) / 2, right = w->x + 10 * c.text_size;
+        EXPECT_NE(px(w->x + 1, top), 0);
+        EXPECT_EQ(px(w->x + 1, top - 1), 0);
+        EXPECT_NE(px(w->x + 1, top + c.text_size), 0);
+        EXPECT_EQ(px(w->x + 1, top + c.text_size + 1), 0);
+        if (*c.id != fits) {
+            EXPECT_NE(px(right - 1, top + 2), 0);
+            // The pointer over the label's last letter is over the widget.
+            at(right - 1, top + 2);
+            frame();
+            EXPECT_EQ(state_of(*c.id), WIDGET_HOVERED);
+            at(0, 470);
+            frame();
+        }
+    }
+    // The focus frame around "Abcdefghij" at 12: 2 pixels off the text.
+    make_white_texture(WHITE_SLOT);
+    while (ui_focused() != room)
+        frame({SDLK_TAB}), frame();
+    draw();
+    const Widget *w = ui_widget(room);
+    const int32_t top = w->y + 2;
+    EXPECT_NE(px(40 + 60, top - 4), 0); // the frame's top side
+    EXPECT_EQ(px(40 + 60, top - 5), 0);
+    EXPECT_NE(px(40 + 120 + 4, top + 6), 0); // its right side
+    EXPECT_EQ(px(40 + 120 + 5, top + 6), 0);
+    EXPECT_NE(px(40 + 60, top + 12 + 4), 0); // its bottom side
+    EXPECT_EQ(px(40 + 60, top + 12 + 5), 0);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 # What the desktop game shows and writes, for the browser tests to compare
 # with: the credits screen on the software path at depth 32 with the pointer
-# at (600, 20), the colour and settings files of a first run left at once,
-# and the replays of the scripted game and of the four recorded games' seeds
-# with what the desktop's --verify-replay says of each.
+# at (600, 20), in English and in German, the colour and settings files of a
+# first run left at once, the backdrops and glyphs it reads, and the replays
+# of the scripted game and of the four recorded games' seeds with what the
+# desktop's --verify-replay says of each.
 #   bash tests/web/desktop_reference.sh OUT_FOLDER
 source "$(dirname "$0")/../e2e/lib.sh"
 OUT="$1"
@@ -23,6 +24,7 @@ for f in quambrel.cnt quambrel.clr; do
     [ -f "$E2E_WORK/$f" ] || e2e_fail "the desktop game wrote no $f"
     cp "$E2E_WORK/$f" "$OUT/$f"
 done
+for f in bg.bmp bgtitle.bmp glyphs.bmp; do cp "$E2E_RUN/$f" "$OUT/$f"; done
 for game in scripted 0 1 2 3; do
     name="$game"
     if [ "$game" = scripted ]; then game=""; else name="recorded-$game"; fi
@@ -30,3 +32,15 @@ for game in scripted 0 1 2 3; do
     "$E2E_BIN" --verify-replay "$OUT/$name.qrp" >"$OUT/$name.txt" ||
         e2e_fail "the desktop does not verify the replay $name: $(cat "$OUT/$name.txt")"
 done
+# The credits of a player whose system speaks German.
+unset LC_ALL LC_MESSAGES
+export LANGUAGE=de
+rm -f "$E2E_WORK/quambrel.opt"
+e2e_start
+sleep 1
+e2e_press c 0.5
+xdotool mousemove --window "$E2E_WID" 600 20
+sleep 1
+e2e_shot credits_de
+cp "$E2E_WORK/credits_de.png" "$OUT/credits_de.png"
+e2e_leave_all

@@ -51,8 +51,10 @@ function serve(control = {})
 }
 
 // A browser with its own empty profile; the profile outlives the browser so
-// that a second launch on it sees what the first one kept.
-async function launch(profile)
+// that a second launch on it sees what the first one kept. language, when
+// given ("de"), is the browser's own language: navigator.languages and the
+// Accept-Language it sends.
+async function launch(profile, language)
 {
     return puppeteer.launch({
         executablePath: CHROMIUM,
@@ -62,7 +64,7 @@ async function launch(profile)
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
                '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
                '--autoplay-policy=no-user-gesture-required', '--force-color-profile=srgb',
-               '--window-size=800,700'],
+               '--window-size=800,700'].concat(language ? ['--lang=' + language, '--accept-lang=' + language] : []),
     });
 }
 

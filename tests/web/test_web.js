@@ -12,6 +12,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const lib = require('./lib.js');
 
 const REFERENCE = process.argv[2];
@@ -19,8 +20,14 @@ const PATHS = (process.env.QUAMBREL_WEB_PATHS || 'software opengl').split(' ');
 // QUAMBREL_WEB_TESTS=PATTERN runs only the tests whose names it matches.
 const ONLY = new RegExp(process.env.QUAMBREL_WEB_TESTS || '');
 const DATA_FOLDER = '/usr/share/games/quambrel';
-const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'levelup.wav', 'lightnin.wav',
-                    'points.wav', 'quambrel.bmp', 'texture', 'warning.wav'];
+const DATA_FILES = ['bg.bmp', 'bgtitle.bmp', 'collide.wav', 'font.bmp', 'glyphs.bmp', 'glyphs.txt',
+                    'levelup.wav', 'lightnin.wav', 'po', 'points.wav', 'quambrel.bmp', 'texture',
+                    'warning.wav'];
+// The most a first visit may download, gzipped as a web server sends it.
+const PAGE_BUDGET = 1572864;
+const LANGUAGE_CODES = ['de', 'es', 'fr', 'it', 'ja', 'pl', 'pt_BR', 'ru', 'tr', 'uk', 'zh_CN'];
+// QUAMBREL_WEB_SHOTS=FOLDER keeps the pictures of the page in other languages there.
+const SHOTS = process.env.QUAMBREL_WEB_SHOTS || '';
 const CNT_COLOUR_COUNT = 20; // offset of the colour count in the settings file
 const EXPERT_COLOURS = 8;
 const SCORE_TABLES = 8, SCORE_ENTRIES = 10, NAME_SIZE = 16, SCORE_TABLE_SIZE = 280;
@@ -29,12 +36,13 @@ let failures = 0;
 // Runs one test in a browser of its own, on an empty profile. A test that
 // trips over a slow frame on a busy machine gets one more try, as the
 // desktop's end-to-end tests do.
-async function check(name, body)
+// language, when given, is the browser's own ("de").
+async function check(name, body, language)
 {
     if (!ONLY.test(name)) return;
     for (let attempt = 1; attempt <= 2; attempt++) {
         const start = Date.now();
-        const browser = await lib.launch(lib.new_profile());
+        const browser = await lib.launch(lib.new_profile(), language);
         try {
             await body(browser);
             console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
@@ -46,6 +54,37 @@ async function check(name, body)
         }
     }
     failures++;
+}
+
+// The translation of an English text in the catalogue po/CODE.po of the sources.
+function translation(code, english)
+{
+    const text = fs.readFileSync(path.resolve(__dirname, '../../po', code + '.po'), 'utf8');
+    const joined = field => field.split('\n').map(l => JSON.parse(l.trim())).join('');
+    for (const entry of text.split(/\n\s*\n/)) {
+        const m = /^msgid ((?:".*"\n)+)msgstr ((?:".*"(?:\n|$))+)/m.exec(entry + '\n');
+        if (m && joined(m[1].trim()) === english) return joined(m[2].trim());
+    }
+    throw new Error(`no ${code} translation of "${english}"`);
+}
+
+// The page's own lines as a player reads them, and the manifest it names.
+async function page_words(page)
+{
+    return page.evaluate(async () => ({
+        lang: document.documentElement.lang,
+        notice: document.getElementById('notice').textContent,
+        fullscreen: document.getElementById('fullscreen').textContent,
+        left: document.querySelector('#touch [data-touch="0"]').getAttribute('aria-label'),
+        manifest: await (await fetch(document.querySelector('link[rel="manifest"]').href)).json(),
+    }));
+}
+
+async function wait_words(page, code, english)
+{
+    const want = translation(code, english);
+    await page.waitForFunction(w => document.getElementById('notice').textContent === w, {timeout: 10000}, want)
+        .catch(() => { throw new Error(`the page's lines are not in ${code}: no "${want}"`); });
 }
 
 // A score file whose every entry scores 0 under the name "Fixture", so that
@@ -327,6 +366,7 @@ function make_new_build()
     for (const name of fs.readdirSync(lib.WEB_DIR))
         if (/^(quambrel[.-]|index\.html$|service-worker\.js$)/.test(name))
             fs.copyFileSync(path.join(lib.WEB_DIR, name), path.join(folder, name));
+    fs.cpSync(path.join(lib.WEB_DIR, 'po'), path.join(folder, 'po'), {recursive: true}); // the page's catalogues
     fs.appendFileSync(path.join(folder, 'quambrel.js'), "\nModule.quambrelTestBuild = 'second';\n");
     require('child_process').execFileSync('cmake', [
         '-DWEB_DIR=' + folder, '-DSOURCE_DIR=' + path.resolve(__dirname, '../..'), '-DICON_DIR=' + folder,
@@ -342,6 +382,17 @@ async function test_offline(browser, base, control)
     const first = await build_of(page);
     assert.match(first, /^[0-9a-f]{16}$/);
     await wait_kept_offline(page, first);
+    // All a first visit downloaded, the worker's files with it, gzipped as
+    // a web server sends it: within the page's budget.
+    const downloaded = [...new Set(control.requests.map(r => decodeURIComponent(r.split('?')[0])))];
+    let gzipped = 0;
+    for (const name of downloaded) {
+        const file = path.join(lib.WEB_DIR, name);
+        if (fs.existsSync(file) && fs.statSync(file).isFile())
+            gzipped += zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
+    }
+    assert.ok(downloaded.includes('/quambrel.data') && downloaded.includes('/po/de.po'), downloaded.join(' '));
+    assert.ok(gzipped <= PAGE_BUDGET, `a first visit downloads ${gzipped} bytes gzipped, over ${PAGE_BUDGET}: ${downloaded.join(' ')}`);
     // The worker kept what the page had downloaded already: each file once.
     for (const name of ['quambrel.js', 'quambrel.wasm', 'quambrel.data'])
         assert.strictEqual(control.requests.filter(r => r.startsWith('/' + name + '?build=' + first)).length, 1,
@@ -356,6 +407,12 @@ async function test_offline(browser, base, control)
         assert.strictEqual(await page.evaluate(src => fetch(src).then(r => r.status), s.src), 200, s.src);
     const worker = await page.evaluate(() => fetch('service-worker.js').then(r => r.text()));
     assert.ok(!worker.includes('screenshots/'), 'the worker keeps the screenshots');
+    // Every language's catalogue for the page and manifest, for a player who
+    // changes the language with no network.
+    for (const code of LANGUAGE_CODES) {
+        assert.ok(worker.includes(`'po/${code}.po?build=${first}'`), `the worker keeps no po/${code}.po`);
+        assert.ok(worker.includes(`'quambrel-${code}.webmanifest'`), `the worker keeps no quambrel-${code}.webmanifest`);
+    }
 
     // No network at all: the page and every file from the worker's cache.
     control.offline = true;
@@ -364,6 +421,7 @@ async function test_offline(browser, base, control)
     await page.reload();
     await wait_until(page, 'the title with no network', title_shown);
     assert.strictEqual(await build_of(page), first);
+    await wait_words(page, 'de', 'Sound starts with your first click or key.'); // the browser's German
     assert.deepStrictEqual(control.requests, []);
 
     // A new build served: the next visit runs it, all of it.
@@ -685,6 +743,11 @@ async function main()
             const data = await lib.folder_entries(page, DATA_FOLDER);
             assert.deepStrictEqual(data.map(([n]) => n), DATA_FILES);
             assert.ok(data.every(([, mode]) => (mode & 0o222) === 0), 'the data folder is writable');
+            // The pictures packed for the download, unpacked: the desktop's bytes.
+            for (const name of ['bg.bmp', 'bgtitle.bmp', 'glyphs.bmp']) {
+                const bytes = await page.evaluate(n => Array.from(FS.readFile(n)), DATA_FOLDER + '/' + name);
+                assert.ok(Buffer.from(bytes).equals(reference(name)), name + ' differs from the desktop\'s');
+            }
             // Held until the game has ended: no frames follow to release it in.
             await page.keyboard.down('Escape');
             await page.waitForSelector('#ended:not([hidden])', {timeout: 30000});
@@ -979,8 +1042,68 @@ async function main()
         });
     }
 
-    await check('after one visit the game starts with no network; a new build runs on the next visit',
-                browser => test_offline(browser, base, control));
+    await check('after one visit, within the page\'s budget, the game starts in German with no network; a new build runs on the next visit',
+                browser => test_offline(browser, base, control), 'de');
+
+    await check('software: in a German browser the page and the game are German', async browser => {
+        const page = await lib.open_game(browser, base, 'software');
+        await wait_until(page, 'the title', title_shown);
+        await wait_words(page, 'de', 'Sound starts with your first click or key.');
+        const words = await page_words(page);
+        assert.strictEqual(words.lang, 'de');
+        assert.strictEqual(words.fullscreen, translation('de', 'Full screen'));
+        assert.strictEqual(words.left, translation('de', 'Move left'));
+        assert.strictEqual(words.manifest.lang, 'de');
+        assert.strictEqual(words.manifest.description, translation('de', 'Stack soft, wobbling blocks and clear three of a colour'));
+        assert.deepStrictEqual(words.manifest.screenshots.map(s => s.label),
+                               ['A game on a phone held sideways, with the touch buttons', 'The title on a phone held upright']
+                                   .map(e => translation('de', e)));
+        if (SHOTS) fs.writeFileSync(path.join(SHOTS, 'menu-de.png'), require('pngjs').PNG.sync.write(await lib.shot(page)));
+        // The game's own texts: its credits as the desktop draws them in German.
+        await lib.press(page, 'c');
+        const canvas = await (await page.$('#canvas')).boundingBox();
+        await page.mouse.move(Math.ceil(canvas.x + 600), Math.ceil(canvas.y + 20));
+        await lib.wait_for_frames(page, 20);
+        const web = await lib.shot(page), desktop = require('pngjs').PNG.sync.read(reference('credits_de.png'));
+        assert.ok(!desktop.data.equals(require('pngjs').PNG.sync.read(reference('credits.png')).data),
+                  'the desktop\'s German credits are its English ones');
+        let differ = 0;
+        for (let y = 0; y < web.height; y++)
+            for (let x = 0; x < web.width; x++) {
+                const a = lib.pixel(web, x, y), b = lib.pixel(desktop, x, y);
+                if (a[0] !== b[0] || a[1] !== b[1] || a[2] !== b[2]) differ++;
+            }
+        if (differ) fs.writeFileSync(path.join(REFERENCE, 'credits_de_web.png'), require('pngjs').PNG.sync.write(web));
+        assert.strictEqual(differ, 0, `${differ} pixels of the German credits differ (the browser's: credits_de_web.png)`);
+    }, 'de');
+
+    // The page's longest lines in Cyrillic and in Japanese, on a desktop
+    // page and on phones: inside the page, off the game where there is room,
+    // and no button's text cut.
+    for (const code of ['ru', 'ja']) {
+        await check(`software: the page's lines in ${code} fit`, async browser => {
+            for (const [w, h, touch] of [[800, 700, false], [390, 844, true], [844, 390, true]]) {
+                const page = await lib.open_sized(browser, base, 'software', w, h, touch);
+                await wait_until(page, 'the title', title_shown, 40000);
+                await wait_words(page, code, touch ? 'Sound starts with your first tap.' : 'Sound starts with your first click or key.');
+                const fit = await page.evaluate(() => {
+                    const box = e => { const r = e.getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; };
+                    const info = document.getElementById('info');
+                    return {info: box(info), canvas: box(document.getElementById('canvas')), over: info.classList.contains('over'),
+                            wide: document.documentElement.scrollWidth, high: document.documentElement.scrollHeight,
+                            cut: Array.from(info.querySelectorAll('button, div')).filter(e => e.offsetParent && e.scrollWidth > e.clientWidth + 1)
+                                .map(e => e.id || e.textContent)};
+                });
+                const what = `${code} at ${w} x ${h}: ${JSON.stringify(fit)}`;
+                assert.ok(fit.info.x >= 0 && fit.info.y >= 0 && fit.info.x + fit.info.w <= w && fit.info.y + fit.info.h <= h, 'the lines leave the page: ' + what);
+                assert.ok(fit.wide <= w && fit.high <= h, 'the page scrolls: ' + what);
+                assert.deepStrictEqual(fit.cut, [], 'a line cut: ' + what);
+                if (!touch) assert.ok(!overlap(fit.info, fit.canvas), 'the lines cover the game: ' + what);
+                if (SHOTS) await page.screenshot({path: path.join(SHOTS, `page-${code}-${w}x${h}.png`)});
+                await page.close();
+            }
+        }, code);
+    }
 
     await check('a reload during the tutorial keeps the player\'s difficulty', browser => test_tutorial_reload(browser, base));
     await check('two tabs: the second cannot overwrite the first\'s high score, and takes over',

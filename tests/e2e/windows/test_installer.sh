@@ -5,7 +5,9 @@
 # keeps the player's files in %APPDATA%\Quambrel; while it runs, the silent
 # uninstall removes nothing and fails; once it has ended, the silent
 # uninstall removes the program, the entry and the key and leaves the
-# player's files, unless told to remove them too.
+# player's files, unless told to remove them too. The installer and the
+# uninstaller hold their own texts in every language of the catalogues, and
+# a Russian user gets the uninstaller's question in Russian.
 source "$(dirname "$0")/../lib.sh"
 
 [ -n "${WINEPREFIX:-}" ] || e2e_fail "this script runs the Windows game: no WINEPREFIX"
@@ -52,6 +54,51 @@ for want in "DisplayName    REG_SZ    Quambrel" "DisplayVersion    REG_SZ    $ve
     grep -q -F "$want" <<<"$key" || e2e_fail "the uninstall key lacks \"$want\": $key"
 done
 echo "ok: silent install ($size bytes)"
+
+# The texts an NSIS program holds, one a line: its header, unpacked (LZMA,
+# solid, as the script packs it), whose strings are UTF-16.
+nsis_texts()
+{
+    local exe=$1 at props lc lp pb dict length
+    at=$(grep -obaF NullsoftInst "$exe" | head -1 | cut -d: -f1)
+    [ -n "$at" ] || e2e_fail "no NSIS header in $exe"
+    at=$((at - 8 + 28)) # past flags, 0xDEADBEEF, "NullsoftInst" and two lengths
+    length=$(od -An -tu4 -j $((at - 8)) -N4 "$exe" | tr -d ' ')
+    props=$(od -An -tu1 -j $at -N1 "$exe" | tr -d ' ')
+    dict=$(od -An -tu4 -j $((at + 1)) -N4 "$exe" | tr -d ' ')
+    lc=$((props % 9)) lp=$((props / 9 % 5)) pb=$((props / 45))
+    tail -c +$((at + 6)) "$exe" |
+        { xz -dc --format=raw --lzma1=lc=$lc,lp=$lp,pb=$pb,dict=$dict 2>/dev/null || true; } |
+        head -c $((length + 4)) | tail -c +5 | iconv -f UTF-16LE -t UTF-8 -c | tr '\0' '\n'
+}
+# The installer's texts of every catalogue (the English and each
+# translation), as the catalogues write them.
+{
+    for po in "$E2E_SRC_DIR"/po/*.po; do
+        msgattrib --no-wrap --no-obsolete "$po" | awk '
+            /^#: .*tools\/windows-installer\.nsi/ { ours = 1; next }
+            ours && /^msgid "/ { print substr($0, 8, length($0) - 8) }
+            ours && /^msgstr "/ { print substr($0, 9, length($0) - 9); ours = 0 }'
+    done | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g' | sort -u
+} >"$E2E_RUN/wanted"
+[ "$(wc -l <"$E2E_RUN/wanted")" -ge 60 ] || e2e_fail "too few installer texts in the catalogues: $(cat "$E2E_RUN/wanted")"
+{ nsis_texts "$SETUP"; nsis_texts "$INSTALLED/uninstall.exe"; } | sort -u >"$E2E_RUN/held"
+comm -23 "$E2E_RUN/wanted" "$E2E_RUN/held" >"$E2E_RUN/missing"
+[ ! -s "$E2E_RUN/missing" ] || e2e_fail "not in the installer or uninstaller: $(cat "$E2E_RUN/missing")"
+mark="$(iconv -f UTF-16 -t UTF-8 "$INSTALLED/installed.txt" | tr -d '\r')"
+[ "$mark" = "This copy of Quambrel was installed by its setup program. It keeps your high scores, settings and colours in %APPDATA%\Quambrel." ] ||
+    e2e_fail "installed.txt says: $mark"
+# The fonts' licences beside the glyphs drawn from them, each whole.
+for want in "LICENSE-font.txt:Bitstream Vera" "LICENSE-font-cjk.txt:Noto Sans CJK" \
+    "LICENSE-font-cjk.txt:Copyright 2014-2021 Adobe" \
+    "LICENSE-font-cjk.txt:SIL OPEN FONT LICENSE Version 1.1" "LICENSE-font-cjk.txt:OTHER DEALINGS IN THE FONT SOFTWARE"; do
+    grep -q -F "${want#*:}" "$INSTALLED/${want%%:*}" 2>/dev/null || e2e_fail "${want%%:*} lacks \"${want#*:}\""
+done
+# Nothing the game holds is under the GPL, so no licence file names it.
+[ ! -e "$INSTALLED/LICENSE-GPL-2.txt" ] || e2e_fail "LICENSE-GPL-2.txt is still installed"
+! grep -q -F "GNU General Public License" "$INSTALLED/LICENSE-font-cjk.txt" ||
+    e2e_fail "LICENSE-font-cjk.txt names the GPL"
+echo "ok: the installer and uninstaller hold their $(wc -l <"$E2E_RUN/wanted") texts of every language"
 
 # The shortcut starts the game in its own folder, which holds its run-time
 # files and can be written: the installer's mark sends the saves to AppData.
@@ -121,26 +168,38 @@ removed_but_saves()
         [ -f "$SAVES/$name" ] || e2e_fail "$1 removed $name"
     done
 }
-# The player's way: Uninstall (Return) on the uninstaller's first page, then
-# its question, as the game runs; the game closed, Retry (Return) removes it.
+# The player's way, a Russian player's: Uninstall (Return) on the
+# uninstaller's first page, then its question, in Russian, as the game runs
+# (wine's trace of the message box gives its text); the game closed, Retry
+# (Return) removes it.
 uninstaller_window()
 {
     local i w
     for i in $(seq 300); do
-        w="$(xdotool search --name '^Quambrel Uninstall' 2>/dev/null | grep -v -x -F "${1:-none}" | head -1)"
+        # "Удаление Quambrel ", which xdotool matches only by its Latin part;
+        # the English "Quambrel Uninstall" and the game's "Quambrel" do not.
+        w="$(xdotool search --name '. Quambrel *$' 2>/dev/null | grep -v -x -F "${1:-none}" | head -1)"
         [ -n "$w" ] && break
         sleep 0.1
     done
     echo "$w"
 }
-wine "$INSTALLED/uninstall.exe" >/dev/null 2>&1 &
+LC_ALL=ru_RU.UTF-8 WINEDEBUG=+msgbox wine "$INSTALLED/uninstall.exe" >/dev/null 2>"$E2E_RUN/uninstaller.txt" &
 page="$(uninstaller_window)"
-[ -n "$page" ] || e2e_fail "no uninstaller window"
+[ -n "$page" ] || e2e_fail "no uninstaller window with a Russian title"
 sleep 1
 xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return
 question="$(uninstaller_window "$page")"
 [ -n "$question" ] || e2e_fail "the uninstaller asked nothing while the game ran"
 sleep 1
+# Wine writes the box's text with the letters beyond ASCII as \XXXX, and at
+# most a few dozen of them (then "..."): its start must be the catalogue's.
+asked="$(sed -n 's/.*MSGBOX_OnInit L"\(.*\)"\(\.\.\.\)\{0,1\}$/\1/p' "$E2E_RUN/uninstaller.txt" | head -1 |
+    perl -CS -pe 's/\\([0-9a-f]{4})/chr(hex($1))/ge')"
+russian="$(msgattrib --no-wrap "$E2E_SRC_DIR/po/ru.po" |
+    awk '/^msgid "Quambrel is running and cannot be removed/ { getline; print substr($0, 9, length($0) - 9) }')"
+[ ${#asked} -gt 20 ] && [ "${russian#"$asked"}" != "$russian" ] ||
+    e2e_fail "the question is not the Russian one: \"$asked\" (wanted \"$russian\")"
 still_installed "the uninstaller asking"
 e2e_close # the question keeps the keyboard
 e2e_wait_exit 20
@@ -153,7 +212,7 @@ sleep 1
 removed_but_saves "Retry once the game had ended"
 xdotool windowfocus "$page" && sleep 0.3 && xdotool key Return # Close
 e2e_stop_xvfb
-echo "ok: the uninstaller asks while the game runs, and Retry removes it once it has ended"
+echo "ok: the uninstaller asks a Russian player (\"$asked\"...) while the game runs, and Retry removes it once it has ended"
 
 wine "$SETUP" /S >/dev/null 2>&1 && wineserver -w || e2e_fail "the silent install again failed"
 wine "$INSTALLED/uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the silent uninstall failed"
