@@ -23,17 +23,18 @@ static const int MAX_GLYPH_WIDTH = 15; // wider glyphs are narrowed to fit a cel
 static const double WIDEN = 1.38;
 static const int SOLID_CODE = 127;
 
-// Copies one rendered glyph into its cell, centred on its advance width.
-static void place_glyph(double *opacity, int code, const FT_GlyphSlot g)
+// Copies a rendered glyph into cell (cell_x, cell_y) of a picture width texels wide: its advance
+// centred across, standing on baseline (the cell row just below it).
+static void place_in_cell(double *opacity, int width, int cell_x, int cell_y, const FT_GlyphSlot g,
+                          int baseline)
 {
-    int cell_x = FONT_CELL * (code % 16), cell_y = FONT_CELL * (code / 16);
     const FT_Bitmap &bm = g->bitmap;
     int advance = (int)((g->advance.x + 32) >> 6);
     if (advance < (int)bm.width) advance = (int)bm.width;
     int left = (FONT_CELL - advance) / 2 + g->bitmap_left;
     if (left < 0) left = 0;
     if (left + (int)bm.width > FONT_CELL) left = FONT_CELL - (int)bm.width;
-    int top = BASELINE - g->bitmap_top;
+    int top = baseline - g->bitmap_top;
     // Glyphs reaching below the cell (the underscore) are lifted into it.
     if (top + (int)bm.rows > FONT_CELL) top = FONT_CELL - (int)bm.rows;
     if (top < 0) top = 0;
@@ -43,8 +44,8 @@ static void place_glyph(double *opacity, int code, const FT_GlyphSlot g)
         for (unsigned c = 0; c < bm.width; c++) {
             int x = left + (int)c;
             if (x < 0 || x >= FONT_CELL) continue;
-            double a = bm.buffer[r * (unsigned)bm.pitch + c] / 255.0;
-            opacity[(cell_y + y) * FONT_WIDTH + cell_x + x] = a;
+            opacity[(cell_y + y) * width + cell_x + x] =
+                bm.buffer[r * (unsigned)bm.pitch + c] / 255.0;
         }
     }
 }
@@ -84,7 +85,8 @@ static int render_glyphs(double *opacity)
             ok = 0;
             break;
         }
-        place_glyph(opacity, code, face->glyph);
+        place_in_cell(opacity, FONT_WIDTH, FONT_CELL * (code % 16), FONT_CELL * (code / 16),
+                      face->glyph, BASELINE);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
@@ -256,31 +258,6 @@ static int cjk_baseline(FT_Face face)
                       0.5);
 }
 
-// Copies a rendered glyph into cell (cell_x, cell_y) of a picture width texels wide: its advance
-// centred across, standing on baseline (the cell row just below it).
-static void place_in_cell(double *opacity, int width, int cell_x, int cell_y, const FT_GlyphSlot g,
-                          int baseline)
-{
-    const FT_Bitmap &bm = g->bitmap;
-    int advance = (int)((g->advance.x + 32) >> 6);
-    if (advance < (int)bm.width) advance = (int)bm.width;
-    int left = (FONT_CELL - advance) / 2 + g->bitmap_left;
-    if (left < 0) left = 0;
-    if (left + (int)bm.width > FONT_CELL) left = FONT_CELL - (int)bm.width;
-    int top = baseline - g->bitmap_top;
-    if (top + (int)bm.rows > FONT_CELL) top = FONT_CELL - (int)bm.rows;
-    if (top < 0) top = 0;
-    for (unsigned r = 0; r < bm.rows; r++) {
-        int y = top + (int)r;
-        if (y < 0 || y >= FONT_CELL) continue;
-        for (unsigned c = 0; c < bm.width; c++) {
-            int x = left + (int)c;
-            if (x < 0 || x >= FONT_CELL) continue;
-            opacity[(cell_y + y) * width + cell_x + x] =
-                bm.buffer[r * (unsigned)bm.pitch + c] / 255.0;
-        }
-    }
-}
 
 int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *picture,
                 std::string *table)
