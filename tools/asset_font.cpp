@@ -258,7 +258,6 @@ static int cjk_baseline(FT_Face face)
                       0.5);
 }
 
-
 int make_glyphs(const std::vector<uint32_t> &codes, std::vector<uint8_t> *picture,
                 std::string *table)
 {
