@@ -152,8 +152,9 @@ int make_font(std::vector<uint8_t> *out)
 
 // ---------------------------------------------------------------- [glyphs beyond ASCII]
 
-static const int CJK_GLYPH_PIXELS =
-    15; // em size of Chinese and Japanese: as tall as the cell allows
+// Em size of Chinese and Japanese: their strokes taller than the Latin
+// capitals, with a gap left between lines set a cell apart.
+static const int CJK_GLYPH_PIXELS = 13;
 // The faces of the CJK font collection drawn from: the Simplified Chinese one for Han characters
 // and the punctuation (the Chinese and Japanese texts share one glyph per character), the
 // Japanese one for kana. A font file of a single face serves both.
