@@ -275,8 +275,16 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
     if (f->bytes_per_pixel < 2 || f->bytes_per_pixel > 4) return 0;
     // A 16-bit screen surface was widened by SDL; a deeper one took the
     // game's own colours as they are.
-    *out = {(uint8_t *)s->pixels, s->w, s->h, s->pitch, f->bytes_per_pixel,
-            f->rmask, f->gmask, f->bmask, f->amask, screen->format->BytesPerPixel == 2};
+    *out = {(uint8_t *)s->pixels,
+            s->w,
+            s->h,
+            s->pitch,
+            f->bytes_per_pixel,
+            f->rmask,
+            f->gmask,
+            f->bmask,
+            f->amask,
+            screen->format->BytesPerPixel == 2};
     return 1;
 }
 
@@ -289,4 +297,16 @@ void platform_preferred_languages(char *out, size_t size)
 {
     posix_language_list(getenv("LANGUAGE"), getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"),
                         out, size);
+}
+
+// SDL 2 under the compatibility layer owns the X11 selection and answers
+// for it from the events the game pumps every frame.
+int platform_share_link(const char *link, const char *code)
+{
+    (void)code;
+    typedef int (*SetClipboardCall)(const char *text);
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    SetClipboardCall set = sdl2 ? (SetClipboardCall)dlsym(sdl2, "SDL_SetClipboardText") : nullptr;
+    if (!set || set(link) != 0) return SHARE_FAILED;
+    return SHARE_COPIED;
 }
