@@ -275,16 +275,8 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
     if (f->bytes_per_pixel < 2 || f->bytes_per_pixel > 4) return 0;
     // A 16-bit screen surface was widened by SDL; a deeper one took the
     // game's own colours as they are.
-    *out = {(uint8_t *)s->pixels,
-            s->w,
-            s->h,
-            s->pitch,
-            f->bytes_per_pixel,
-            f->rmask,
-            f->gmask,
-            f->bmask,
-            f->amask,
-            screen->format->BytesPerPixel == 2};
+    *out = {(uint8_t *)s->pixels, s->w, s->h, s->pitch, f->bytes_per_pixel,
+            f->rmask, f->gmask, f->bmask, f->amask, screen->format->BytesPerPixel == 2};
     return 1;
 }
 

@@ -48,7 +48,7 @@ EM_JS(int, web_may_keep, (const char *from, const char *to),
 
 // A tab another one took over sleeps from its next frame on.
 EM_JS(void, web_hold_if_stopped, (), {
-    if (Module.quambrelStopped) Asyncify.handleSleep(function(wake){});
+    if (Module.quambrelStopped) Asyncify.handleSleep(function(wake) {});
 });
 
 EM_JS(void, web_file_saved, (const char *path), { Module.quambrelFileSaved(UTF8ToString(path)); });
@@ -290,7 +290,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quambrel_save_now()
 // The canvas's size in its own pixels for the OpenGL path, as the page's
 // layout asks for it; 0 while it asks for none (the software path, or no
 // change).
-EM_JS(int, web_take_canvas_size, (int32_t * width, int32_t *height), {
+EM_JS(int, web_take_canvas_size, (int32_t *width, int32_t *height), {
     var size = Module.quambrelTakeCanvasSize();
     if (!size) return 0;
     HEAP32[width >> 2] = size[0];
@@ -306,7 +306,7 @@ EM_JS(void, web_offer_typing, (const char *text),
 EM_JS(int, web_read_typing, (char *out, int size, int32_t *ended), {
     var typed = Module.quambrelReadTyping();
     HEAP32[ended >> 2] = typed && typed.ended ? 1 : 0;
-    if (!typed || typed.text == = null) return 0;
+    if (!typed || typed.text === null) return 0;
     stringToUTF8(typed.text, out, size);
     return 1;
 });
@@ -361,7 +361,7 @@ EM_JS(void, web_show_pixels, (const uint8_t *pixels, int width, int height), {
     var image = Module.quambrelImage;
     // Remade when the buffer moves or the wasm memory grows under it.
     if (!image || image.width != width || image.height != height ||
-            image.data.buffer != = HEAPU8.buffer || image.data.byteOffset != pixels) {
+        image.data.buffer !== HEAPU8.buffer || image.data.byteOffset != pixels) {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                               width, height);
         Module.quambrelImage = image;
@@ -381,8 +381,8 @@ int platform_window_pixels(SDL_Surface *screen, WindowPixels *out)
         web_pixels_height = web_pixels ? screen->h : 0;
         if (!web_pixels) return 0;
     }
-    *out = {web_pixels,  web_pixels_width, web_pixels_height, web_pixels_width * 4, 4,
-            0x000000FFu, 0x0000FF00u,      0x00FF0000u,       0xFF000000u,          0};
+    *out = {web_pixels, web_pixels_width, web_pixels_height, web_pixels_width * 4, 4,
+            0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u, 0};
     return 1;
 }
 

@@ -244,8 +244,7 @@ int save_settings()
     if (!(g_files_read & READ_SETTINGS)) return 0;
     memset(file_bytes, 0, SETTINGS_FILE_SIZE);
     put_u32(file_bytes, SETTINGS_FILE_VERSION);
-    const LentSettings own =
-        g_lent.lent ? g_lent : LentSettings{0, g_game_type, g_colour_count, g_level_delay};
+    const LentSettings own = g_lent.lent ? g_lent : LentSettings{0, g_game_type, g_colour_count, g_level_delay};
     put_u32(file_bytes + CNT_GAME_TYPE, (uint32_t)own.game_type);
     put_u32(file_bytes + CNT_COLOUR_COUNT, (uint32_t)own.colour_count);
     put_u32(file_bytes + CNT_AUTO_PAUSE, (uint32_t)g_auto_pause);
