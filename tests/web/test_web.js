@@ -1023,7 +1023,9 @@ async function main()
             await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
             await browser.defaultBrowserContext().overridePermissions(base, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
             const page = await lib.open_game(browser, base, 'software', async p => {
-                if (touch) await p.evaluateOnNewDocument(() => {
+                if (!touch) return;
+                await p.setViewport({width: 640, height: 600, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+                await p.evaluateOnNewDocument(() => {
                     navigator.share = data => { window.quambrelSharedWith = data; return Promise.resolve(); };
                 });
             });
