@@ -91,12 +91,13 @@ inline void act(Player *p)
         } else if (fabsf(off) > 0.7f) {
             want = 1u << (off < 0 ? CONTROL_MOVE_LEFT : CONTROL_MOVE_RIGHT);
             if (roll(p, 2)) want |= 1u << CONTROL_MOVE_DOWN;
-            if (roll(p, 6) == 0) want |= 1u << (roll(p, 2) ? CONTROL_ROTATE_LEFT : CONTROL_ROTATE_RIGHT);
+            if (roll(p, 6) == 0)
+                want |= 1u << (roll(p, 2) ? CONTROL_ROTATE_LEFT : CONTROL_ROTATE_RIGHT);
         } else {
             const uint32_t r = roll(p, 10);
-            want = r < 7 ? 1u << CONTROL_MOVE_DOWN
+            want = r < 7   ? 1u << CONTROL_MOVE_DOWN
                    : r < 9 ? 1u << (r == 7 ? CONTROL_ROTATE_LEFT : CONTROL_ROTATE_RIGHT)
-                                      : 0;
+                           : 0;
         }
     }
     p->holding = want;
