@@ -141,9 +141,10 @@ struct CommandLine {
     int show_version;   // 1: print the version, then exit
     int print_fps;      // 1 = each second, print the frames presented and slowed by inactivity
     int check_opengl;   // 1: open a small OpenGL window, say what it got, exit 0 when it works
-    const char *replay; // --replay: the replay file to watch, null for none
+    const char *replay; // --replay: the replay file, link or code to watch, null for none
     const char *verify_replay; // --verify-replay: the replay file to check, null for none
     const char *language;      // --language: a name language_index knows, null for none
+    const char *share;         // --share: the replay file whose link to print, null for none
 };
 
 extern CommandLine g_command_line; // filled once by the entry point

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+CommandLine g_command_line = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
 
 // The options and their help in English, a '\n' before each further line.
 struct HelpLine {
@@ -24,9 +24,10 @@ static const HelpLine HELP[] = {
                             "while the window has no focus")},
     {CHECK_OPENGL_OPTION, TR_NOOP("open a small OpenGL window, say what it got and exit\n"
                                   "(with 0 when OpenGL works here)")},
-    {"--replay FILE", TR_NOOP("watch a replay")},
+    {"--replay FILE", TR_NOOP("watch a replay (a file, a link or its code)")},
     {"--verify-replay FILE", TR_NOOP("play a replay through without a window and print\n"
                                      "\"ok STEPS HASH\", or the first step that differs (exit 1)")},
+    {"--share FILE", TR_NOOP("print the link that shares a replay")},
     {"--language CODE", TR_NOOP("speak this language for this run (de, fr, ja, pt_BR, ...)")},
     {"--help", TR_NOOP("show this and where the game keeps its files")},
     {"--version", TR_NOOP("show the version")},
@@ -78,7 +79,7 @@ static int read_count(const char *text, int limit, int *value)
 int parse_command_line(int argc, const char *const *argv, CommandLine *out, char *message,
                        int message_size)
 {
-    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    *out = {DEFAULT_MAX_FPS, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
     if (message_size > 0) message[0] = 0;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
@@ -105,7 +106,8 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
                          MAX_FPS_LIMIT, value);
                 return COMMAND_LINE_ERROR;
             }
-        } else if (!strcmp(name, "--replay") || !strcmp(name, "--verify-replay")) {
+        } else if (!strcmp(name, "--replay") || !strcmp(name, "--verify-replay") ||
+                   !strcmp(name, "--share")) {
             if (!value && i + 1 < argc) value = argv[++i];
             if (!value || !value[0]) {
                 snprintf(message, (size_t)message_size, "%s needs a replay file", name);
@@ -113,6 +115,8 @@ int parse_command_line(int argc, const char *const *argv, CommandLine *out, char
             }
             if (!strcmp(name, "--replay"))
                 out->replay = value;
+            else if (!strcmp(name, "--share"))
+                out->share = value;
             else
                 out->verify_replay = value;
         } else if (!strcmp(name, "--language")) {

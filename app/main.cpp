@@ -34,13 +34,24 @@ static void print_usage()
     }
 }
 
+// A replay that cannot be read: its reason on stderr, and a code's on the page too.
+static void refuse_replay(const char *path, const char *reason)
+{
+    if (!is_share_text(path)) {
+        fprintf(stderr, "quambrel: %s: %s\n", path, reason);
+        return;
+    }
+    fprintf(stderr, "quambrel: %s\n", reason);
+    platform_show_refusal(reason);
+}
+
 // --verify-replay: plays the file through as fast as it can; prints
 // "ok STEPS HASH", or the first step whose hash differs and returns 1.
 static int verify_replay_file(const char *path)
 {
     char reason[REPLAY_REASON_SIZE];
     if (!load_replay(path, reason, sizeof reason)) {
-        fprintf(stderr, "quambrel: %s: %s\n", path, reason);
+        refuse_replay(path, reason);
         return 1;
     }
     int32_t steps;
@@ -51,6 +62,24 @@ static int verify_replay_file(const char *path)
     }
     printf("differs at step %d\n", (int)steps);
     return 1;
+}
+
+// --share: prints the link of a replay file (or of a code), alone on its line.
+static int print_share_link(const char *path)
+{
+    static char code[SHARE_LINK_SIZE], link[SHARE_LINK_SIZE];
+    char reason[REPLAY_REASON_SIZE];
+    if (!load_replay(path, reason, sizeof reason)) {
+        fprintf(stderr, "quambrel: %s: %s\n", is_share_text(path) ? "--share" : path, reason);
+        return 1;
+    }
+    if (!make_share_code(&g_played, code, sizeof code) ||
+        !make_share_link(code, link, sizeof link)) {
+        fprintf(stderr, "quambrel: %s: too long to share\n", path);
+        return 1;
+    }
+    printf("%s\n", link);
+    return 0;
 }
 
 int main(int argc, char *argv[])
@@ -75,11 +104,12 @@ int main(int argc, char *argv[])
         print_usage();
         return 0;
     }
+    if (g_command_line.share) return print_share_link(g_command_line.share);
     if (g_command_line.verify_replay) return verify_replay_file(g_command_line.verify_replay);
     // A replay that cannot be watched is refused before any window opens.
     char reason[REPLAY_REASON_SIZE];
     if (g_command_line.replay && !load_replay(g_command_line.replay, reason, sizeof reason)) {
-        fprintf(stderr, "quambrel: %s: %s\n", g_command_line.replay, reason);
+        refuse_replay(g_command_line.replay, reason);
         return 1;
     }
     return run_game();

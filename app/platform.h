@@ -114,6 +114,20 @@ void platform_mix_audio(unsigned char *dst, const unsigned char *src, unsigned l
 void platform_offer_file(const char *path);
 // The game has ended: the browser says so on the page.
 void platform_game_ended();
+// A replay link the game refuses (its line is on stderr already): the
+// browser shows the line on the page; nothing more on the desktop.
+void platform_show_refusal(const char *line);
+
+// How a shared link went.
+#define SHARE_FAILED 0
+#define SHARE_COPIED 1 // on the system clipboard
+#define SHARE_SHEET 2  // handed to the system's share sheet
+// Shares a replay's link: the desktop puts link on the system clipboard
+// (Linux through SDL 2 under the compatibility layer, Windows through its
+// clipboard); the browser makes the page's own address with
+// SHARE_LINK_MARK and code, and opens the share sheet where it has one,
+// else copies it, and its page says which.
+int platform_share_link(const char *link, const char *code);
 
 // ---------------------------------------------------------------- [touch, the phone's keyboard]
 

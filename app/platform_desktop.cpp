@@ -116,6 +116,11 @@ void platform_offer_file(const char *path)
 
 void platform_game_ended() {}
 
+void platform_show_refusal(const char *line)
+{
+    (void)line;
+}
+
 void platform_load_user_dir(const char *path)
 {
     (void)path;

@@ -290,3 +290,15 @@ void platform_preferred_languages(char *out, size_t size)
     posix_language_list(getenv("LANGUAGE"), getenv("LC_ALL"), getenv("LC_MESSAGES"), getenv("LANG"),
                         out, size);
 }
+
+// SDL 2 under the compatibility layer owns the X11 selection and answers
+// for it from the events the game pumps every frame.
+int platform_share_link(const char *link, const char *code)
+{
+    (void)code;
+    typedef int (*SetClipboardCall)(const char *text);
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    SetClipboardCall set = sdl2 ? (SetClipboardCall)dlsym(sdl2, "SDL_SetClipboardText") : nullptr;
+    if (!set || set(link) != 0) return SHARE_FAILED;
+    return SHARE_COPIED;
+}

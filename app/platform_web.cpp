@@ -163,6 +163,23 @@ void platform_game_ended()
     web_game_ended();
 }
 
+EM_JS(void, web_show_refusal, (const char *line), { Module.quambrelRefused(UTF8ToString(line)); });
+
+void platform_show_refusal(const char *line)
+{
+    web_show_refusal(line);
+}
+
+EM_JS(int, web_share_link, (const char *code),
+      { return Module.quambrelShare(UTF8ToString(code)); });
+
+// The page's own address leads to the link, not the one the build was told.
+int platform_share_link(const char *link, const char *code)
+{
+    (void)link;
+    return web_share_link(code);
+}
+
 // ---------------------------------------------------------------- [game pads]
 // SDL's browser emulation reads the Gamepad API afresh on every call.
 

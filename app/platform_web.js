@@ -394,3 +394,37 @@ function quambrelKeepForOffline() {
     console.error('quambrel: this browser cannot keep the game for play without a network: ' + e);
   });
 }
+
+// A game shared by a link: the page's own address with #replay= and the
+// replay's code, handed to the system's share sheet where the browser has
+// one (phones), else copied, the page's line saying so. Returns SHARE_SHEET
+// (2), SHARE_COPIED (1, the copy still under way) or SHARE_FAILED (0).
+Module.quambrelShareLink = function(code) {
+  return window.location.href.split('#')[0] + '#replay=' + code;
+};
+Module.quambrelShare = function(code) {
+  var link = Module.quambrelShareLink(code);
+  if (navigator.share) {
+    navigator.share({url: link}).catch(function(e) { console.error('quambrel: the link was not shared: ' + e); });
+    return 2;
+  }
+  if (!navigator.clipboard || !navigator.clipboard.writeText) {
+    Module.quambrelNotice(quambrelTr('This browser cannot copy the link.'));
+    return 0;
+  }
+  navigator.clipboard.writeText(link).then(function() {
+    Module.quambrelNotice(quambrelTr('Link copied: paste it to share this game.'));
+  }, function(e) {
+    console.error('quambrel: the link could not be copied: ' + e);
+    Module.quambrelNotice(quambrelTr('This browser cannot copy the link.'));
+  });
+  return 1;
+};
+
+// A link whose replay the game refuses: its one line on the page.
+Module.quambrelRefused = function(line) {
+  document.getElementById('loading').hidden = true;
+  var message = document.getElementById('message');
+  message.textContent = line;
+  message.style.display = 'block';
+};

@@ -20,6 +20,7 @@
 #include <errno.h>
 #include <io.h>
 #include <windows.h>
+#include <SDL/SDL_syswm.h>
 #include <knownfolders.h>
 #include <mmsystem.h>
 #include <shellapi.h>
@@ -400,4 +401,35 @@ void platform_preferred_languages(char *out, size_t size)
     if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names, &length)) return;
     static_assert(sizeof(WCHAR) == sizeof(uint16_t), "UTF-16 code units");
     windows_language_list((const uint16_t *)names, length, out, size);
+}
+
+// The link as UTF-16 text (CF_UNICODETEXT), which every program pastes.
+int platform_share_link(const char *link, const char *code)
+{
+    (void)code;
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, link, -1, nullptr, 0);
+    if (chars <= 0) return SHARE_FAILED;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)chars * sizeof(wchar_t));
+    if (!memory) return SHARE_FAILED;
+    wchar_t *text = (wchar_t *)GlobalLock(memory);
+    if (!text) {
+        GlobalFree(memory);
+        return SHARE_FAILED;
+    }
+    MultiByteToWideChar(CP_UTF8, 0, link, -1, text, chars);
+    GlobalUnlock(memory);
+    // Opened for the game's window: a clipboard emptied with no owner takes no data.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    HWND window = SDL_GetWMInfo(&info) > 0 ? info.window : nullptr;
+    if (!window || !OpenClipboard(window)) {
+        GlobalFree(memory);
+        return SHARE_FAILED;
+    }
+    EmptyClipboard();
+    // Once set, the clipboard owns the memory.
+    const int set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!set) GlobalFree(memory);
+    return set ? SHARE_COPIED : SHARE_FAILED;
 }

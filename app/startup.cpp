@@ -6,6 +6,7 @@
 #include "app/sound.h"
 #include "game/play.h"
 #include "persist/files.h"
+#include "persist/replays.h"
 #include "render/backdrop.h"
 #include "render/render.h"
 #include "render/text.h"
@@ -428,11 +429,15 @@ int run_game()
 
     init_key_tables();
 
-    if (g_command_line.replay)
+    // A replay from a link is watched without a write, then the title comes.
+    const int link = g_command_line.replay && is_share_text(g_command_line.replay);
+    if (g_command_line.replay) {
+        g_saves_held = link;
         watch_replay_alone();
-    else
-        main_menu();
-    save_hwconfig();
+        g_saves_held = 0;
+    }
+    if (!g_command_line.replay || (link && !g_quit_requested)) main_menu();
+    if (!link || !g_quit_requested) save_hwconfig();
 
     platform_minimise_window();
     close_pad();

@@ -305,7 +305,23 @@ int decode_replay(const uint8_t *b, size_t size, Replay *r, char *reason, size_t
     return 1;
 }
 
+int read_replay_run(const Replay *r, int32_t *pos, ReplayRun *run)
+{
+    return read_run(r->controls, r->control_bytes, pos, &run->kind, &run->length);
+}
+
+int append_replay_run(Replay *r, int32_t kind, int32_t length)
+{
+    r->run_kind = kind;
+    r->run_length = length;
+    flush_run(r);
+    r->run_kind = -1;
+    return !r->overflow;
+}
+
 // ---------------------------------------------------------------- [playing]
+
+static int32_t s_remaking; // 1 while remake_played_hashes takes the hashes from the game
 
 // Moves the cursor to its next run when the current one is used up.
 static void next_run(ReplayCursor *c)
@@ -376,7 +392,10 @@ void replay_after_step(uint32_t controls)
     c.steps++;
     if (c.steps % REPLAY_HASH_INTERVAL == 0) {
         const int32_t k = c.steps / REPLAY_HASH_INTERVAL - 1;
-        if (k < g_played.hash_count) note_difference(c, g_played.hashes[k]);
+        if (k < g_played.hash_count && s_remaking)
+            g_played.hashes[k] = world_hash();
+        else if (k < g_played.hash_count)
+            note_difference(c, g_played.hashes[k]);
     }
     if (c.steps == g_played.steps) note_difference(c, g_played.final_hash);
 }
@@ -426,4 +445,12 @@ int verify_played_replay(int32_t *steps, uint64_t *hash)
     }
     *steps = c.steps;
     return 1;
+}
+
+int remake_played_hashes(int32_t *steps, uint64_t *hash)
+{
+    s_remaking = 1;
+    const int ok = verify_played_replay(steps, hash);
+    s_remaking = 0;
+    return ok;
 }

@@ -113,6 +113,17 @@ size_t encode_replay(const Replay *r, uint8_t *out);
 // control stream walked to the end, so that playing it cannot go astray.
 int decode_replay(const uint8_t *bytes, size_t size, Replay *r, char *reason, size_t reason_size);
 
+// One run of a control stream: the controls held, or REPLAY_PAUSE_RUN, and its steps.
+struct ReplayRun {
+    int32_t kind;
+    int32_t length;
+};
+// The run of r's control stream at *pos, which moves past it. Returns 0 at
+// its end or where the bytes are not a run.
+int read_replay_run(const Replay *r, int32_t *pos, ReplayRun *run);
+// Writes a run at the end of r's control stream. Returns 0 when it does not fit.
+int append_replay_run(Replay *r, int32_t kind, int32_t length);
+
 // The controls for the step being run: the next recorded ones while
 // playing, else the player's held ones.
 uint32_t replay_step_controls();
@@ -135,3 +146,7 @@ int next_replay_tick();
 // the last step in the out values), else 0 with the first differing step in
 // *steps.
 int verify_played_replay(int32_t *steps, uint64_t *hash);
+// As verify_played_replay, for a replay whose periodic hashes are not known
+// (one read from a share code): they are taken from the game as it is played,
+// and only the hash after the last step is checked.
+int remake_played_hashes(int32_t *steps, uint64_t *hash);

@@ -37,6 +37,7 @@
 #define JOY_BUTTONS_USED PAD_BUTTONS_READ // the buttons sampled
 
 uint32_t g_files_read;
+int32_t g_saves_held;
 
 // One buffer serves every file; the score file is the largest.
 static uint8_t file_bytes[SCORE_FILE_SIZE];
@@ -110,6 +111,7 @@ static int save_failed(const char *path, int error)
 
 int replace_file(const char *name, const uint8_t *bytes, size_t size)
 {
+    if (g_saves_held) return 0;
     char path[PATH_CAPACITY];
     if (!user_file_path(name, path, sizeof path)) return 0;
     int len = snprintf(temp_path, sizeof temp_path, "%s" TEMP_SUFFIX, path);

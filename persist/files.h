@@ -29,6 +29,9 @@
 #define READ_SCORES 2
 #define READ_SETTINGS 4
 extern uint32_t g_files_read; // READ_ bits
+// 1 while a replay from a link is watched: the player's files stay as they
+// are, and replace_file writes nothing.
+extern int32_t g_saves_held;
 
 // Loaders: a missing file, another version or values that cannot be used
 // leave the defaults in force; a file that ends early keeps what it held and
@@ -74,5 +77,6 @@ int mark_first_game();
 // Writes size bytes to the player file name (at user_file_path's place for
 // it) through a temporary file in the same folder, flushed to disk and
 // renamed over it. Returns 1 on success; on failure the file is unchanged,
-// the temporary file removed and the reason on stderr.
+// the temporary file removed and the reason on stderr; 0 without a word
+// while g_saves_held.
 int replace_file(const char *name, const uint8_t *bytes, size_t size);

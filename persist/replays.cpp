@@ -245,6 +245,7 @@ int keep_scores()
 
 int load_replay(const char *path, char *reason, size_t reason_size)
 {
+    if (is_share_text(path)) return load_shared_replay(path, reason, reason_size);
     errno = 0;
     const long n = read_whole(path);
     if (n < 0) {

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+struct Replay;
+
 #define REPLAY_FOLDER "replays"
 #define LAST_REPLAY_FILE "replays/last.qrp"
 #define REPLAY_NAME_SIZE 64
@@ -47,6 +49,34 @@ void keep_recorded_game();
 // Returns save_scores' result.
 int keep_scores();
 
-// Reads a replay file (a path as given, not a player file) into g_played.
-// Returns 1, or 0 with a one-line reason.
+// Reads a replay file (a path as given, not a player file) into g_played, or
+// a share code or a link holding one (is_share_text) as load_shared_replay
+// does. Returns 1, or 0 with a one-line reason.
 int load_replay(const char *path, char *reason, size_t reason_size);
+
+// ---------------------------------------------------------------- [share codes]
+// A replay as one line of text: SHARE_PREFIX, then the replay packed and
+// written in base64url (the file's periodic hashes left out, to be made
+// again by playing it); a link is the page's address, SHARE_LINK_MARK and
+// the code.
+#define SHARE_PREFIX "Q1"
+#define SHARE_LINK_MARK "#replay="
+#define SHARE_LINK_SIZE 120000 // the longest link of the largest replay, and its terminator
+
+// The code of r into out. Returns its length, or 0 when out is too small.
+size_t make_share_code(const Replay *r, char *out, size_t size);
+// The link of a code: the address the build was told the page is published
+// at, SHARE_LINK_MARK and the code; the bare code in a build told none.
+// Returns its length, or 0 when out is too small.
+size_t make_share_link(const char *code, char *out, size_t size);
+// 1 when text is a link holding a code (SHARE_LINK_MARK), or starts as a
+// code does ('Q' and a digit): such a text is never taken for a file name.
+int is_share_text(const char *text);
+// Unpacks the code in text into r, every value checked as a file's are, its
+// periodic hashes not yet made. Returns 1, or 0 with one line saying why in
+// the player's language. Stops at the end of its input and at
+// REPLAY_MAX_FILE_SIZE of output.
+int read_share_code(const char *text, Replay *r, char *reason, size_t reason_size);
+// Reads the code in text into g_played and plays it through to make its
+// periodic hashes; refused unless the game ends on the hash the code holds.
+int load_shared_replay(const char *text, char *reason, size_t reason_size);

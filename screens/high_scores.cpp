@@ -4,6 +4,7 @@
 #include "app/language.h"
 #include "app/app.h"
 #include "app/paths.h"
+#include "app/platform.h"
 #include "game/game.h"
 #include "game/play.h"
 #include "game/replay.h"
@@ -35,6 +36,7 @@
 #define ASSISTED_TITLE_LEFT 232 // "Assisted" after the mode's name, or further on
 #define TABLE_NOTE_Y 316        // which table a slowed game's score went to
 #define COMBO_RATING_LEFT 172   // after "Best Combo:", or further on
+#define SHARED_Y 440            // how "Share" went
 
 static const char *const combo_names[COMBO_RATINGS] = {
     TR_NOOP("Good Combo"),      TR_NOOP("Great Combo"), TR_NOOP("Super Combo"),
@@ -81,14 +83,27 @@ static HighScoreTable &shown_scores(const HighScoreView *v)
     return v->assisted ? g_assisted_scores[v->t].scores : g_high_scores[v->t];
 }
 
-// Which entries of table t have a replay; those are the entries to walk to.
+// 1 when the game just played has its replay.
+static int last_game_kept(const HighScoreView *v)
+{
+    char path[PATH_CAPACITY];
+    return v->from_game && user_file_path(LAST_REPLAY_FILE, path, sizeof path) &&
+           platform_file_exists(path);
+}
+
+// Which entries of table t have a replay; those are the entries to walk to,
+// and with the game just played, the ones "Share" offers.
 static void look_for_replays(HighScoreView *v)
 {
     v->replays_of = table_shown(v);
+    int32_t any = last_game_kept(v);
     for (int32_t i = 0; i < SCORE_ENTRIES; i++) {
-        v->has_replay[i] = !v->assisted && entry_has_replay(v->t, i);
+        v->has_replay[i] = v->rank == NO_RANK && !v->assisted && entry_has_replay(v->t, i);
         ui_set_enabled(v->entries[i], v->has_replay[i]);
+        any |= v->has_replay[i];
     }
+    if (v->share_entry >= 0 && !v->has_replay[v->share_entry]) v->share_entry = -1;
+    ui_set_enabled(v->share, any);
 }
 
 void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_game,
@@ -104,11 +119,15 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
     v->assisted = assisted;
     v->replays_of = -1;
     v->watch = -1;
+    v->share_entry = -1;
+    v->shared = -1;
 
     ui_reset();
     ui_begin_frame();
     v->done = ui_back_button(tr("Done"));
     if (from_game) v->restart = ui_plain_button(tr("Restart"), 7, 528, 0, 16, SDLK_r);
+    const char *share = tr("Share");
+    v->share = ui_plain_button(share, text_columns(share), CENTRED, 0, 16, SDLK_s);
     if (v->t >= SCORE_TABLES) {
         v->difficulty[0] = ui_radio(tr("Easy"), 4, 128, 32, 16, SDLK_e, &v->t, 0);
         v->difficulty[1] = ui_radio(tr("Medium"), 6, 240, 32, 16, SDLK_m, &v->t, 1);
@@ -128,11 +147,10 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
         assert(v->t >= 0 && v->t < SCORE_TABLES);
     }
     v->u = v->t >= 4 ? 1 : 0;
-    if (v->rank == NO_RANK) {
+    if (v->rank == NO_RANK)
         for (int32_t i = 0; i < SCORE_ENTRIES; i++)
             v->entries[i] = ui_area(ENTRY_CELLS, ENTRY_LEFT, TABLE_TOP + ROW_HEIGHT * i, 12);
-        look_for_replays(v);
-    }
+    look_for_replays(v);
 
     if (v->rank < NO_RANK) {
         v->name = ui_text_field(16, 88, TABLE_TOP + ROW_HEIGHT * v->rank, 12,
@@ -155,16 +173,48 @@ void high_scores_input(HighScoreView *v)
     v->t %= 4;
     ui_update();
     if (v->u == 1) v->t += 4;
-    for (int32_t i = 0; i < SCORE_ENTRIES; i++)
+    for (int32_t i = 0; i < SCORE_ENTRIES; i++) {
         if (ui_activated(v->entries[i])) {
             ui_clear_activated(v->entries[i]);
             if (v->has_replay[i]) v->watch = i;
         }
-    if (v->replays_of != table_shown(v)) look_for_replays(v);
+        if (ui_focused() == v->entries[i] && v->entries[i] != NO_WIDGET && v->has_replay[i])
+            v->share_entry = i;
+    }
+    if (ui_activated(v->share)) {
+        ui_clear_activated(v->share);
+        v->share_asked = 1;
+    }
+    if (v->replays_of != table_shown(v)) {
+        v->share_entry = -1; // another table: the game just played, if any
+        look_for_replays(v);
+    }
     const int32_t row = (g_mouse.y - TABLE_TOP) / ROW_HEIGHT;
     if (v->rank == NO_RANK && g_mouse.left_click && g_mouse.x >= ENTRY_LEFT &&
         g_mouse.y >= TABLE_TOP && row < SCORE_ENTRIES && v->has_replay[row])
         v->watch = row;
+    if (v->watch >= 0) v->share_entry = v->watch;
+}
+
+void share_replay(HighScoreView *v)
+{
+    static char code[SHARE_LINK_SIZE], link[SHARE_LINK_SIZE];
+    char path[PATH_CAPACITY], name[REPLAY_NAME_SIZE], reason[REPLAY_REASON_SIZE];
+    v->share_asked = 0;
+    v->shared = SHARE_FAILED;
+    if (v->share_entry >= 0)
+        replay_entry_file(v->t, v->share_entry, name, sizeof name);
+    else
+        snprintf(name, sizeof name, "%s", LAST_REPLAY_FILE);
+    if (!user_file_path(name, path, sizeof path)) return;
+    if (!load_replay(path, reason, sizeof reason)) {
+        fprintf(stderr, "quambrel: %s: %s\n", path, reason);
+        return;
+    }
+    if (!make_share_code(&g_played, code, sizeof code) || !make_share_link(code, link, sizeof link))
+        return;
+    v->shared = platform_share_link(link, code);
+    v->shared_code = !strcmp(link, code);
 }
 
 void high_scores_draw(const HighScoreView *v)
@@ -217,6 +267,11 @@ void high_scores_draw(const HighScoreView *v)
                           grey, 1);
                 break;
             }
+    if (v->shared == SHARE_COPIED)
+        draw_text(v->shared_code ? tr("Code copied") : tr("Link copied"), TEXT_SCREEN_CENTRE,
+                  SHARED_Y, 12, 1, 1, 1, 1);
+    if (v->shared == SHARE_FAILED)
+        draw_text(tr("The link could not be copied"), TEXT_SCREEN_CENTRE, SHARED_Y, 12, 1, 1, 1, 1);
     if (!v->from_game) return;
 
     draw_text(tr("Your Score"), 40, 336, 12, grey, grey, grey, 1);
@@ -271,6 +326,7 @@ static void watch_entry(HighScoreView *v)
     v->u = t >= 4 ? 1 : 0;
     v->assisted = assisted;
     look_for_replays(v);
+    v->share_entry = entry;
     ui_focus(v->entries[entry]); // back where the player was
 }
 
@@ -286,6 +342,7 @@ int high_scores_screen(int32_t t, int32_t rank, int32_t from_game, int32_t assis
         sample_joystick();
         high_scores_input(&v);
         if (v.watch >= 0) watch_entry(&v);
+        if (v.share_asked) share_replay(&v);
 
         clear_frame();
         draw_title_backdrop();

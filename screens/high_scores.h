@@ -38,6 +38,12 @@ struct HighScoreView {
     int32_t replays_of;
     int32_t has_replay[SCORE_ENTRIES];
     int32_t watch; // entry of table t whose replay the player asked for, -1 for none
+    // "Share": the entry last focused or watched, else the game just played.
+    WidgetId share;
+    int32_t share_entry; // entry of table t to share, -1 for the last game
+    int32_t share_asked; // 1 once "Share" was activated, until the screen shares
+    int32_t shared;      // SHARE_ result of the last share, -1 before one
+    int32_t shared_code; // 1 when it was the bare code (a build told no address)
 };
 
 // Shown under a "Zarnok Combo"; the last line names the title block that
@@ -62,6 +68,9 @@ void high_scores_setup(HighScoreView *v, int32_t t, int32_t rank, int32_t from_g
 void high_scores_input(HighScoreView *v);
 // The texts: headings, the table, and after a game the result and rating.
 void high_scores_draw(const HighScoreView *v);
+// Shares the replay v->share_entry names (the last game's for -1) and keeps
+// how it went for high_scores_draw.
+void share_replay(HighScoreView *v);
 // Remembers the entered name for next time, and resets the widgets when
 // browsing from the menu (after a game, the game screen resets them).
 void high_scores_leave(const HighScoreView *v);

@@ -10,7 +10,7 @@ ensure_packages setup g++ cmake make pkg-config ccache \
     libsndfile1-dev libsamplerate0-dev \
     libfreetype-dev fonts-dejavu-core fonts-noto-cjk gettext \
     libgtest-dev libbenchmark-dev \
-    xvfb xauth xdotool x11-apps imagemagick sox \
+    xvfb xauth xdotool xclip x11-apps imagemagick sox \
     clang libclang-rt-14-dev \
     libpng-dev dpkg-dev desktop-file-utils appstream lintian
 

@@ -21,7 +21,7 @@ Parsed parse(std::vector<const char *> args)
     args.insert(args.begin(), "quambrel");
     Parsed p;
     char message[128] = "untouched";
-    p.options = {-1, -1, -1, -1, -1, "untouched", "untouched", "untouched"};
+    p.options = {-1, -1, -1, -1, -1, "untouched", "untouched", "untouched", "untouched"};
     p.result =
         parse_command_line((int)args.size(), args.data(), &p.options, message, (int)sizeof message);
     p.message = message;

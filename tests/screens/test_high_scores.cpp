@@ -1,6 +1,7 @@
 // The high-score screen: the combo rating, browsing the eight tables with the
 // radio buttons, the name entry of a new place, the table as drawn, and the
 // entries whose replays can be watched.
+#include "app/platform.h"
 #include "game/game.h"
 #include "persist/assisted.h"
 #include "persist/replays.h"
@@ -542,9 +543,9 @@ TEST_F(EntriesToWatch, EntriesWithAReplayAreWalkedToAndWatchedByKeysAndPad)
     const HighScoreView &v = view;
     // After the radio buttons, the entries 2 and 5 alone.
     EXPECT_EQ(focus_order(),
-              (std::vector<WidgetId>{v.done, v.difficulty[0], v.difficulty[1], v.difficulty[2],
-                                     v.difficulty[3], v.mode[0], v.mode[1], v.show_assisted,
-                                     v.entries[1], v.entries[4]}));
+              (std::vector<WidgetId>{v.done, v.share, v.difficulty[0], v.difficulty[1],
+                                     v.difficulty[2], v.difficulty[3], v.mode[0], v.mode[1],
+                                     v.show_assisted, v.entries[1], v.entries[4]}));
 
     frame({SDLK_UP}); // from nothing back to the last widget
     EXPECT_EQ(ui_focused(), v.entries[4]);
@@ -578,6 +579,49 @@ TEST_F(EntriesToWatch, EntriesWithAReplayAreWalkedToAndWatchedByKeysAndPad)
     EXPECT_EQ(ui_focused(), v.entries[0]);
     frame({SDLK_RETURN});
     EXPECT_EQ(view.watch, 0);
+}
+
+// "Share" offers the entry last focused (or watched), else the game just
+// played, and is there only when one of those has a replay.
+TEST_F(EntriesToWatch, ShareTakesTheEntryLastFocusedOrTheLastGame)
+{
+    g_colour_count = 5;
+    g_game_type = 0;
+    high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
+    frame();
+    EXPECT_EQ(ui_widget(view.share)->state, WIDGET_DISABLED); // nothing to share
+
+    keep(0, 1);
+    keep(0, 4);
+    high_scores_setup(&view, BROWSE_TABLES, NO_RANK, 0);
+    frame();
+    EXPECT_NE(ui_widget(view.share)->state, WIDGET_DISABLED);
+    EXPECT_EQ(view.share_entry, -1);
+    frame({SDLK_UP}); // the last entry with a replay
+    EXPECT_EQ(view.share_entry, 4);
+    frame();
+    frame({SDLK_UP});
+    EXPECT_EQ(view.share_entry, 1);
+    frame({SDLK_s});
+    EXPECT_EQ(view.share_asked, 1);
+    EXPECT_EQ(view.share_entry, 1); // the focus on "Share" keeps the entry
+    share_replay(&view);            // an empty file: it cannot be shared
+    EXPECT_EQ(view.share_asked, 0);
+    EXPECT_EQ(view.shared, SHARE_FAILED);
+    frame({SDLK_m}); // another table: nothing of this one
+    frame();
+    EXPECT_EQ(view.share_entry, -1);
+
+    // After a game: its own replay, with no entry focused.
+    FILE *f = fopen(LAST_REPLAY_FILE, "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    remove(REPLAY_FOLDER "/normal-easy-02.qrp");
+    remove(REPLAY_FOLDER "/normal-easy-05.qrp");
+    high_scores_setup(&view, 0, NO_RANK, 1);
+    frame();
+    EXPECT_NE(ui_widget(view.share)->state, WIDGET_DISABLED);
+    EXPECT_EQ(view.share_entry, -1);
 }
 
 TEST_F(EntriesToWatch, TheMouseWatchesAsBeforeAndOnlyEntriesWithAReplay)

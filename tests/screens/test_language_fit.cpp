@@ -259,6 +259,19 @@ std::vector<Screen> screens()
              high_scores_setup(&g_view, 4, NO_RANK, 1, 1);
          },
          [] { high_scores_draw(&g_view); }},
+        // After a game, with how "Share" went under it: copied, or not.
+        {"high scores after a game, shared",
+         [] {
+             high_scores_setup(&g_view, 0, NO_RANK, 1);
+             g_view.shared = SHARE_COPIED;
+         },
+         [] { high_scores_draw(&g_view); }},
+        {"high scores after a game, not shared",
+         [] {
+             high_scores_setup(&g_view, 0, NO_RANK, 1);
+             g_view.shared = SHARE_FAILED;
+         },
+         [] { high_scores_draw(&g_view); }},
         {"colour editor", [] { colour_editor_declare(&g_picked); },
          [] { colour_editor_draw(g_picked); }},
         {"language", [] { language_declare(); }, [] { language_draw(); }},

@@ -32,6 +32,15 @@ for game in scripted 0 1 2 3; do
     "$E2E_BIN" --verify-replay "$OUT/$name.qrp" >"$OUT/$name.txt" ||
         e2e_fail "the desktop does not verify the replay $name: $(cat "$OUT/$name.txt")"
 done
+# Shared links of the scripted game and the five-minute game, with what the
+# desktop's --verify-replay says of each link.
+"$E2E_BUILD/tests/record_replay" "$OUT/shared-scripted.qrp" || e2e_fail "record_replay"
+cp "$E2E_SRC_DIR/tests/game/five_minutes.qrp" "$OUT/shared-five.qrp"
+for name in shared-scripted shared-five; do
+    "$E2E_BIN" --share "$OUT/$name.qrp" >"$OUT/$name.link" || e2e_fail "--share $name"
+    "$E2E_BIN" --verify-replay "$(cat "$OUT/$name.link")" >"$OUT/$name.txt" ||
+        e2e_fail "the desktop does not verify the link of $name: $(cat "$OUT/$name.txt")"
+done
 # The credits of a player whose system speaks German.
 unset LC_ALL LC_MESSAGES
 export LANGUAGE=de

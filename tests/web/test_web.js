@@ -1042,6 +1042,68 @@ async function main()
         });
     }
 
+    // Shared links: the desktop's code verifies in the browser to the
+    // desktop's line; the page opened on the link watches it at once; a cut
+    // link is refused on the page; "Share" copies the page's own link, or
+    // hands it to the share sheet where there is one (touch).
+    for (const name of ['shared-scripted', 'shared-five']) {
+        await check(`the link of ${name} verifies in the page to the desktop's line, and is watched`, async browser => {
+            const desktop = reference(name + '.txt').toString().trim();
+            const code = reference(name + '.link').toString().trim().split('#replay=')[1];
+            assert.match(code, /^Q1[A-Za-z0-9_-]+$/);
+            let page = await browser.newPage();
+            page.quambrel_log = [];
+            page.on('console', m => page.quambrel_log.push(m.text()));
+            await page.goto(base + '/index.html?verify-replay=' + code);
+            const said = () => page.quambrel_log.find(l => /^(ok \d+ [0-9a-f]{16}|differs at step \d+)$|quambrel: /.test(l));
+            for (let i = 0; i < 1200 && !said(); i++) await lib.sleep(100);
+            assert.strictEqual(said(), desktop, 'console:\n' + page.quambrel_log.join('\n'));
+            await page.close();
+            page = await browser.newPage();
+            await page.setViewport({width: 640, height: 600, deviceScaleFactor: 1});
+            page.quambrel_log = [];
+            page.on('console', m => page.quambrel_log.push(m.text()));
+            await page.goto(base + '/index.html?renderer=software#replay=' + code);
+            await lib.wait_for_frames(page, 60, 120000);
+            assert.strictEqual(await page.evaluate(() => document.getElementById('message').textContent), '');
+            // The watch's "Replay: NAME" heading, grey, above the well.
+            const png = await lib.shot(page);
+            assert.ok(lib.count_in(png, 160, 24, 320, 12, [191, 191, 191], 40) > 20, 'no watch heading');
+        });
+    }
+    await check('a cut link is refused with its line on the page', async browser => {
+        const code = reference('shared-scripted.link').toString().trim().split('#replay=')[1];
+        const page = await browser.newPage();
+        await page.goto(base + '/index.html?renderer=software#replay=' + code.slice(0, -5));
+        let line = '';
+        for (let i = 0; i < 300 && !line; i++, await lib.sleep(100))
+            line = await page.evaluate(() => document.getElementById('message').textContent);
+        assert.strictEqual(line, 'This replay link is damaged or cut short.');
+    });
+    for (const touch of [false, true]) {
+        await check(`"Share" after a game ${touch ? 'opens the share sheet (touch)' : 'copies the page\'s link'}`, async browser => {
+            await keep_before_start(browser, base, 'quambrel.scr', low_score_file());
+            await browser.defaultBrowserContext().overridePermissions(base, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+            const page = await lib.open_game(browser, base, 'software', async p => {
+                if (!touch) return;
+                await p.setViewport({width: 640, height: 600, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+                await p.evaluateOnNewDocument(() => {
+                    navigator.share = data => { window.quambrelSharedWith = data; return Promise.resolve(); };
+                });
+            });
+            await play_to_new_entry(page);
+            await lib.press(page, 'Enter'); // the name as it is
+            await lib.press(page, 's');     // "Share"
+            await lib.wait_for_frames(page, 20);
+            const link = touch ? await page.evaluate(() => window.quambrelSharedWith && window.quambrelSharedWith.url)
+                               : await page.evaluate(() => navigator.clipboard.readText());
+            assert.ok((link || '').startsWith(base + '/index.html?renderer=software#replay=Q1'), 'shared ' + link);
+            if (!touch) assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /^Link copied/);
+            const kept = await lib.game_file(page, 'replays/last.qrp');
+            assert.ok(kept, 'no last replay');
+        });
+    }
+
     await check('after one visit, within the page\'s budget, the game starts in German with no network; a new build runs on the next visit',
                 browser => test_offline(browser, base, control), 'de');
 
