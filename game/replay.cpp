@@ -151,8 +151,7 @@ static uint64_t get_u64(const uint8_t *p)
     return (uint64_t)get_u32(p) | (uint64_t)get_u32(p + 4) << 32;
 }
 
-// FNV-1a, 32 bits.
-static uint32_t file_check(const uint8_t *p, size_t size)
+uint32_t replay_file_check(const uint8_t *p, size_t size)
 {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < size; i++) {
@@ -192,7 +191,7 @@ size_t encode_replay(const Replay *r, uint8_t *out)
     at += (size_t)r->control_bytes;
     for (int32_t k = 0; k < r->hash_count; k++, at += 8)
         put_u64(out + at, r->hashes[k]);
-    put_u32(out + at, file_check(out, at));
+    put_u32(out + at, replay_file_check(out, at));
     return at + 4;
 }
 
@@ -249,7 +248,7 @@ int decode_replay(const uint8_t *b, size_t size, Replay *r, char *reason, size_t
         return 0;
     }
     if (size > whole) return refuse(reason, reason_size, "damaged (bytes after its end)");
-    if (get_u32(b + whole - 4) != file_check(b, whole - 4))
+    if (get_u32(b + whole - 4) != replay_file_check(b, whole - 4))
         return refuse(reason, reason_size, "damaged (its check does not match)");
 
     const uint32_t type = b[24], colours = b[25], delay = b[26], table = b[27], entry = b[28];

@@ -108,6 +108,8 @@ void finish_recording(Replay *r, int32_t score, int32_t level, int32_t high_bonu
 // Writes the file's bytes into out (at least REPLAY_MAX_FILE_SIZE bytes);
 // returns their count.
 size_t encode_replay(const Replay *r, uint8_t *out);
+// The check a replay file ends with: FNV-1a, 32 bits, of size bytes.
+uint32_t replay_file_check(const uint8_t *p, size_t size);
 // Reads a whole file into r. Returns 1, or 0 with a one-line reason: not a
 // replay, a newer version, cut short, or damaged. Every value is checked, the
 // control stream walked to the end, so that playing it cannot go astray.

@@ -359,22 +359,12 @@ static long read_base64(const char *text, size_t n, uint8_t *out, size_t size)
 
 // ---------------------------------------------------------------- [the code]
 
-static uint32_t fnv1a(const uint8_t *p, size_t n)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; i++) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
-    return h;
-}
-
 // The check a code carries: of the file's header and control stream, which
 // do not hold the periodic hashes.
 static uint32_t share_check(const Replay *r)
 {
     encode_replay(r, s_bytes);
-    return fnv1a(s_bytes, REPLAY_HEADER_SIZE + (size_t)r->control_bytes) &
+    return replay_file_check(s_bytes, REPLAY_HEADER_SIZE + (size_t)r->control_bytes) &
            ((1u << SHARE_CHECK_BITS) - 1);
 }
 
