@@ -38,8 +38,10 @@ function entries(text) { return text.split(/\n[ \t]*\n/).map(e => e.trim()).filt
 // An entry without its comments; its flags ("#, fuzzy") stay.
 function bare(entry) { return entry.split('\n').filter(l => !l.startsWith('#') || l.startsWith('#,')).join('\n'); }
 
+// A PO string as its text. Escapes are read in pairs from the left, so that
+// "\\Q" is a backslash, then Q; an escape JSON lacks loses its backslash.
 function unquote(s) {
-    return JSON.parse(s.replace(/\\([^nt"\\])/g, '$1'));
+    return JSON.parse(s.replace(/\\(.)/g, (pair, c) => ('nt"\\'.includes(c) ? pair : c)));
 }
 
 // A field of an entry ("msgid", "msgstr") as its text, '' when there is none.
