@@ -108,7 +108,7 @@ sndfile_dll()
 # shares every line of its source with the 64-bit one, plays only a window
 # and a game.
 declare -A E2E_SCRIPTS=(
-    [win64]="test_window;test_menu;test_game;test_credits;test_focus;test_keyboard_only;windows/test_profile;windows/test_installer;windows/test_language"
+    [win64]="test_window;test_menu;test_game;test_credits;test_focus;test_keyboard_only;windows/test_profile;windows/test_installer;windows/test_language;windows/test_share"
     [win32]="test_window;test_game"
 )
 
