@@ -82,9 +82,10 @@ fi
 
 # ---------------------------------------------------------------- native tools
 
-# The generator of the run-time files runs on this machine, and so does the
-# end-to-end scripts' window closer: from the native build in build/ when
-# there is one (tools/setup.sh makes it), else from a native build of its own.
+# The generator of the run-time files runs on this machine, and so do the
+# end-to-end scripts' window closer and the Linux game that a shared link's
+# script compares with: from the native build in build/ when there is one
+# (tools/setup.sh makes it), else from a native build of its own.
 if [ -f "$ROOT/build/CMakeCache.txt" ] && grep -q '^QUAMBREL_TESTS:BOOL=ON' "$ROOT/build/CMakeCache.txt"; then
     NATIVE="$ROOT/build"
 else
@@ -92,7 +93,7 @@ else
     cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAMBREL_TESTS=ON \
         -DQUAMBREL_BENCH=OFF >/dev/null
 fi
-cmake --build "$NATIVE" -j2 --target gen_assets xclose >/dev/null
+cmake --build "$NATIVE" -j2 --target gen_assets xclose quambrel >/dev/null
 step_done "native generator built in ${NATIVE#$ROOT/}"
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$NATIVE/CMakeCache.txt")
 
